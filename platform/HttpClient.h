@@ -29,12 +29,14 @@ struct HttpRequest {
     // Any method with a raw body.
     static HttpRequest raw(std::string method, std::string url, std::string contentType, std::string body);
 
+    // Sets a header, replacing one of the same name (names compare case-insensitively).
     HttpRequest& header(std::string name, std::string value);
+    // nullptr when absent; case-insensitive.
     const std::string* findHeader(const std::string& name) const;
 };
 
 struct HttpResponse {
-    bool ok = false;    // the exchange completed and status < 400
+    bool ok = false;    // the exchange completed and status < 400 (redirects are not followed: a 3xx is ok)
     int status = 0;     // 0 when no response arrived
     std::string body;   // raw bytes
     std::string error;  // transport error text; empty when a response arrived
