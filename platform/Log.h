@@ -7,7 +7,7 @@
 
 namespace platform::log {
 
-// Console plus, when `file` is not empty, a file; `pattern` follows spdlog's syntax.
+// Console (when `console`) plus, when `file` is not empty, an appended file; every line is flushed.
 void init(const std::string& file = "", bool console = true);
 
 template <typename... Args>

@@ -1,0 +1,315 @@
+#include "platform/http/BeastHttpClient.h"
+#include "support/ChildProcess.h"
+#include "support/IoLoop.h"
+#include "support/TestCa.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <thread>
+
+namespace {
+
+using platform::BeastHttpClient;
+using platform::HttpClientOptions;
+using platform::HttpRequest;
+using platform::HttpResponse;
+using testsupport::ChildProcess;
+using testsupport::IoLoop;
+
+struct Server {
+    ChildProcess process;
+    int port;
+};
+
+std::optional<Server> startServer(std::vector<std::string> extraArgs = {}) {
+    std::vector<std::string> argv{"node", TABLORIX_SOURCE_DIR "/tests/fixtures/http_server.js"};
+    argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+    auto process = ChildProcess::start(argv);
+    auto line = process.readLineMatching(std::regex("^listening [0-9]+$"), 30);
+    if (!line) return std::nullopt;
+    int port = std::stoi(line->substr(line->find(' ') + 1));
+    return Server{std::move(process), port};
+}
+
+std::string sha256Hex(const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr);
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < size; ++i) out += {hex[digest[i] >> 4], hex[digest[i] & 15]};
+    return out;
+}
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/tablorix-http-XXXXXX";
+        dir_ = new std::filesystem::path(mkdtemp(pattern));
+        ca_ = new testsupport::TestCa(testsupport::TestCa::create(*dir_));
+        plain_ = new std::optional<Server>(startServer());
+        tls_ = new std::optional<Server>(startServer({"--cert", ca_->serverCertFile, "--key", ca_->serverKeyFile}));
+        wrongName_ = new std::optional<Server>(
+            startServer({"--cert", ca_->wrongNameCertFile, "--key", ca_->wrongNameKeyFile}));
+    }
+
+    static void TearDownTestSuite() {
+        delete plain_;
+        delete tls_;
+        delete wrongName_;
+        delete ca_;
+        std::filesystem::remove_all(*dir_);
+        delete dir_;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(*plain_ && *tls_ && *wrongName_) << "fixture servers did not start";
+    }
+
+    static std::string plainUrl(const std::string& target) {
+        return "http://127.0.0.1:" + std::to_string((*plain_)->port) + target;
+    }
+
+    HttpResponse exchange(HttpRequest request, HttpClientOptions options = {}) {
+        BeastHttpClient client(io_, std::move(options));
+        return exchangeWith(client, std::move(request));
+    }
+
+    HttpResponse exchangeWith(BeastHttpClient& client, HttpRequest request) {
+        std::optional<HttpResponse> response;
+        int calls = 0;
+        client.send(std::move(request), [&](HttpResponse r) {
+            ++calls;
+            EXPECT_EQ(std::this_thread::get_id(), testThread_);
+            response = std::move(r);
+        });
+        EXPECT_EQ(calls, 0) << "callback ran inside send()";
+        EXPECT_TRUE(IoLoop::runUntil(io_, [&] { return response.has_value(); }));
+        EXPECT_TRUE(IoLoop::drain(io_));
+        EXPECT_EQ(calls, 1);
+        return response.value_or(HttpResponse{});
+    }
+
+    static nlohmann::json echoOf(const HttpResponse& response) {
+        EXPECT_TRUE(response.ok) << response.error;
+        return nlohmann::json::parse(response.body, nullptr, false);
+    }
+
+    boost::asio::io_context io_;
+    std::thread::id testThread_ = std::this_thread::get_id();
+
+    static inline std::filesystem::path* dir_;
+    static inline testsupport::TestCa* ca_;
+    static inline std::optional<Server>* plain_;
+    static inline std::optional<Server>* tls_;
+    static inline std::optional<Server>* wrongName_;
+};
+
+struct EchoCase {
+    std::string name;
+    HttpRequest request;
+    std::string method;
+    std::string contentType;  // empty: no Content-Type header expected
+    std::string body;
+};
+
+TEST_F(HttpClientTest, RequestFormsArriveAsBuilt) {
+    std::string url = plainUrl("/echo?x=1&y=%20");
+    std::vector<EchoCase> cases{
+        {"get", HttpRequest::get(url), "GET", "", ""},
+        {"form", HttpRequest::form(url, {{"name", "Asha K"}, {"amount", "\xE2\x82\xB9" "5&6"}}), "POST",
+         "application/x-www-form-urlencoded", "name=Asha+K&amount=%E2%82%B95%266"},
+        {"raw put", HttpRequest::raw("PUT", url, "application/json", "{\"seat\":2}"), "PUT", "application/json",
+         "{\"seat\":2}"},
+        {"raw delete", HttpRequest::raw("DELETE", url, "", ""), "DELETE", "", ""},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.request.header("X-Trace", "t-" + c.name);
+        auto echo = echoOf(exchange(c.request));
+        ASSERT_TRUE(echo.is_object());
+        EXPECT_EQ(echo["method"], c.method);
+        EXPECT_EQ(echo["path"], "/echo");
+        EXPECT_EQ(echo["query"], "?x=1&y=%20");
+        EXPECT_EQ(echo["body"], c.body);
+        EXPECT_EQ(echo["bodyLength"], c.body.size());
+        const auto& headers = echo["headers"];
+        EXPECT_EQ(headers["x-trace"], "t-" + c.name);
+        EXPECT_EQ(headers["host"], "127.0.0.1:" + std::to_string((*plain_)->port));
+        EXPECT_EQ(headers["user-agent"], HttpClientOptions{}.userAgent);
+        if (c.contentType.empty()) EXPECT_FALSE(headers.contains("content-type"));
+        else EXPECT_EQ(headers["content-type"], c.contentType);
+    }
+}
+
+TEST_F(HttpClientTest, MultipartUploadCarriesOneIntactPart) {
+    std::string bytes;
+    for (int i = 0; i < 70000; ++i) bytes += static_cast<char>(i * 7);
+    bytes += "\r\n--not-the-boundary\r\n";
+    auto response = exchange(HttpRequest::multipart(plainUrl("/multipart"), "avatar", "me.png", "image/png", bytes));
+    auto part = echoOf(response);
+    ASSERT_TRUE(part.is_object()) << response.body;
+    EXPECT_EQ(part["fieldName"], "avatar");
+    EXPECT_EQ(part["fileName"], "me.png");
+    EXPECT_EQ(part["contentType"], "image/png");
+    EXPECT_EQ(part["length"], bytes.size());
+    EXPECT_EQ(part["sha256"], sha256Hex(bytes));
+}
+
+TEST_F(HttpClientTest, ErrorStatusKeepsStatusAndBody) {
+    for (int status : {400, 401, 404, 500, 503}) {
+        SCOPED_TRACE(status);
+        auto response = exchange(HttpRequest::get(plainUrl("/status/" + std::to_string(status))));
+        EXPECT_FALSE(response.ok);
+        EXPECT_EQ(response.status, status);
+        EXPECT_EQ(response.body, "status " + std::to_string(status));
+        EXPECT_EQ(response.error, "");
+    }
+}
+
+TEST_F(HttpClientTest, RedirectIsReturnedNotFollowed) {
+    auto response = exchange(HttpRequest::get(plainUrl("/redirect")));
+    EXPECT_TRUE(response.ok);
+    EXPECT_EQ(response.status, 302);
+    EXPECT_EQ(response.body, "moved");
+}
+
+TEST_F(HttpClientTest, RefusedConnectionReportsTransportError) {
+    boost::asio::ip::tcp::acceptor probe(io_, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    int freePort = probe.local_endpoint().port();
+    probe.close();
+    auto response = exchange(HttpRequest::get("http://127.0.0.1:" + std::to_string(freePort) + "/"));
+    EXPECT_FALSE(response.ok);
+    EXPECT_EQ(response.status, 0);
+    EXPECT_NE(response.error.find("refused"), std::string::npos) << response.error;
+}
+
+TEST_F(HttpClientTest, InvalidUrlFailsAsynchronously) {
+    for (std::string url : {"not a url", "ftp://127.0.0.1/", "http://127.0.0.1:99999/"}) {
+        SCOPED_TRACE(url);
+        auto response = exchange(HttpRequest::get(url));
+        EXPECT_FALSE(response.ok);
+        EXPECT_EQ(response.status, 0);
+        EXPECT_EQ(response.error, "invalid URL");
+    }
+}
+
+TEST_F(HttpClientTest, HeaderWithLineBreakIsRefused) {
+    auto request = HttpRequest::get(plainUrl("/echo"));
+    request.header("X-Evil", "a\r\nX-Injected: 1");
+    auto response = exchange(request);
+    EXPECT_FALSE(response.ok);
+    EXPECT_EQ(response.error, "invalid request header");
+}
+
+TEST_F(HttpClientTest, BodyLimitIsEnforced) {
+    struct Case {
+        std::string target;
+        bool ok;
+    };
+    HttpClientOptions options;
+    options.maxBodyBytes = 100000;
+    for (const auto& c : {Case{"/bytes?n=100000", true}, Case{"/bytes?n=100001", false},
+                          Case{"/bytes?n=100000&chunked=1", true}, Case{"/bytes?n=3000000&chunked=1", false}}) {
+        SCOPED_TRACE(c.target);
+        auto response = exchange(HttpRequest::get(plainUrl(c.target)), options);
+        EXPECT_EQ(response.ok, c.ok) << response.error;
+        if (c.ok) EXPECT_EQ(response.body.size(), 100000u);
+        else EXPECT_NE(response.error.find("exceeds 100000 bytes"), std::string::npos) << response.error;
+    }
+}
+
+TEST_F(HttpClientTest, TimeoutEndsTheExchange) {
+    HttpClientOptions options;
+    options.timeoutSeconds = 0.2;
+    auto response = exchange(HttpRequest::get(plainUrl("/slow?ms=30000")), options);
+    EXPECT_FALSE(response.ok);
+    EXPECT_EQ(response.status, 0);
+    EXPECT_NE(response.error.find("timed out"), std::string::npos) << response.error;
+}
+
+TEST_F(HttpClientTest, TlsTrustAndNameChecks) {
+    struct Case {
+        std::string name;
+        std::string host;
+        bool wrongNameServer;
+        std::string extraCa;
+        bool ok;
+        std::string errorPart;
+    };
+    std::vector<Case> cases{
+        {"trusted by name", "localhost", false, ca_->caFile, true, ""},
+        {"trusted by IP", "127.0.0.1", false, ca_->caFile, true, ""},
+        {"system roots only", "localhost", false, "", false, "certificate verify failed"},
+        {"unrelated root", "localhost", false, ca_->otherCaFile, false, "certificate verify failed"},
+        {"name mismatch", "localhost", true, ca_->caFile, false, "mismatch"},
+        {"IP not in certificate", "127.0.0.1", true, ca_->caFile, false, "mismatch"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int port = c.wrongNameServer ? (*wrongName_)->port : (*tls_)->port;
+        HttpClientOptions options;
+        options.extraCaFile = c.extraCa;
+        auto response =
+            exchange(HttpRequest::raw("POST", "https://" + c.host + ":" + std::to_string(port) + "/echo",
+                                      "text/plain", "over tls"),
+                     options);
+        EXPECT_EQ(response.ok, c.ok) << response.error;
+        if (c.ok) {
+            auto echo = nlohmann::json::parse(response.body, nullptr, false);
+            EXPECT_EQ(echo["body"], "over tls");
+            EXPECT_EQ(echo["headers"]["host"], c.host + ":" + std::to_string(port));
+        } else {
+            EXPECT_EQ(response.status, 0);
+            EXPECT_NE(response.error.find(c.errorPart), std::string::npos) << response.error;
+        }
+    }
+}
+
+TEST_F(HttpClientTest, MissingCaFileThrows) {
+    HttpClientOptions options;
+    options.extraCaFile = (*dir_ / "absent.pem").string();
+    EXPECT_THROW(BeastHttpClient(io_, options), std::runtime_error);
+}
+
+TEST_F(HttpClientTest, ExchangesRunConcurrently) {
+    BeastHttpClient client(io_);
+    constexpr int kCount = 5;
+    std::vector<std::string> completed;
+    // Later requests answer sooner: serial exchanges would complete in send order.
+    for (int i = 0; i < kCount; ++i) {
+        std::string tag = std::to_string(i);
+        client.send(HttpRequest::get(plainUrl("/slow?ms=" + std::to_string(100 + (kCount - i) * 150) + "&tag=" + tag)),
+                    [&completed, tag](HttpResponse r) {
+                        EXPECT_TRUE(r.ok) << r.error;
+                        completed.push_back(nlohmann::json::parse(r.body, nullptr, false).value("tag", "?") + tag);
+                    });
+    }
+    ASSERT_TRUE(IoLoop::runUntil(io_, [&] { return completed.size() == kCount; }));
+    EXPECT_EQ(completed, (std::vector<std::string>{"44", "33", "22", "11", "00"}));
+}
+
+TEST_F(HttpClientTest, DestroyingClientDropsPendingCallbacks) {
+    int calls = 0;
+    {
+        BeastHttpClient client(io_);
+        client.send(HttpRequest::get(plainUrl("/slow?ms=30000")), [&](HttpResponse) { ++calls; });
+        client.send(HttpRequest::get("https://localhost:" + std::to_string((*tls_)->port) + "/echo"),
+                    [&](HttpResponse) { ++calls; });
+        io_.poll();
+        client.send(HttpRequest::get("bad url"), [&](HttpResponse) { ++calls; });
+    }
+    EXPECT_TRUE(IoLoop::drain(io_, 10));
+    EXPECT_EQ(calls, 0);
+}
+
+}  // namespace
