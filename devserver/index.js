@@ -1,0 +1,67 @@
+#!/usr/bin/env node
+'use strict';
+// node devserver [--port N] [--state DIR] [--bot-wait S] [--phase-seconds S] [--otp CODE]
+//                [--tls-cert FILE --tls-key FILE]
+const { startServer } = require('./src/server');
+
+const kUsage = 'usage: node devserver [--port N] [--state DIR] [--bot-wait S] [--phase-seconds S] '
+  + '[--otp CODE] [--tls-cert FILE --tls-key FILE]';
+
+function parseArgs(argv) {
+  const o = {};
+  const seconds = (v, name) => {
+    const n = Number(v);
+    if (!(n > 0) || !Number.isFinite(n)) throw new Error(`${name} needs a positive number of seconds`);
+    return n;
+  };
+  const spec = {
+    '--port': (v) => {
+      if (!/^\d+$/.test(v) || Number(v) > 65535) throw new Error('--port needs 0..65535');
+      o.port = Number(v);
+    },
+    '--state': (v) => { o.stateDir = v; },
+    '--bot-wait': (v) => { o.botWait = seconds(v, '--bot-wait'); },
+    '--phase-seconds': (v) => { o.phaseSeconds = seconds(v, '--phase-seconds'); },
+    '--otp': (v) => {
+      if (!/^\d{6}$/.test(v)) throw new Error('--otp needs six digits');
+      o.otp = v;
+    },
+    '--tls-cert': (v) => { o.tlsCert = v; },
+    '--tls-key': (v) => { o.tlsKey = v; },
+  };
+  for (let i = 0; i < argv.length; i++) {
+    const [name, inline] = argv[i].split(/=(.*)/s, 2);
+    if (name === '--help' || name === '-h') { console.log(kUsage); process.exit(0); }
+    const set = spec[name];
+    if (!set) throw new Error(`unknown argument: ${argv[i]}`);
+    const value = inline ?? argv[++i];
+    if (value === undefined) throw new Error(`${name} needs a value`);
+    set(value);
+  }
+  if (!o.tlsCert !== !o.tlsKey) throw new Error('--tls-cert and --tls-key go together');
+  return o;
+}
+
+async function main() {
+  let options;
+  try {
+    options = parseArgs(process.argv.slice(2));
+  } catch (e) {
+    console.error(`devserver: ${e.message}\n${kUsage}`);
+    process.exit(2);
+  }
+  const log = (line) => console.error(`[devserver] ${line}`);
+  const server = await startServer({ ...options, log });
+  console.log(`devserver listening ${server.url}`);
+  const stop = async () => {
+    await server.close();
+    process.exit(0);
+  };
+  process.once('SIGTERM', stop);
+  process.once('SIGINT', stop);
+}
+
+main().catch((e) => {
+  console.error(`devserver: ${e.stack ?? e}`);
+  process.exit(1);
+});

@@ -1,0 +1,87 @@
+'use strict';
+// Builds the one origin of the four services and starts listening.
+const fs = require('fs');
+const http = require('http');
+const https = require('https');
+const path = require('path');
+const express = require('express');
+const { loadSettings } = require('./config');
+const { Store } = require('./store');
+const { Auth } = require('./auth');
+const wallet = require('./wallet');
+const { errorHandler, notFound } = require('./http');
+const { accountRoutes } = require('./rest/account');
+const { lobbyRoutes } = require('./rest/lobby');
+const { walletRoutes } = require('./rest/wallet');
+const { payoutRoutes } = require('./rest/payout');
+const { mediaRoutes } = require('./rest/media');
+const { gatewayRoutes } = require('./gateway');
+const { leagueRoutes } = require('./league');
+const { Realtime } = require('./realtime');
+const { GameService } = require('./game/service');
+
+const kDefaultStateDir = path.join(__dirname, '..', '.state');
+
+// options: port, host, stateDir, botWait, phaseSeconds, otp, tlsCert, tlsKey,
+// settings (overrides), log, and for tests diceFactory, timers, startSeconds.
+async function startServer(options = {}) {
+  const log = options.log ?? ((line) => console.log(line));
+  const settings = loadSettings(options.settings);
+  const store = new Store(options.stateDir ?? kDefaultStateDir);
+  const ctx = { settings, store, log, wallet, otp: options.otp ?? null };
+  ctx.auth = new Auth(store);
+
+  const app = express();
+  app.disable('x-powered-by');
+  app.set('etag', false);
+  app.use(express.urlencoded({ extended: false, limit: '32kb' }));
+  app.use(express.json({ limit: '32kb' }));
+  app.get('/health', (req, res) => res.json({ status: 'ok', online: ctx.realtime.onlineCount() }));
+  app.use(accountRoutes(ctx));
+  app.use(lobbyRoutes(ctx));
+  app.use(walletRoutes(ctx));
+  app.use(payoutRoutes(ctx));
+  app.use(mediaRoutes(ctx));
+  app.use('/gateway', gatewayRoutes(ctx));
+  app.use('/league', leagueRoutes(ctx));
+  app.use((req, res, next) => next(notFound(`No route for ${req.method} ${req.path}`)));
+  app.use(errorHandler(log));
+
+  const tls = options.tlsCert && options.tlsKey;
+  const server = tls
+    ? https.createServer({ cert: fs.readFileSync(options.tlsCert), key: fs.readFileSync(options.tlsKey) }, app)
+    : http.createServer(app);
+
+  ctx.game = new GameService(ctx, {
+    phaseSeconds: options.phaseSeconds ?? 10,
+    botWait: options.botWait ?? 10,
+    startSeconds: options.startSeconds,
+    timers: options.timers,
+    diceFactory: options.diceFactory,
+    rules: settings.rules,
+  });
+  ctx.realtime = new Realtime(ctx, server);
+
+  const host = options.host ?? '127.0.0.1';
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(options.port ?? 0, host, resolve);
+  });
+  const url = `${tls ? 'https' : 'http'}://${host}:${server.address().port}/`;
+  ctx.baseUrl = () => url;
+
+  let closing = null;
+  const close = () => {
+    closing ??= (async () => {
+      ctx.game.close();
+      store.flush();
+      const done = ctx.realtime.close();
+      server.closeAllConnections();
+      await done;
+    })();
+    return closing;
+  };
+  return { url, ctx, server, close };
+}
+
+module.exports = { startServer };
