@@ -12,13 +12,18 @@ function tempDir() {
 
 async function start(options = {}) {
   const logs = [];
-  const server = await startServer({
-    stateDir: options.stateDir ?? tempDir(),
-    otp: '424242',
-    log: (line) => logs.push(line),
-    ...options,
-  });
-  return { ...server, logs, api: client(server.url) };
+  const waiters = [];
+  const log = (line) => {
+    logs.push(line);
+    for (const w of [...waiters]) if (w.re.test(line)) { waiters.splice(waiters.indexOf(w), 1); w.resolve(line); }
+  };
+  const server = await startServer({ stateDir: options.stateDir ?? tempDir(), otp: '424242', log, ...options });
+  // Resolves with the first log line (already written or still to come) matching re.
+  const logged = (re) => {
+    const old = logs.find((l) => re.test(l));
+    return old ? Promise.resolve(old) : new Promise((resolve) => waiters.push({ re, resolve }));
+  };
+  return { ...server, logs, logged, api: client(server.url) };
 }
 
 // fetch-based JSON client: api(path, { method, form, json, token, headers }) -> { status, body }.
