@@ -1,0 +1,96 @@
+#include "core/Backend.h"
+
+#include "core/GlobalVariables.h"
+#include "core/Services.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "ui/ToastPopUpManager.h"
+
+namespace core {
+
+namespace {
+
+// A completion that resumes at once with a prepared failure, without a request.
+Reply failNow(std::string error) {
+    return Reply([error = std::move(error)](std::function<void(platform::HttpResponse)> done) {
+        platform::HttpResponse r;
+        r.error = error;
+        done(std::move(r));
+    });
+}
+
+}  // namespace
+
+std::string Backend::url(const Endpoint& e, std::initializer_list<std::string> segments) {
+    std::string u = GlobalVariables::Base_Url + std::string(e.path);
+    for (auto& s : segments) u += "/" + platform::encodePathSegment(s);
+    return u;
+}
+
+std::string Backend::authorizationValue() { return "Bearer " + prefs().getString("Token"); }
+
+Reply Backend::send(const Endpoint& e, platform::HttpRequest request) {
+    if (e.authorised) request.header("Authorization", authorizationValue());
+    std::string toast(e.failureToast);
+    std::string path(e.path);
+    return Reply([request = std::move(request), toast, path](std::function<void(platform::HttpResponse)> done) mutable {
+        http().send(std::move(request), [done = std::move(done), toast, path](platform::HttpResponse r) {
+            if (!r.ok) {
+                platform::log::warn("request {} failed: status {} {}", path, r.status, r.error);
+                if (!toast.empty()) ui::ToastPopUpManager::PopUp(toast);
+            }
+            done(std::move(r));
+        });
+    });
+}
+
+Reply Backend::get(const Endpoint& e, std::initializer_list<std::string> segments) {
+    return send(e, platform::HttpRequest::get(url(e, segments)));
+}
+
+Reply Backend::postForm(const Endpoint& e, const FormFields& fields) {
+    return send(e, platform::HttpRequest::form(url(e), fields));
+}
+
+Reply Backend::deleteJson(const Endpoint& e, const nlohmann::json& body) {
+    return send(e, platform::HttpRequest::raw("DELETE", url(e), "application/json", body.dump()));
+}
+
+Reply Backend::uploadFile(const Endpoint& e, const std::string& field, const std::string& fileName,
+                          const std::string& mimeType, const std::string& bytes) {
+    return send(e, platform::HttpRequest::multipart(url(e), field, fileName, mimeType, bytes));
+}
+
+bool Backend::isSafePicturePath(const std::string& p) {
+    if (p.empty() || p.front() == '/' || p.find('\\') != std::string::npos) return false;
+    if (p.find("://") != std::string::npos || p.find(':') != std::string::npos) return false;
+    std::size_t start = 0;
+    while (start <= p.size()) {
+        auto end = p.find('/', start);
+        auto seg = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (seg == ".." || seg == "." || seg.find("%2e") != std::string::npos || seg.find("%2E") != std::string::npos)
+            return false;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return true;
+}
+
+Reply Backend::picture(const std::string& picturePath) {
+    if (!isSafePicturePath(picturePath)) {
+        platform::log::warn("picture path refused: it leaves the backend");
+        return failNow("picture path refused");
+    }
+    static constexpr Endpoint kPicture{"", RequestForm::Get, false, ""};
+    return send(kPicture, platform::HttpRequest::get(GlobalVariables::Base_Url + picturePath));
+}
+
+ShowLoader::ShowLoader(engine::Element* loader) : loader_(loader ? loader->weak() : engine::WeakElement{}) {
+    if (loader) loader->setActive(true);
+}
+
+ShowLoader::~ShowLoader() {
+    if (auto* l = loader_.get()) l->setActive(false);
+}
+
+}  // namespace core

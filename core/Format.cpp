@@ -1,0 +1,103 @@
+#include "core/Format.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <stdexcept>
+
+namespace core {
+
+namespace {
+std::string trim(const std::string& s) {
+    auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return "";
+    auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+}  // namespace
+
+std::string jsonText(const nlohmann::json& object, const std::string& key) {
+    if (!object.is_object()) return "";
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return "";
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_number_float()) return generalForm(it->get<float>());
+    return it->dump();
+}
+
+const nlohmann::json& jsonData(const nlohmann::json& body) {
+    static const nlohmann::json kNull;
+    if (!body.is_object()) return kNull;
+    auto it = body.find("data");
+    return it == body.end() ? kNull : *it;
+}
+
+std::optional<std::int64_t> parseWhole(const std::string& text) {
+    auto t = trim(text);
+    if (t.empty()) return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(t.c_str(), &end, 10);
+    if (errno != 0 || end != t.c_str() + t.size()) return std::nullopt;
+    return v;
+}
+
+std::optional<int> parseInt(const std::string& text) {
+    auto v = parseWhole(text);
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(*v);
+}
+
+std::optional<double> parseDecimal(const std::string& text) {
+    auto t = trim(text);
+    if (t.empty()) return std::nullopt;
+    for (char c : t)  // plain decimal notation only: no hex, inf or nan
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(t.c_str(), &end);
+    if (errno != 0 || end != t.c_str() + t.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<float> parseFloat(const std::string& text) {
+    auto v = parseDecimal(text);
+    if (!v || std::fabs(*v) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(*v);
+}
+
+std::string generalForm(float value) {
+    if (value == 0) return "0";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
+    std::string s = buf;
+    auto e = s.find('e');
+    std::string mantissa = e == std::string::npos ? s : s.substr(0, e);
+    std::string exponent = e == std::string::npos ? "" : s.substr(e);
+    if (mantissa.find('.') != std::string::npos) {
+        while (mantissa.back() == '0') mantissa.pop_back();
+        if (mantissa.back() == '.') mantissa.pop_back();
+    }
+    if (!exponent.empty()) exponent[0] = 'E';
+    return mantissa + exponent;
+}
+
+std::int64_t roundHalfEven(double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }
+
+int requireInt(const std::string& text, const char* what) {
+    auto v = parseInt(text);
+    if (!v) throw std::invalid_argument(std::string(what) + " is not a whole number: '" + text + "'");
+    return *v;
+}
+
+float requireFloat(const std::string& text, const char* what) {
+    auto v = parseFloat(text);
+    if (!v) throw std::invalid_argument(std::string(what) + " is not a number: '" + text + "'");
+    return *v;
+}
+
+}  // namespace core

@@ -1,0 +1,27 @@
+#pragma once
+// The platform services the product reaches, installed once by the app (or a test harness).
+
+namespace platform {
+class DeviceServices;
+class HttpClient;
+class PreferenceStore;
+class WebSocketFactory;
+class AudioDevice;
+}  // namespace platform
+
+namespace core {
+
+struct Services {
+    platform::PreferenceStore* prefs = nullptr;
+    platform::HttpClient* http = nullptr;
+    platform::DeviceServices* device = nullptr;
+    platform::WebSocketFactory* websockets = nullptr;
+    platform::AudioDevice* audio = nullptr;  // none: silent
+};
+
+Services& services();
+platform::PreferenceStore& prefs();
+platform::HttpClient& http();
+platform::DeviceServices& device();
+
+}  // namespace core

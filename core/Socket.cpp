@@ -1,0 +1,125 @@
+#include "core/Socket.h"
+
+#include "core/Format.h"
+#include "core/GlobalVariables.h"
+#include "core/Services.h"
+#include "core/SocketIoClient.h"
+#include "engine/Stage.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+
+namespace core {
+
+Socket::Socket() = default;
+Socket::~Socket() = default;
+
+void Socket::Awake() {
+    if (Instance && Instance != this) {  // a second channel made by returning to the first screen
+        duplicate_ = true;
+        element().destroy();
+        return;
+    }
+    Instance = this;
+    engine::Stage::current().keepAcrossScreens(element());
+}
+
+void Socket::Start() {
+    if (duplicate_) return;
+    connected_ = false;
+    SocketIoClient::Options o;
+    o.url = GlobalVariables::settings().realtimeUrl;
+    o.reconnectDelay = 5.0;
+    o.authToken = [] { return prefs().getString("Token"); };
+    if (!services().websockets) throw std::logic_error("service not installed: websockets");
+    client_ = std::make_unique<SocketIoClient>(*services().websockets, std::move(o));
+    client_->onOpen = [this] { OnSocketOpen(); };
+    client_->onClose = [this](const std::string& r) { OnSocketClose(r); };
+    client_->onError = [this](const std::string& e) { OnSocketError(e); };
+    client_->onEvent = [this](const std::string& event, const nlohmann::json& arg) {
+        if (event == "res") OnSocketResponse(arg);
+    };
+    client_->connect();
+}
+
+void Socket::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+    client_.reset();
+}
+
+void Socket::AddListener(SocketEvent eventname, SocketHandler callback) {
+    listeners_[eventname].push_back(std::move(callback));
+}
+
+void Socket::RemoveListener(SocketEvent eventname, const SocketHandler& callback) {
+    auto it = listeners_.find(eventname);
+    if (it == listeners_.end()) return;
+    auto& list = it->second;
+    for (auto r = list.rbegin(); r != list.rend(); ++r) {
+        if (*r == callback) {
+            list.erase(std::next(r).base());
+            return;
+        }
+    }
+}
+
+int Socket::listenerCount(SocketEvent e) const {
+    auto it = listeners_.find(e);
+    return it == listeners_.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+nlohmann::ordered_json Socket::envelope(SocketEvent e, const nlohmann::json& data) {
+    nlohmann::ordered_json env;
+    env["en"] = std::string(eventName(e));
+    // The channel's JSON type writes an empty object as null.
+    env["data"] = data.is_object() && data.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(data);
+    return env;
+}
+
+void Socket::SendEvent(SocketEvent eventName, const nlohmann::json& data) {
+    auto env = envelope(eventName, data);
+    auto text = env.dump();
+    platform::log::info("req -->> {}", text);
+    // The connection carries the token it was opened with; a new sign-in needs a new one.
+    if (client_ && client_->tokenInUse() != prefs().getString("Token")) client_->reconnectNow();
+    if (client_) client_->emit("req", nlohmann::json::parse(text));
+}
+
+void Socket::OnSocketOpen() {
+    connected_ = true;
+    platform::log::info("===== Socket Opened =====");
+    if (menu) menu->hideLoader();
+}
+
+void Socket::OnSocketClose(const std::string&) {
+    connected_ = false;
+    platform::log::info("===== Socket Closed =====");
+}
+
+void Socket::OnSocketError(const std::string& error) { platform::log::error("Socket Error :: {}", error); }
+
+void Socket::OnSocketResponse(const nlohmann::json& envelope) {
+    std::string en = jsonText(envelope, "en");
+    if (en == "CALL_JOIN_USER") {
+        if (menu) menu->JOinUserToSocket();
+        SendEvent(SocketEvent::PROFILE_DETAILS);
+        if (menu) menu->hideLoader();
+    }
+    auto e = eventFromName(en);
+    if (!e) return;
+    dispatch(*e, envelope);
+}
+
+void Socket::dispatch(SocketEvent e, const nlohmann::json& envelope) {
+    auto it = listeners_.find(e);
+    if (it == listeners_.end() || it->second.empty()) return;
+    auto snapshot = it->second;  // handlers may add or remove listeners
+    for (auto& handler : snapshot) {
+        try {
+            handler(envelope);
+        } catch (const std::exception& err) {
+            platform::log::error("handler of {} stopped: {}", eventName(e), err.what());
+        }
+    }
+}
+
+}  // namespace core

@@ -1,0 +1,86 @@
+#pragma once
+// The client's one realtime channel: every request goes out as {"en", "data"} on "req",
+// every response comes in on "res" and is routed to the handlers registered for its name.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "core/SocketEvent.h"
+#include "engine/Component.h"
+
+namespace core {
+
+class SocketIoClient;
+
+// A listener: a method bound to an object, equal to any other binding of the same method
+// and object, so a freshly made one removes the registered one.
+class SocketHandler {
+public:
+    using Fn = std::function<void(const nlohmann::json&)>;
+
+    template <auto Method, typename T>
+    static SocketHandler bind(T* object) {
+        return SocketHandler(object, &tagOf<Method>, [object](const nlohmann::json& j) { (object->*Method)(j); });
+    }
+    // A free function, identified by `identity` (the same key removes it).
+    static SocketHandler of(const void* identity, Fn fn) { return SocketHandler(identity, nullptr, std::move(fn)); }
+
+    void operator()(const nlohmann::json& j) const { fn_(j); }
+    bool operator==(const SocketHandler& o) const { return object_ == o.object_ && method_ == o.method_; }
+
+private:
+    template <auto Method>
+    static inline const char tagOf = 0;
+    SocketHandler(const void* object, const void* method, Fn fn) : object_(object), method_(method), fn_(std::move(fn)) {}
+    const void* object_;
+    const void* method_;
+    Fn fn_;
+};
+
+// What the channel asks of the main menu, which registers itself while it exists.
+class MenuHooks {
+public:
+    virtual ~MenuHooks() = default;
+    virtual void JOinUserToSocket() = 0;
+    virtual void hideLoader() = 0;  // the menu's loading overlay `loader`
+};
+
+class Socket : public engine::Component {
+public:
+    static inline Socket* Instance = nullptr;
+    static inline MenuHooks* menu = nullptr;
+
+    Socket();
+    ~Socket() override;
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    bool Connected() const { return connected_; }
+    void AddListener(SocketEvent eventname, SocketHandler callback);
+    void RemoveListener(SocketEvent eventname, const SocketHandler& callback);
+    void SendEvent(SocketEvent eventName, const nlohmann::json& data = nlohmann::json::object());
+
+    // The channel's own handlers on the Socket.IO client.
+    void OnSocketOpen();
+    void OnSocketClose(const std::string& reason);
+    void OnSocketError(const std::string& error);
+    void OnSocketResponse(const nlohmann::json& envelope);
+
+    // The envelope exactly as it goes on the wire.
+    static nlohmann::ordered_json envelope(SocketEvent e, const nlohmann::json& data);
+    SocketIoClient* client() const { return client_.get(); }
+    int listenerCount(SocketEvent e) const;
+
+private:
+    void dispatch(SocketEvent e, const nlohmann::json& envelope);
+    bool duplicate_ = false;
+    bool connected_ = false;
+    std::unique_ptr<SocketIoClient> client_;
+    std::map<SocketEvent, std::vector<SocketHandler>> listeners_;
+};
+
+}  // namespace core

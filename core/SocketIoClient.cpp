@@ -1,0 +1,187 @@
+#include "core/SocketIoClient.h"
+
+#include <cctype>
+
+#include "engine/Scheduler.h"
+#include "platform/Log.h"
+
+namespace core {
+
+namespace {
+constexpr std::size_t kMaxBuffered = 256;
+constexpr double kWatchdogPeriod = 0.25;
+
+engine::Scheduler& clock() { return engine::Scheduler::current(); }
+}  // namespace
+
+SocketIoClient::SocketIoClient(platform::WebSocketFactory& factory, Options options)
+    : factory_(factory), options_(std::move(options)) {}
+
+SocketIoClient::~SocketIoClient() {
+    *alive_ = false;
+    if (engine::Scheduler::hasCurrent()) {
+        clock().cancelOwned(&watchdogKey_);
+        clock().cancelOwned(&reconnectKey_);
+    }
+    if (ws_) ws_->close();
+}
+
+std::string SocketIoClient::eventPacket(const std::string& event, const nlohmann::json& arg) {
+    return "42" + nlohmann::json::array({event, arg}).dump();
+}
+
+void SocketIoClient::connect() {
+    if (state_ != State::Idle && state_ != State::Closed) return;
+    state_ = State::Idle;
+    startAttempt();
+}
+
+void SocketIoClient::close() {
+    state_ = State::Closed;
+    clock().cancelOwned(&watchdogKey_);
+    clock().cancelOwned(&reconnectKey_);
+    reconnectScheduled_ = false;
+    if (ws_) ws_->close();
+}
+
+void SocketIoClient::reconnectNow() {
+    if (state_ == State::Closed) return;
+    bool wasConnected = state_ == State::Connected;
+    clock().cancelOwned(&reconnectKey_);
+    reconnectScheduled_ = false;
+    if (ws_) ws_->close();
+    state_ = State::Idle;
+    if (wasConnected && onClose) onClose("reconnect");
+    startAttempt();
+}
+
+void SocketIoClient::startAttempt() {
+    ++attempts_;
+    tokenInUse_ = options_.authToken ? options_.authToken() : "";
+    clock().cancelOwned(&watchdogKey_);
+    if (ws_) ws_->close();
+    ws_ = factory_.create();
+    state_ = State::Connecting;
+    lastHeard_ = clock().now();
+    clock().repeat(&watchdogKey_, kWatchdogPeriod, kWatchdogPeriod, [this] { checkAlive(); });
+    std::weak_ptr<bool> alive = alive_;
+    platform::WebSocket* socket = ws_.get();
+    auto mine = [this, alive, socket] { return !alive.expired() && ws_.get() == socket; };
+    platform::WebSocketHandlers h;
+    h.onOpen = [this, mine] {
+        if (mine()) state_ = State::Handshaking;
+    };
+    h.onMessage = [this, mine](const std::string& text) {
+        if (mine()) handleText(text);
+    };
+    h.onClose = [this, mine](const std::string& reason) {
+        if (mine()) transportEnded(reason);
+    };
+    ws_->connect(options_.url, std::move(h));
+}
+
+void SocketIoClient::send(const std::string& text) {
+    if (ws_) ws_->send(text);
+}
+
+void SocketIoClient::handleText(const std::string& text) {
+    if (text.empty()) return;
+    lastHeard_ = clock().now();
+    std::string rest = text.substr(1);
+    switch (text[0]) {
+        case '0': handleOpenPacket(rest); break;
+        case '1': transportEnded("transport close"); break;
+        case '2': send("3" + rest); break;
+        case '3': break;
+        case '4': handleSocketPacket(rest); break;
+        default: break;
+    }
+}
+
+void SocketIoClient::handleOpenPacket(const std::string& payload) {
+    auto j = nlohmann::json::parse(payload, nullptr, false);
+    if (j.is_object()) {
+        if (j.contains("pingInterval") && j["pingInterval"].is_number()) pingInterval_ = j["pingInterval"].get<double>() / 1000.0;
+        if (j.contains("pingTimeout") && j["pingTimeout"].is_number()) pingTimeout_ = j["pingTimeout"].get<double>() / 1000.0;
+    }
+    state_ = State::Handshaking;
+    send("40" + nlohmann::json{{"token", tokenInUse_}}.dump());
+}
+
+void SocketIoClient::handleSocketPacket(const std::string& payload) {
+    if (payload.empty()) return;
+    std::string body = payload.substr(1);
+    if (body.starts_with("/")) {  // a namespace other than the main one: not ours
+        return;
+    }
+    switch (payload[0]) {
+        case '0': {
+            state_ = State::Connected;
+            auto pending = std::exchange(buffered_, {});
+            for (auto& p : pending) send(p);
+            if (onOpen) onOpen();
+            break;
+        }
+        case '1': transportEnded("io server disconnect"); break;
+        case '2': handleEvent(std::move(body)); break;
+        case '4':
+            if (onError) onError("connect refused: " + body);
+            transportEnded("connect refused");
+            break;
+        default: break;
+    }
+}
+
+void SocketIoClient::handleEvent(std::string body) {
+    std::size_t i = 0;
+    while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) ++i;  // acknowledgement id
+    auto j = nlohmann::json::parse(body.substr(i), nullptr, false);
+    if (!j.is_array() || j.empty() || !j[0].is_string()) {
+        platform::log::warn("realtime: malformed event packet dropped");
+        return;
+    }
+    if (onEvent) onEvent(j[0].get<std::string>(), j.size() > 1 ? j[1] : nlohmann::json());
+}
+
+void SocketIoClient::transportEnded(const std::string& reason) {
+    if (state_ == State::Closed || state_ == State::Idle) return;
+    bool wasConnected = state_ == State::Connected;
+    clock().cancelOwned(&watchdogKey_);
+    if (ws_) ws_->close();
+    state_ = State::Idle;
+    if (wasConnected) {
+        if (onClose) onClose(reason);
+    } else if (onError) {
+        onError(reason);
+    }
+    scheduleReconnect();
+}
+
+void SocketIoClient::scheduleReconnect() {
+    if (reconnectScheduled_ || state_ == State::Closed) return;
+    reconnectScheduled_ = true;
+    clock().repeat(&reconnectKey_, options_.reconnectDelay, options_.reconnectDelay, [this] {
+        clock().cancelOwned(&reconnectKey_);
+        reconnectScheduled_ = false;
+        if (state_ == State::Idle) startAttempt();
+    });
+}
+
+void SocketIoClient::checkAlive() {
+    if (state_ == State::Idle || state_ == State::Closed) return;
+    if (clock().now() - lastHeard_ <= pingInterval_ + pingTimeout_) return;
+    platform::log::warn("realtime: no ping for {} s, the connection counts as dead", pingInterval_ + pingTimeout_);
+    transportEnded("ping timeout");
+}
+
+void SocketIoClient::emit(const std::string& event, const nlohmann::json& arg) {
+    auto packet = eventPacket(event, arg);
+    if (state_ == State::Connected) {
+        send(packet);
+        return;
+    }
+    if (buffered_.size() >= kMaxBuffered) buffered_.erase(buffered_.begin());
+    buffered_.push_back(std::move(packet));
+}
+
+}  // namespace core

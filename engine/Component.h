@@ -1,0 +1,87 @@
+#pragma once
+// Base of every behaviour attached to an element: lifecycle callbacks, owned routines and
+// invocations, handlers bound by name, and element references resolved by path.
+
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "engine/Element.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class Scheduler;
+
+// A programming error in a layout or a component's lookup; names the path.
+class LayoutError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Component {
+public:
+    using Handler = std::function<void(const std::string& arg)>;
+
+    virtual ~Component();
+    Element& element() const { return *element_; }
+
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void Update(float /*dt*/) {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const { return enabled_ && element_->activeInHierarchy(); }
+
+    // Routines and invocations stop when the element becomes inactive or is destroyed.
+    void StartCoroutine(Routine r);
+    void StopAllCoroutines();
+    void InvokeRepeating(double first, double period, std::function<void()> action);
+    void CancelInvoke();
+
+    void bindHandler(const std::string& name, Handler fn) { handlers_[name] = std::move(fn); }
+    const Handler* handler(const std::string& name) const;
+    const std::map<std::string, Handler>& handlers() const { return handlers_; }
+
+    // The component's settings from its layout.
+    const nlohmann::json& params() const { return params_; }
+    void setParams(nlohmann::json p) { params_ = std::move(p); }
+
+    // Finds an element for a field: the path given by the layout parameter of that name, else
+    // "**/field". Paths are relative to the screen root. Missing: LayoutError naming the path.
+    Element& refElement(const std::string& field) const;
+    template <typename T>
+    T& ref(const std::string& field) const {
+        Element& e = refElement(field);
+        if (auto* t = e.getComponent<T>()) return *t;
+        throw LayoutError(describe() + ": element '" + e.path() + "' for '" + field + "' lacks the needed component");
+    }
+    Element& findPath(const std::string& path) const;  // path from the screen root; throws when missing
+
+    std::string describe() const;
+
+    // Engine bookkeeping.
+    void attachTo(Element& e) { element_ = &e; }
+    bool awake = false;
+    bool started = false;
+    bool enableNotified = false;
+
+protected:
+    Scheduler& scheduler() const;
+
+private:
+    Element* element_ = nullptr;
+    bool enabled_ = true;
+    nlohmann::json params_ = nlohmann::json::object();
+    std::map<std::string, Handler> handlers_;
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#include "engine/Engine.h"
+
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+Engine::Engine(std::string assetsDir) : stage(registry, std::move(assetsDir)), previous_(gCurrent) {
+    registerEngineComponents(registry);
+    gCurrent = this;
+}
+
+Engine::~Engine() { gCurrent = previous_; }
+
+Engine& Engine::current() {
+    if (!gCurrent) throw std::logic_error("no engine");
+    return *gCurrent;
+}
+
+void Engine::frame(double dt) { frameNanos(Scheduler::toNanos(dt)); }
+
+void Engine::frameNanos(Scheduler::Nanos ns) {
+    scheduler.advanceClock(ns);
+    float dt = scheduler.frameDelta();
+    stage.update(dt);
+    scheduler.runFrameUpdates(dt);
+    tweens.update();
+    scheduler.runTimers();
+    scheduler.runEndOfFrame();
+    stage.endOfFrame();
+}
+
+void Engine::advance(double seconds, double step) {
+    auto total = Scheduler::toNanos(seconds);
+    auto stepNs = std::max<Scheduler::Nanos>(1, Scheduler::toNanos(step));
+    Scheduler::Nanos done = 0;
+    do {
+        auto dt = std::min(stepNs, total - done);
+        done += dt;
+        frameNanos(dt);
+    } while (done < total);
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// The engine's frame: one clock, tweens, component registry and stage, run in a fixed order.
+
+#include <string>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Scheduler.h"
+#include "engine/Stage.h"
+#include "engine/Tween.h"
+
+namespace engine {
+
+class Engine {
+public:
+    explicit Engine(std::string assetsDir);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    static Engine& current();
+
+    Scheduler scheduler;
+    Tweens tweens;
+    ComponentRegistry registry;
+    Stage stage;
+
+    // One frame: clock, Start/Update, per-frame updates, tweens, routines and timers,
+    // end-of-frame routines, deferred destruction and screen switches.
+    void frame(double dt);
+    void frameNanos(Scheduler::Nanos dt);
+    // Plays `seconds` of frames of `step` seconds each; the last frame takes the remainder.
+    void advance(double seconds, double step = 1.0 / 60.0);
+
+private:
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace engine

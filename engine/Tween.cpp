@@ -1,0 +1,172 @@
+#include "engine/Tween.h"
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <stdexcept>
+
+#include "engine/Scheduler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "platform/Log.h"
+
+namespace engine {
+
+namespace {
+Tweens* gCurrent = nullptr;
+}
+
+float applyEase(Ease ease, float t) {
+    switch (ease) {
+        case Ease::Linear: return t;
+        case Ease::InQuad: return t * t;
+        case Ease::OutQuad: return t * (2 - t);
+        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case Ease::OutCubic: { float u = t - 1; return u * u * u + 1; }
+        case Ease::OutBack: { const float c = 1.70158f; float u = t - 1; return 1 + (c + 1) * u * u * u + c * u * u; }
+        case Ease::InOutSine: return -(std::cos(std::numbers::pi_v<float> * t) - 1) / 2;
+    }
+    return t;
+}
+
+Tweens::Tweens() : previous_(gCurrent) { gCurrent = this; }
+Tweens::~Tweens() { gCurrent = previous_; }
+
+Tweens& Tweens::current() {
+    if (!gCurrent) throw std::logic_error("no tween runner");
+    return *gCurrent;
+}
+
+Tween& Tweens::add(Element& e, double duration) {
+    Tween& t = tweens_.emplace_back();
+    t.target_ = e.weak();
+    t.duration_ = duration;
+    t.createdAt_ = Scheduler::current().nowNanos();
+    return t;
+}
+
+Tween& Tweens::move(Element& e, Vec3 to, double duration) {
+    Tween& t = add(e, duration);
+    auto from = std::make_shared<Vec3>();
+    Element* el = &e;
+    t.capture_ = [el, from] { *from = el->position; };
+    t.apply_ = [el, from, to](float k) { el->position = lerp(*from, to, k); };
+    return t;
+}
+
+Tween& Tweens::scale(Element& e, Vec3 to, double duration) {
+    Tween& t = add(e, duration);
+    auto from = std::make_shared<Vec3>();
+    Element* el = &e;
+    t.capture_ = [el, from] { *from = el->scale; };
+    t.apply_ = [el, from, to](float k) { el->scale = lerp(*from, to, k); };
+    return t;
+}
+
+Tween& Tweens::rotate(Element& e, float toDegrees, double duration) {
+    Tween& t = add(e, duration);
+    auto from = std::make_shared<float>();
+    Element* el = &e;
+    t.capture_ = [el, from] { *from = el->rotation; };
+    t.apply_ = [el, from, toDegrees](float k) { el->rotation = lerp(*from, toDegrees, k); };
+    return t;
+}
+
+Tween& Tweens::punchScale(Element& e, Vec3 punch, double duration, int vibrato, float elasticity) {
+    Tween& t = add(e, duration);
+    t.setEase(Ease::Linear);
+    auto base = std::make_shared<Vec3>();
+    Element* el = &e;
+    t.capture_ = [el, base] { *base = el->scale; };
+    t.apply_ = [el, base, punch, vibrato, elasticity](float k) {
+        float decay = std::pow(1 - k, 1 + std::max(0.0f, elasticity));
+        float wave = std::sin(k * static_cast<float>(vibrato) * std::numbers::pi_v<float>);
+        el->scale = k >= 1 ? *base : *base + punch * (wave * decay);
+    };
+    return t;
+}
+
+Tween& Tweens::fade(Text& text, float toAlpha, double duration) {
+    Tween& t = add(text.element(), duration);
+    auto from = std::make_shared<float>();
+    Text* tx = &text;
+    t.capture_ = [tx, from] { *from = tx->color.a; };
+    t.apply_ = [tx, from, toAlpha](float k) { tx->color.a = lerp(*from, toAlpha, k); };
+    return t;
+}
+
+Tween& Tweens::fade(Image& image, float toAlpha, double duration) {
+    Tween& t = add(image.element(), duration);
+    auto from = std::make_shared<float>();
+    Image* im = &image;
+    t.capture_ = [im, from] { *from = im->color.a; };
+    t.apply_ = [im, from, toAlpha](float k) { im->color.a = lerp(*from, toAlpha, k); };
+    return t;
+}
+
+Tween& Tweens::value(Element& owner, float from, float to, double duration, std::function<void(float)> set) {
+    Tween& t = add(owner, duration);
+    t.apply_ = [from, to, set = std::move(set)](float k) { set(lerp(from, to, k)); };
+    return t;
+}
+
+void Tweens::kill(Element& e) {
+    for (auto& t : tweens_)
+        if (t.target_.get() == &e) t.killed_ = true;
+}
+
+int Tweens::countFor(const Element& e) const {
+    int n = 0;
+    for (auto& t : tweens_)
+        if (!t.killed_ && t.target_.get() == &e) ++n;
+    return n;
+}
+
+int Tweens::count() const {
+    int n = 0;
+    for (auto& t : tweens_) n += t.killed_ ? 0 : 1;
+    return n;
+}
+
+void Tweens::step(Tween& t, std::int64_t now) {
+    Element* target = t.target_.get();
+    if (!target || target->destroyedOrPending()) {
+        t.killed_ = true;
+        return;
+    }
+    auto begin = t.createdAt_ + Scheduler::toNanos(t.delay_);
+    if (now < begin) return;
+    if (!t.started_) {
+        t.started_ = true;
+        if (t.capture_) t.capture_();
+    }
+    auto span = std::max<std::int64_t>(1, Scheduler::toNanos(t.duration_));
+    auto elapsed = now - begin;
+    auto loopsDone = elapsed / span;
+    bool forever = t.loops_ < 0;
+    bool done = !forever && loopsDone >= t.loops_;
+    double within = done ? 1.0 : static_cast<double>(elapsed % span) / static_cast<double>(span);
+    bool backwards = t.loopType_ == LoopType::Yoyo && (done ? (t.loops_ - 1) % 2 == 1 : loopsDone % 2 == 1);
+    float k = static_cast<float>(backwards ? 1.0 - within : within);
+    t.apply_(applyEase(t.ease_, k));
+    if (!done) return;
+    t.killed_ = true;
+    if (t.complete_) {
+        try {
+            t.complete_();
+        } catch (const std::exception& e) {
+            platform::log::error("tween completion stopped: {}", e.what());
+        }
+    }
+}
+
+void Tweens::update() {
+    auto now = Scheduler::current().nowNanos();
+    auto n = tweens_.size();  // tweens added by callbacks start next frame
+    auto it = tweens_.begin();
+    for (std::size_t i = 0; i < n; ++i, ++it)
+        if (!it->killed_) step(*it, now);
+    tweens_.remove_if([](const Tween& t) { return t.killed_; });
+}
+
+}  // namespace engine

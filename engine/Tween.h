@@ -1,0 +1,76 @@
+#pragma once
+// Tweens: move, scale, punch and fade, owned by their element and cancelled with it.
+// Chain settings right after creation: tweens().move(e, to, 0.5).setEase(Ease::Linear).onComplete(f).
+
+#include <cstdint>
+#include <functional>
+#include <list>
+
+#include "engine/Element.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class Text;
+class Image;
+
+enum class Ease { OutQuad, Linear, InQuad, InOutQuad, OutCubic, OutBack, InOutSine };
+constexpr Ease kDefaultEase = Ease::OutQuad;
+float applyEase(Ease ease, float t);
+
+enum class LoopType { Restart, Yoyo };
+
+class Tween {
+public:
+    Tween& setEase(Ease e) { ease_ = e; return *this; }
+    Tween& setLoops(int loops, LoopType type = LoopType::Restart) { loops_ = loops; loopType_ = type; return *this; }
+    Tween& setDelay(double seconds) { delay_ = seconds; return *this; }
+    Tween& onComplete(std::function<void()> fn) { complete_ = std::move(fn); return *this; }
+    void kill() { killed_ = true; }
+    bool finished() const { return killed_; }
+
+private:
+    friend class Tweens;
+    WeakElement target_;
+    double duration_ = 0;
+    double delay_ = 0;
+    std::int64_t createdAt_ = 0;
+    Ease ease_ = kDefaultEase;
+    int loops_ = 1;  // -1: forever
+    LoopType loopType_ = LoopType::Restart;
+    bool started_ = false;
+    bool killed_ = false;
+    std::function<void()> capture_;  // reads the start value when the tween starts
+    std::function<void(float)> apply_;
+    std::function<void()> complete_;
+};
+
+class Tweens {
+public:
+    Tweens();
+    ~Tweens();
+    static Tweens& current();
+
+    Tween& move(Element& e, Vec3 to, double duration);
+    Tween& scale(Element& e, Vec3 to, double duration);
+    Tween& rotate(Element& e, float toDegrees, double duration);
+    // Shakes the scale around its start value and returns to it.
+    Tween& punchScale(Element& e, Vec3 punch, double duration, int vibrato = 10, float elasticity = 1);
+    Tween& fade(Text& t, float toAlpha, double duration);
+    Tween& fade(Image& i, float toAlpha, double duration);
+    // Any float, applied through `set`; owned by `owner`.
+    Tween& value(Element& owner, float from, float to, double duration, std::function<void(float)> set);
+
+    void kill(Element& e);
+    int countFor(const Element& e) const;
+    int count() const;
+    void update();  // reads the scheduler's clock
+
+private:
+    Tween& add(Element& e, double duration);
+    void step(Tween& t, std::int64_t now);
+    std::list<Tween> tweens_;
+    Tweens* previous_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#include "engine/ui/Camera.h"
+
+#include "engine/Display.h"
+
+namespace engine {
+
+void Camera::Awake() {
+    orthographicSize = params().value("size", orthographicSize);
+    aspect = Display::aspect();
+    if (params().value("main", true)) main_ = this;
+}
+
+void Camera::OnDestroy() {
+    if (main_ == this) main_ = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#include "support/TestPaths.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace testsupport {
+
+std::string sourceDir() { return TABLORIX_SOURCE_DIR; }
+std::string binaryDir() { return TABLORIX_BINARY_DIR; }
+std::string assetsDir() { return sourceDir() + "/assets"; }
+
+std::string makeTempDir(const std::string& prefix) {
+    auto base = std::filesystem::temp_directory_path() / (prefix + "-XXXXXX");
+    std::string pattern = base.string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
+    return pattern;
+}
+
+}  // namespace testsupport

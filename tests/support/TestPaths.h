@@ -1,0 +1,14 @@
+#pragma once
+// Where tests find the source tree, the build tree and a fresh temporary folder.
+
+#include <string>
+
+namespace testsupport {
+
+std::string sourceDir();
+std::string binaryDir();
+std::string assetsDir();
+// A new empty folder under the system's temporary folder; removed by the caller or left for inspection.
+std::string makeTempDir(const std::string& prefix);
+
+}  // namespace testsupport
