@@ -1,0 +1,40 @@
+#pragma once
+// WebSocket over Boost.Beast: ws:// and wss:// (peer and host name verified), text frames, ordered send queue.
+// close() and destruction send the queued frames and a normal close frame without any further callback.
+
+#include "platform/WebSocket.h"
+#include "platform/websocket/WebSocketOptions.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ssl/context.hpp>
+
+#include <memory>
+
+namespace platform {
+
+class WebSocketSession;
+
+class BeastWebSocket : public WebSocket {
+public:
+    // Throws std::runtime_error when options.extraCaFile cannot be loaded.
+    BeastWebSocket(boost::asio::io_context& io, WebSocketOptions options = {});
+    // Shares a TLS context made by tls::makeClientContext.
+    BeastWebSocket(boost::asio::io_context& io, WebSocketOptions options,
+                   std::shared_ptr<boost::asio::ssl::context> tls);
+    ~BeastWebSocket() override;
+    BeastWebSocket(const BeastWebSocket&) = delete;
+    BeastWebSocket& operator=(const BeastWebSocket&) = delete;
+
+    // A second connect() closes the current connection silently first.
+    void connect(const std::string& url, WebSocketHandlers handlers) override;
+    void send(const std::string& text) override;
+    void close() override;
+
+private:
+    boost::asio::io_context& io_;
+    WebSocketOptions options_;
+    std::shared_ptr<boost::asio::ssl::context> tls_;
+    std::shared_ptr<WebSocketSession> session_;
+};
+
+}  // namespace platform
