@@ -81,7 +81,7 @@ void Socket::SendEvent(SocketEvent eventName, const nlohmann::json& data) {
     platform::log::info("req -->> {}", text);
     // The connection carries the token it was opened with; a new sign-in needs a new one.
     if (client_ && client_->tokenInUse() != prefs().getString("Token")) client_->reconnectNow();
-    if (client_) client_->emit("req", nlohmann::json::parse(text));
+    if (client_) client_->emit("req", text);
 }
 
 void Socket::OnSocketOpen() {

@@ -26,8 +26,8 @@ SocketIoClient::~SocketIoClient() {
     if (ws_) ws_->close();
 }
 
-std::string SocketIoClient::eventPacket(const std::string& event, const nlohmann::json& arg) {
-    return "42" + nlohmann::json::array({event, arg}).dump();
+std::string SocketIoClient::eventPacket(const std::string& event, const std::string& argJson) {
+    return "42[" + nlohmann::json(event).dump() + "," + argJson + "]";
 }
 
 void SocketIoClient::connect() {
@@ -174,8 +174,8 @@ void SocketIoClient::checkAlive() {
     transportEnded("ping timeout");
 }
 
-void SocketIoClient::emit(const std::string& event, const nlohmann::json& arg) {
-    auto packet = eventPacket(event, arg);
+void SocketIoClient::emit(const std::string& event, const std::string& argJson) {
+    auto packet = eventPacket(event, argJson);
     if (state_ == State::Connected) {
         send(packet);
         return;

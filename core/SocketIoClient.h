@@ -35,15 +35,16 @@ public:
     void close();  // no reconnection after this
     // Drops the connection and connects again at once (e.g. after the token changed).
     void reconnectNow();
-    // Emits at once when connected, else keeps it until the next connection.
-    void emit(const std::string& event, const nlohmann::json& arg);
+    // Emits at once when connected, else keeps it until the next connection. `argJson` is the
+    // argument's JSON text, sent as it is so that its key order holds.
+    void emit(const std::string& event, const std::string& argJson);
 
     bool connected() const { return state_ == State::Connected; }
     const std::string& tokenInUse() const { return tokenInUse_; }
     int attempts() const { return attempts_; }
 
     // Packet framing, exposed for tests.
-    static std::string eventPacket(const std::string& event, const nlohmann::json& arg);
+    static std::string eventPacket(const std::string& event, const std::string& argJson);
 
 private:
     enum class State { Idle, Connecting, Handshaking, Connected, Closed };

@@ -75,7 +75,8 @@ void Element::setParent(Element& newParent) {
     auto owned = parent_->detachChild(*this);
     owned->parent_ = &newParent;
     newParent.children_.push_back(std::move(owned));
-    if (live_ && wasActive != activeInHierarchy()) propagateActive(activeInHierarchy());
+    if (newParent.live_ && !live_) wake();
+    else if (live_ && wasActive != activeInHierarchy()) propagateActive(activeInHierarchy());
 }
 
 Element* Element::find(std::string_view path) {
@@ -198,6 +199,7 @@ void Element::wake() {
             if (!c->awake) fresh.push_back(c.get());
     });
     for (auto* c : fresh) {
+        if (c->awake) continue;  // woken meanwhile, e.g. moved into a live tree by an Awake
         c->awake = true;
         c->Awake();
     }

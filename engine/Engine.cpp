@@ -33,7 +33,7 @@ void Engine::frameNanos(Scheduler::Nanos ns) {
     stage.endOfFrame();
 }
 
-void Engine::advance(double seconds, double step) {
+void Engine::advance(double seconds, double step, const std::function<void()>& afterFrame) {
     auto total = Scheduler::toNanos(seconds);
     auto stepNs = std::max<Scheduler::Nanos>(1, Scheduler::toNanos(step));
     Scheduler::Nanos done = 0;
@@ -41,6 +41,7 @@ void Engine::advance(double seconds, double step) {
         auto dt = std::min(stepNs, total - done);
         done += dt;
         frameNanos(dt);
+        if (afterFrame) afterFrame();
     } while (done < total);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's frame: one clock, tweens, component registry and stage, run in a fixed order.
 
+#include <functional>
 #include <string>
 
 #include "engine/ComponentRegistry.h"
@@ -28,7 +29,11 @@ public:
     void frame(double dt);
     void frameNanos(Scheduler::Nanos dt);
     // Plays `seconds` of frames of `step` seconds each; the last frame takes the remainder.
-    void advance(double seconds, double step = 1.0 / 60.0);
+    // The default step of 1/64 s is exact in nanoseconds and in binary, so common durations
+    // (0.25, 0.5, 1.5 s) end exactly on a frame. `afterFrame` runs after each frame (tests
+    // deliver fake I/O there).
+    static constexpr double kTestFrame = 1.0 / 64.0;
+    void advance(double seconds, double step = kTestFrame, const std::function<void()>& afterFrame = {});
 
 private:
     Engine* previous_ = nullptr;

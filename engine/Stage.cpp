@@ -65,12 +65,20 @@ void Stage::loadScreen(int index) {
     else pending_ = *info;
 }
 
+void Stage::registerScreens(const std::string& file) {
+    auto doc = readJsonFile((std::filesystem::path(assetsDir_) / file).string());
+    for (auto& s : doc.at("screens")) registerScreen(s.at("index"), s.at("name"), s.at("layout"));
+}
+
 void Stage::loadNow(const ScreenInfo& info) {
+    auto path = (std::filesystem::path(assetsDir_) / info.layoutFile).string();
+    loadDocument(info, readJsonFile(path));
+}
+
+void Stage::loadDocument(const ScreenInfo& info, const nlohmann::json& doc) {
     pending_.reset();
     screen_.reset();  // tears the old screen down; kept elements live under the persistent root
-    auto path = (std::filesystem::path(assetsDir_) / info.layoutFile).string();
-    auto doc = readJsonFile(path);
-    if (!doc.contains("root")) throw LayoutError(path + ": a layout needs a \"root\" node");
+    if (!doc.contains("root")) throw LayoutError(info.layoutFile + ": a layout needs a \"root\" node");
     screenPrefabs_ = doc.value("prefabs", nlohmann::json::object());
     current_ = info;
     screen_ = builder_.build(doc["root"], info.layoutFile);

@@ -34,6 +34,10 @@ public:
     void loadScreen(const std::string& name);
     void loadScreen(int index);
     void loadNow(const ScreenInfo& info);
+    // Shows a layout document given directly (tools and tests).
+    void loadDocument(const ScreenInfo& info, const nlohmann::json& doc);
+    // Registers the screens listed in a JSON file: {"screens": [{"index", "name", "layout"}]}.
+    void registerScreens(const std::string& file);
 
     Element* screen() const { return screen_.get(); }
     const ScreenInfo* currentScreen() const { return current_ ? &*current_ : nullptr; }

@@ -1,0 +1,42 @@
+// tablorix-client: the Tablorix Ludo client.
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/ClientApp.h"
+#include "app/CommandLine.h"
+#include "engine/Component.h"
+#include "platform/Log.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto cmd = app::CommandLine::parse(args, error);
+    if (!cmd) {
+        std::fprintf(stderr, "%s\n%s", error.c_str(), app::CommandLine::usage().c_str());
+        return 2;
+    }
+    if (cmd->assetsDir.empty()) cmd->assetsDir = app::defaultAssetsDir(argv[0]);
+    if (cmd->settingsFile.empty()) cmd->settingsFile = (std::filesystem::path(cmd->assetsDir) / "settings.json").string();
+    platform::log::init(cmd->logFile, true);
+    core::Settings settings;
+    try {
+        settings = core::Settings::load(cmd->settingsFile, core::Settings::processEnvironment());
+    } catch (const std::exception& e) {
+        platform::log::error("{}", e.what());
+        return 2;
+    }
+    try {
+        app::ClientApp client(*cmd, settings);
+        return client.run();
+    } catch (const engine::LayoutError& e) {
+        platform::log::error("layout error: {}", e.what());
+        return 3;
+    } catch (const std::exception& e) {
+        platform::log::error("client stopped: {}", e.what());
+        return 3;
+    }
+}

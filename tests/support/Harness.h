@@ -1,0 +1,45 @@
+#pragma once
+// A whole client on the virtual clock with fake services: engine, screens from assets/,
+// fake HTTP, a fake realtime server, a fake device, an in-memory preference store.
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/Engine.h"
+#include "support/FakeAudio.h"
+#include "support/FakeDevice.h"
+#include "support/FakeHttpClient.h"
+#include "support/FakeWebSocket.h"
+#include "support/MemoryPreferenceStore.h"
+
+namespace engine {
+class Element;
+}
+
+namespace testsupport {
+
+class Harness {
+public:
+    explicit Harness(const std::string& screen = "");
+    ~Harness();
+
+    FakeHttpClient http;
+    FakeWebSocketFactory sockets;
+    FakeDevice device;
+    MemoryPreferenceStore prefs;
+    FakeAudioDevice audio;
+    engine::Engine engine;
+
+    // Plays `seconds` of frames; canned HTTP replies are delivered after every frame.
+    void advance(double seconds);
+    void frame() { advance(0); }
+    void show(const std::string& screen);  // loads now
+    void showDocument(const nlohmann::json& doc, const std::string& name = "test");
+
+    engine::Element& find(const std::string& path);  // "a/b" from the screen root or "**/name"
+    bool shown(const std::string& path);
+    std::string text(const std::string& path);
+    std::vector<std::string> toasts();  // texts of the toasts on screen, oldest first
+};
+
+}  // namespace testsupport

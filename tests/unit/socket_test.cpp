@@ -1,0 +1,247 @@
+// The realtime channel against a fake server: envelopes, listeners, dispatch, connection.
+
+#include <gtest/gtest.h>
+
+#include "core/Socket.h"
+#include "core/SocketIoClient.h"
+#include "support/Harness.h"
+#include "support/LogCapture.h"
+
+using namespace core;
+using testsupport::Harness;
+using testsupport::LogCapture;
+namespace sio = testsupport::sio;
+using nlohmann::json;
+
+namespace {
+
+json channelScreen() {
+    return {{"root", {{"name", "Canvas"}, {"children", {{{"name", "Channel"}, {"components", {{{"type", "Socket"}}}}}}}}}};
+}
+
+struct Menu : MenuHooks {
+    std::vector<std::string>* order;
+    int loaderHidden = 0;
+    void JOinUserToSocket() override {
+        order->push_back("join");
+        Socket::Instance->SendEvent(SocketEvent::JOIN_USER, {{"user_id", "u1"}});
+    }
+    void hideLoader() override { ++loaderHidden; }
+};
+
+struct Receiver {
+    std::vector<std::string>* log;
+    std::string tag;
+    void OnEvent(const json& j) { log->push_back(tag + ":" + j.value("en", "")); }
+};
+
+struct Channel : ::testing::Test {
+    Harness h;
+    std::vector<std::string> log;
+
+    void SetUp() override {
+        h.showDocument(channelScreen());
+        h.frame();  // Start creates the client, which connects at once
+    }
+    void TearDown() override { Socket::menu = nullptr; }
+    Socket& socket() { return *Socket::Instance; }
+    testsupport::FakeWebSocket& ws() { return *h.sockets.last(); }
+    void serverAccepts(int pingMs = 25000, int timeoutMs = 20000) {
+        ws().accept();
+        ws().deliver(sio::open(pingMs, timeoutMs));
+        ws().deliver(sio::connectAck());
+    }
+    void push(const std::string& envelope) { ws().deliver(sio::event("res", envelope)); }
+    std::vector<std::string> emitted() {
+        std::vector<std::string> out;
+        for (auto& f : ws().sentFrames)
+            if (f.starts_with("42")) out.push_back(f);
+        return out;
+    }
+};
+
+TEST_F(Channel, ConnectsToTheSettingsEndpointWithTheTokenInTheConnectAuth) {
+    EXPECT_EQ(ws().url, "ws://realtime.test/socket.io/?EIO=4&transport=websocket");
+    h.prefs.setString("Token", "tok-9");
+    h.sockets.last()->drop("restart");  // the next attempt reads the token afresh
+    h.advance(5.0);
+    ws().accept();
+    ws().deliver(sio::open());
+    ASSERT_FALSE(ws().sentFrames.empty());
+    EXPECT_EQ(ws().sentFrames[0], R"(40{"token":"tok-9"})");
+    EXPECT_FALSE(socket().Connected());
+    ws().deliver(sio::connectAck());
+    EXPECT_TRUE(socket().Connected());
+}
+
+TEST_F(Channel, EmptyPayloadGoesOutAsNullAndIsLogged) {
+    LogCapture capture;
+    serverAccepts();
+    socket().SendEvent(SocketEvent::ROLL_DICE, json::object());
+    socket().SendEvent(SocketEvent::GPL, {{"amount", 10}, {"type", "time"}});
+    EXPECT_EQ(emitted(), (std::vector<std::string>{R"(42["req",{"en":"ROLL_DICE","data":null}])",
+                                                   R"(42["req",{"en":"GPL","data":{"amount":10,"type":"time"}}])"}));
+    EXPECT_TRUE(capture.contains(R"(req -->> {"en":"ROLL_DICE","data":null})"));
+}
+
+TEST_F(Channel, ListenersRunInRegistrationOrderAndRemoveTakesTheLastEqualOne) {
+    serverAccepts();
+    Receiver a{&log, "a"}, b{&log, "b"};
+    socket().AddListener(SocketEvent::GTS, SocketHandler::bind<&Receiver::OnEvent>(&a));
+    socket().AddListener(SocketEvent::GTS, SocketHandler::bind<&Receiver::OnEvent>(&b));
+    socket().AddListener(SocketEvent::GTS, SocketHandler::bind<&Receiver::OnEvent>(&a));
+    push(R"({"en":"GTS","data":{}})");
+    EXPECT_EQ(log, (std::vector<std::string>{"a:GTS", "b:GTS", "a:GTS"}));
+    log.clear();
+    socket().RemoveListener(SocketEvent::GTS, SocketHandler::bind<&Receiver::OnEvent>(&a));  // a fresh binding
+    push(R"({"en":"GTS","data":{}})");
+    EXPECT_EQ(log, (std::vector<std::string>{"a:GTS", "b:GTS"}));
+}
+
+TEST_F(Channel, RemovingWhatWasNeverAddedChangesNothing) {
+    serverAccepts();
+    Receiver a{&log, "a"}, b{&log, "b"};
+    socket().RemoveListener(SocketEvent::TURN, SocketHandler::bind<&Receiver::OnEvent>(&a));
+    socket().AddListener(SocketEvent::TURN, SocketHandler::bind<&Receiver::OnEvent>(&a));
+    socket().RemoveListener(SocketEvent::TURN, SocketHandler::bind<&Receiver::OnEvent>(&b));
+    push(R"({"en":"TURN"})");
+    EXPECT_EQ(log, std::vector<std::string>{"a:TURN"});
+}
+
+TEST_F(Channel, NamesMatchExactlyAndUnknownOrMalformedMessagesAreDropped) {
+    serverAccepts();
+    Receiver a{&log, "a"};
+    socket().AddListener(SocketEvent::ROLL_DICE, SocketHandler::bind<&Receiver::OnEvent>(&a));
+    socket().AddListener(SocketEvent::online, SocketHandler::bind<&Receiver::OnEvent>(&a));
+    push(R"({"en":"roll_dice"})");
+    push(R"({"en":"ONLINE"})");
+    push(R"({"en":"NOPE"})");
+    push(R"({"data":{}})");
+    push(R"("just text")");
+    ws().deliver("42not json");
+    ws().deliver("42[5]");
+    EXPECT_TRUE(log.empty());
+    push(R"({"en":"online","data":{"count":3}})");
+    EXPECT_EQ(log, std::vector<std::string>{"a:online"});
+}
+
+TEST_F(Channel, CallJoinUserSendsJoinThenProfileAndHidesTheMenuLoader) {
+    serverAccepts();
+    Menu menu;
+    menu.order = &log;
+    Socket::menu = &menu;
+    int before = menu.loaderHidden;
+    push(R"({"en":"CALL_JOIN_USER","data":{}})");
+    EXPECT_EQ(emitted(), (std::vector<std::string>{R"(42["req",{"en":"JOIN_USER","data":{"user_id":"u1"}}])",
+                                                   R"(42["req",{"en":"PROFILE_DETAILS","data":null}])"}));
+    EXPECT_EQ(menu.loaderHidden, before + 1);
+}
+
+TEST_F(Channel, CallJoinUserWithoutAMenuStillAsksForTheProfile) {
+    serverAccepts();
+    push(R"({"en":"CALL_JOIN_USER"})");
+    EXPECT_EQ(emitted(), std::vector<std::string>{R"(42["req",{"en":"PROFILE_DETAILS","data":null}])"});
+}
+
+TEST_F(Channel, AHandlerThatFailsDoesNotStopTheOthers) {
+    LogCapture capture;
+    serverAccepts();
+    socket().AddListener(SocketEvent::WINNER, SocketHandler::of(&log, [](const json& j) { (void)j.at("data").at("x").get<int>(); }));
+    Receiver b{&log, "b"};
+    socket().AddListener(SocketEvent::WINNER, SocketHandler::bind<&Receiver::OnEvent>(&b));
+    push(R"({"en":"WINNER","data":{}})");
+    EXPECT_EQ(log, std::vector<std::string>{"b:WINNER"});
+    EXPECT_TRUE(capture.contains("handler of WINNER stopped"));
+}
+
+TEST_F(Channel, ServerGoingAwayClosesAndTheClientReconnectsAfterFiveSeconds) {
+    LogCapture capture;
+    serverAccepts();
+    Receiver a{&log, "a"};
+    socket().AddListener(SocketEvent::GTE, SocketHandler::bind<&Receiver::OnEvent>(&a));
+    auto* first = &ws();
+    first->drop("server restarted");
+    EXPECT_FALSE(socket().Connected());
+    EXPECT_TRUE(capture.contains("===== Socket Closed ====="));
+    h.advance(4.9);
+    EXPECT_EQ(h.sockets.made.size(), 1u);
+    h.advance(0.2);
+    ASSERT_EQ(h.sockets.made.size(), 2u);
+    serverAccepts();
+    EXPECT_TRUE(socket().Connected());
+    push(R"({"en":"GTE"})");
+    EXPECT_EQ(log, std::vector<std::string>{"a:GTE"});  // the registry survived, no double registration
+}
+
+TEST_F(Channel, RefusedAttemptsAreLoggedAsErrorsAndRetriedEveryFiveSeconds) {
+    LogCapture capture;
+    ws().refuse("connection refused");
+    EXPECT_TRUE(capture.contains("Socket Error :: connection refused"));
+    h.advance(5.01);
+    ASSERT_EQ(h.sockets.made.size(), 2u);
+    ws().refuse("connection refused");
+    h.advance(5.01);
+    EXPECT_EQ(h.sockets.made.size(), 3u);
+}
+
+TEST_F(Channel, PingsAreAnsweredAndSilenceBeyondIntervalPlusTimeoutIsADeadConnection) {
+    serverAccepts(1000, 500);
+    ws().deliver("2");
+    EXPECT_EQ(ws().sentFrames.back(), "3");
+    h.advance(1.4);
+    EXPECT_TRUE(socket().Connected());
+    ws().deliver("2");  // a ping resets the watch
+    h.advance(1.4);
+    EXPECT_TRUE(socket().Connected());
+    h.advance(0.2);  // 1.6 s of silence > 1.5 s
+    EXPECT_FALSE(socket().Connected());
+    h.advance(5.0);
+    EXPECT_EQ(h.sockets.made.size(), 2u);
+}
+
+TEST_F(Channel, MessagesSentWhileDownGoOutOnTheNextConnection) {
+    socket().SendEvent(SocketEvent::GPLS);
+    serverAccepts();
+    EXPECT_EQ(emitted(), std::vector<std::string>{R"(42["req",{"en":"GPLS","data":null}])"});
+}
+
+TEST_F(Channel, ANewSignInReconnectsWithTheNewTokenBeforeSending) {
+    serverAccepts();
+    h.prefs.setString("Token", "fresh");
+    socket().SendEvent(SocketEvent::JOIN_USER, {{"user_id", "u1"}});
+    ASSERT_EQ(h.sockets.made.size(), 2u);
+    ws().accept();
+    ws().deliver(sio::open());
+    EXPECT_EQ(ws().sentFrames[0], R"(40{"token":"fresh"})");
+    ws().deliver(sio::connectAck());
+    EXPECT_EQ(emitted(), std::vector<std::string>{R"(42["req",{"en":"JOIN_USER","data":{"user_id":"u1"}}])"});
+}
+
+TEST_F(Channel, ASecondChannelDestroysItselfAndTheFirstKeepsItsRegistry) {
+    serverAccepts();
+    Receiver a{&log, "a"};
+    Socket* first = &socket();
+    first->AddListener(SocketEvent::DGTS, SocketHandler::bind<&Receiver::OnEvent>(&a));
+    h.showDocument(channelScreen(), "again");  // back on the first screen
+    h.frame();
+    EXPECT_EQ(Socket::Instance, first);
+    EXPECT_EQ(h.sockets.made.size(), 1u);
+    EXPECT_TRUE(first->Connected());
+    push(R"({"en":"DGTS"})");
+    EXPECT_EQ(log, std::vector<std::string>{"a:DGTS"});
+}
+
+TEST_F(Channel, ServerDisconnectAndConnectErrorEndTheConnection) {
+    LogCapture capture;
+    serverAccepts();
+    ws().deliver("41");
+    EXPECT_FALSE(socket().Connected());
+    h.advance(5.01);
+    ws().accept();
+    ws().deliver(sio::open());
+    ws().deliver(R"(44{"message":"bad token"})");
+    EXPECT_TRUE(capture.contains("Socket Error :: connect refused"));
+    EXPECT_FALSE(socket().Connected());
+}
+
+}  // namespace
