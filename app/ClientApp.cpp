@@ -59,8 +59,7 @@ void ClientApp::installServices() {
     platform::WebSocketOptions wsOptions;
     wsOptions.extraCaFile = settings_.caFile;
     websockets_ = std::make_unique<platform::BeastWebSocketFactory>(io_, wsOptions);
-    auto idFile = (std::filesystem::path(prefsFile).parent_path() / "device-id").string();
-    device_ = std::make_unique<platform::DesktopDeviceServices>(io_, idFile, kAppVersion);
+    device_ = std::make_unique<platform::DesktopDeviceServices>(io_, prefsFile, kAppVersion);
     auto& s = core::services();
     s.prefs = prefs_.get();
     s.http = http_.get();
