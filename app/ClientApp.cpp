@@ -13,7 +13,7 @@
 #include "platform/http/BeastHttpClient.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/websocket/BeastWebSocketFactory.h"
-#include "ui/Components.h"
+#include "product/Components.h"
 
 namespace app {
 
@@ -70,7 +70,7 @@ void ClientApp::installServices() {
 
 void ClientApp::showFirstScreen() {
     engine_ = std::make_unique<engine::Engine>(cmd_.assetsDir);
-    ui::registerComponents(engine_->registry);
+    product::registerComponents(engine_->registry);
     engine_->stage.registerScreens("screens.json");
     engine_->stage.loadScreen(0);
 }

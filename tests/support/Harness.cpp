@@ -8,7 +8,7 @@
 #include "core/Services.h"
 #include "engine/ui/Text.h"
 #include "support/TestPaths.h"
-#include "ui/Components.h"
+#include "product/Components.h"
 #include "ui/ToastNotificationPopUp.h"
 
 namespace testsupport {
@@ -26,7 +26,7 @@ Harness::Harness(const std::string& screen) : engine(assetsDir()) {
     s.device = &device;
     s.websockets = &sockets;
     s.audio = &audio;
-    ui::registerComponents(engine.registry);
+    product::registerComponents(engine.registry);
     engine.stage.registerScreens("screens.json");
     if (!screen.empty()) show(screen);
 }

@@ -5,7 +5,7 @@
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
 #include "support/TestPaths.h"
-#include "ui/Components.h"
+#include "product/Components.h"
 
 namespace testsupport {
 
@@ -24,7 +24,7 @@ RealClient::RealClient(const std::string& realtimeUrl, const std::string& caFile
     s.device = &device;
     s.websockets = sockets.get();
     engine = std::make_unique<engine::Engine>(assetsDir());
-    ui::registerComponents(engine->registry);
+    product::registerComponents(engine->registry);
 }
 
 RealClient::~RealClient() {
