@@ -12,6 +12,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#include <spdlog/fmt/fmt.h>
 
 #include <chrono>
 #include <memory>
@@ -68,7 +69,7 @@ private:
 
     void onDeadline(boost::system::error_code ec) {
         if (ec || finished_) return;
-        fail("timed out after " + std::to_string(options_.timeoutSeconds) + " s");
+        fail(fmt::format("timed out after {} s", options_.timeoutSeconds));
     }
 
     void onResolve(boost::system::error_code ec, boost::asio::ip::tcp::resolver::results_type results) {
