@@ -47,7 +47,7 @@ bool RealClient::runUntil(const std::function<bool()>& done, double maxSeconds) 
         engine->frameNanos(std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count());
         last = now;
         io.restart();
-        io.run_for(std::chrono::milliseconds(5));
+        io.run_one_for(std::chrono::milliseconds(5));  // back to the check after each handler
     }
     return true;
 }
