@@ -1,13 +1,33 @@
 #include "app/ClientApp.h"
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
 #include <boost/asio/signal_set.hpp>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 
+#include "app/AutomationDriver.h"
+#include "app/DrawList.h"
+#include "app/Fonts.h"
+#include "app/Painter.h"
+#include "app/SceneDrawer.h"
+#include "app/SdlAudioDevice.h"
+#include "app/SpriteArt.h"
+#include "app/Surface.h"
+#include "app/Textures.h"
+#include "app/WindowInput.h"
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
+#include "engine/Display.h"
 #include "engine/Engine.h"
+#include "engine/View.h"
+#include "engine/ui/Camera.h"
+#include "engine/ui/Image.h"
 #include "platform/Log.h"
 #include "platform/device/DesktopDeviceServices.h"
 #include "platform/http/BeastHttpClient.h"
@@ -19,7 +39,25 @@ namespace app {
 
 namespace {
 constexpr const char* kAppVersion = "0.1.0";
-constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
+constexpr double kCaretPeriod = 0.5;
+using Clock = std::chrono::steady_clock;
+
+// Clears SDL's libraries on the way out, after everything that uses them.
+struct SdlLibraries {
+    SdlLibraries() {
+        if (SDL_Init(0) != 0) throw std::runtime_error(std::string("SDL: ") + SDL_GetError());
+        if (TTF_Init() != 0) throw std::runtime_error(std::string("fonts: ") + TTF_GetError());
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    }
+    ~SdlLibraries() {
+        IMG_Quit();
+        TTF_Quit();
+        SDL_Quit();
+    }
+};
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 }  // namespace
 
 std::string defaultPrefsFile() {
@@ -46,8 +84,15 @@ std::string defaultAssetsDir(const char* argv0) {
 ClientApp::ClientApp(CommandLine cmd, core::Settings settings) : cmd_(std::move(cmd)), settings_(std::move(settings)) {}
 
 ClientApp::~ClientApp() {
+    driver_.reset();
+    input_.reset();
     engine_.reset();  // components let go of services first
     core::services() = {};
+    drawer_.reset();
+    textures_.reset();
+    fonts_.reset();
+    surface_.reset();
+    audio_.reset();
 }
 
 void ClientApp::installServices() {
@@ -60,44 +105,162 @@ void ClientApp::installServices() {
     wsOptions.extraCaFile = settings_.caFile;
     websockets_ = std::make_unique<platform::BeastWebSocketFactory>(io_, wsOptions);
     device_ = std::make_unique<platform::DesktopDeviceServices>(io_, prefsFile, kAppVersion);
+    if (!cmd_.headless) audio_ = SdlAudioDevice::open(cmd_.assetsDir);
     auto& s = core::services();
     s.prefs = prefs_.get();
     s.http = http_.get();
     s.websockets = websockets_.get();
     s.device = device_.get();
+    s.audio = audio_.get();
     core::GlobalVariables::configure(settings_);
+}
+
+void ClientApp::openSurface() {
+    if (!cmd_.headless) {
+        try {
+            surface_ = std::make_unique<Surface>(Surface::window(cmd_.width, cmd_.height, "Tablorix Ludo"));
+        } catch (const std::exception& e) {
+            platform::log::warn("{}; running headless", e.what());
+        }
+    }
+    if (!surface_) surface_ = std::make_unique<Surface>(Surface::offscreen(cmd_.width, cmd_.height));
+    engine::Display::width = surface_->width();
+    engine::Display::height = surface_->height();
+    fonts_ = std::make_unique<Fonts>(Fonts::defaultFile(false), Fonts::defaultFile(true));
+    art_ = std::make_unique<SpriteArt>(cmd_.assetsDir);
+    textures_ = std::make_unique<Textures>(surface_->renderer(), *fonts_, *art_, cmd_.assetsDir);
+    drawer_ = std::make_unique<SceneDrawer>(*fonts_, [this](const std::string& name, std::uint64_t& version) {
+        return textures_->hasSprite(name, version);
+    });
 }
 
 void ClientApp::showFirstScreen() {
     engine_ = std::make_unique<engine::Engine>(cmd_.assetsDir);
     product::registerComponents(engine_->registry);
     engine_->stage.registerScreens("screens.json");
-    engine_->stage.loadScreen(0);
+    input_ = std::make_unique<WindowInput>(engine_->stage);
+    if (cmd_.firstScreen.empty()) {
+        engine_->stage.loadScreen(0);
+        return;
+    }
+    if (!engine_->stage.screenInfo(cmd_.firstScreen)) throw UsageError("no screen named " + cmd_.firstScreen);
+    engine_->stage.loadScreen(cmd_.firstScreen);
+}
+
+void ClientApp::startAutomation() {
+    if (cmd_.scriptFile.empty()) return;
+    AutomationDriver::Hooks hooks;
+    hooks.screenshot = [this](const std::string& file) { pendingShot_ = file; };
+    hooks.sms = [](const std::string& text) { platform::log::info("sms received ({} characters)", text.size()); };
+    try {
+        driver_ = std::make_unique<AutomationDriver>(AutomationScript(cmd_.scriptFile), engine_->stage, std::move(hooks));
+    } catch (const std::invalid_argument& e) {
+        throw UsageError(e.what());
+    }
+}
+
+bool ClientApp::pumpEvents() {
+    if (!surface_->isWindow()) return true;
+    engine::View view(surface_->width(), surface_->height());
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        if (ev.type == SDL_WINDOWEVENT) {
+            exposed_ = true;
+            engine::Display::width = surface_->width();
+            engine::Display::height = surface_->height();
+            if (auto* cam = engine::Camera::main()) cam->aspect = engine::Display::aspect();
+            continue;
+        }
+        if (!input_->handle(ev, view, surface_->sdlWindow())) return false;
+    }
+    return true;
+}
+
+void ClientApp::announceScreen() {
+    const auto* info = engine_->stage.currentScreen();
+    if (!info || info->name == shownScreen_) return;
+    shownScreen_ = info->name;
+    std::printf("screen %s\n", shownScreen_.c_str());
+    std::fflush(stdout);
+}
+
+bool ClientApp::render(bool force) {
+    engine::View view(surface_->width(), surface_->height());
+    bool caretOn = !surface_->isWindow() || static_cast<long>(engine_->scheduler.now() / kCaretPeriod) % 2 == 0;
+    DrawList list;
+    drawer_->draw(view, engine_->stage.roots(), list, caretOn && input_->editing());
+    if (auto* in = input_->editing()) drawer_->drawEntry(view, *in, list, caretOn);
+    drawer_->endFrame();
+    auto hash = list.hash();
+    if (!force && !exposed_ && hash == shownHash_) return false;
+    engine::Color background{0.07f, 0.09f, 0.13f, 1};
+    if (auto* screen = engine_->stage.screen())
+        if (auto* img = screen->getComponent<engine::Image>()) background = img->color;
+    Painter(surface_->renderer(), *textures_).paint(list, background);
+    textures_->endFrame();
+    shownHash_ = hash;
+    exposed_ = false;
+    return true;
+}
+
+void ClientApp::takeScreenshot(const std::string& file) {
+    render(true);
+    if (!surface_->savePng(file)) return;
+    std::printf("screenshot %s\n", file.c_str());
+    std::fflush(stdout);
+}
+
+void ClientApp::idleUntil(double secondsAhead) {
+    // Sleeps in the reactor; arriving I/O is handled at once.
+    io_.restart();
+    io_.run_for(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(secondsAhead)));
 }
 
 int ClientApp::run() {
+    sdl_ = std::make_shared<SdlLibraries>();
     installServices();
+    openSurface();
     showFirstScreen();
+    startAutomation();
     boost::asio::signal_set signals(io_, SIGINT, SIGTERM);
     signals.async_wait([this](const boost::system::error_code& ec, int) {
         if (!ec) quit_ = true;
     });
-    using Clock = std::chrono::steady_clock;
+    const double period = surface_->isWindow() ? 1.0 / surface_->refreshRate() : kHeadlessFrameSeconds;
     auto last = Clock::now();
-    auto started = last;
-    auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
-    while (!quit_) {
+    const auto started = last;
+    while (!quit_ && !exit_) {
         auto now = Clock::now();
-        auto dt = std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count();
+        engine_->frameNanos(std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count());
         last = now;
-        engine_->frameNanos(dt);
-        if (cmd_.runSeconds > 0 && std::chrono::duration<double>(now - started).count() >= cmd_.runSeconds) break;
-        // Sleeps in the reactor until the next frame; arriving I/O is handled at once.
-        io_.restart();
-        io_.run_until(now + frame);
+        announceScreen();
+        if (!pumpEvents()) break;
+        if (driver_) {
+            driver_->step(engine_->scheduler.now());
+            exit_ = driver_->exitStatus();
+        }
+        if (!pendingShot_.empty()) {
+            takeScreenshot(pendingShot_);
+            pendingShot_.clear();
+        }
+        if (cmd_.runSeconds > 0 && seconds(now - started) >= cmd_.runSeconds) break;
+        bool drawn = surface_->isWindow() && render(false);
+        if (drawn) {
+            surface_->present();  // waits for the display's next refresh
+            io_.restart();
+            io_.poll();
+        } else {
+            idleUntil(std::max(0.0, period - seconds(Clock::now() - now)));
+        }
     }
+    if (!cmd_.screenshotFile.empty()) takeScreenshot(cmd_.screenshotFile);
     platform::log::info("client quits");
-    return 0;
+    int status = exit_.value_or(0);
+    driver_.reset();
+    input_.reset();
+    engine_.reset();
+    core::services() = {};
+    return status;
 }
 
 }  // namespace app

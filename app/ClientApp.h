@@ -1,8 +1,13 @@
 #pragma once
-// Wires the real platform services to the engine and runs the main loop on one io_context.
+// Wires the real platform services to the engine and runs the main loop on one io_context:
+// the window (or the off-screen surface when headless), the renderer, a person's input and the
+// automation driver.
 
 #include <boost/asio/io_context.hpp>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/CommandLine.h"
 #include "core/Settings.h"
@@ -19,6 +24,15 @@ class SqlitePreferenceStore;
 
 namespace app {
 
+class AutomationDriver;
+class Fonts;
+class SceneDrawer;
+class SdlAudioDevice;
+class SpriteArt;
+class Surface;
+class Textures;
+class WindowInput;
+
 class ClientApp {
 public:
     ClientApp(CommandLine cmd, core::Settings settings);
@@ -27,7 +41,17 @@ public:
 
 private:
     void installServices();
+    void openSurface();
     void showFirstScreen();
+    void startAutomation();
+    bool pumpEvents();       // false when the window was closed
+    void announceScreen();   // prints each screen the app shows
+    // Draws the frame when it differs from the one shown (or a screenshot is due); true when drawn.
+    bool render(bool force);
+    void takeScreenshot(const std::string& file);
+    void idleUntil(double seconds);
+
+    std::shared_ptr<void> sdl_;  // SDL's libraries, released after everything that uses them
     CommandLine cmd_;
     core::Settings settings_;
     boost::asio::io_context io_;
@@ -35,8 +59,21 @@ private:
     std::unique_ptr<platform::BeastHttpClient> http_;
     std::unique_ptr<platform::BeastWebSocketFactory> websockets_;
     std::unique_ptr<platform::DesktopDeviceServices> device_;
+    std::unique_ptr<SdlAudioDevice> audio_;
+    std::unique_ptr<Surface> surface_;
+    std::unique_ptr<Fonts> fonts_;
+    std::unique_ptr<SpriteArt> art_;
+    std::unique_ptr<Textures> textures_;
+    std::unique_ptr<SceneDrawer> drawer_;
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<WindowInput> input_;
+    std::unique_ptr<AutomationDriver> driver_;
+    std::string pendingShot_;
+    std::string shownScreen_;
+    std::uint64_t shownHash_ = 0;
+    bool exposed_ = true;
     bool quit_ = false;
+    std::optional<int> exit_;
 };
 
 std::string defaultPrefsFile();

@@ -6,7 +6,8 @@ namespace app {
 
 std::string CommandLine::usage() {
     return "usage: tablorix-client [--settings FILE] [--prefs FILE] [--log FILE] [--assets DIR]\n"
-           "                       [--headless] [--script FILE|-] [--bot] [--run-seconds S]\n";
+           "                       [--headless] [--script FILE|-] [--bot] [--run-seconds S]\n"
+           "                       [--screenshot FILE] [--size WxH] [--screen NAME]\n";
 }
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string& error) {
@@ -26,6 +27,21 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         else if (a == "--log") { if (!value(c.logFile)) return std::nullopt; }
         else if (a == "--script") { if (!value(c.scriptFile)) return std::nullopt; }
         else if (a == "--assets") { if (!value(c.assetsDir)) return std::nullopt; }
+        else if (a == "--screenshot") { if (!value(c.screenshotFile)) return std::nullopt; }
+        else if (a == "--screen") { if (!value(c.firstScreen)) return std::nullopt; }
+        else if (a == "--size") {
+            std::string s;
+            if (!value(s)) return std::nullopt;
+            auto x = s.find('x');
+            auto w = x == std::string::npos ? std::nullopt : core::parseDecimal(s.substr(0, x));
+            auto h = x == std::string::npos ? std::nullopt : core::parseDecimal(s.substr(x + 1));
+            if (!w || !h || *w < 64 || *h < 64 || *w > 8192 || *h > 8192 || *w != static_cast<int>(*w) || *h != static_cast<int>(*h)) {
+                error = "--size needs WIDTHxHEIGHT in pixels, e.g. 450x800";
+                return std::nullopt;
+            }
+            c.width = static_cast<int>(*w);
+            c.height = static_cast<int>(*h);
+        }
         else if (a == "--headless") c.headless = true;
         else if (a == "--bot") c.bot = true;
         else if (a == "--run-seconds") {

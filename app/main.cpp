@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
     try {
         app::ClientApp client(*cmd, settings);
         return client.run();
+    } catch (const app::UsageError& e) {
+        platform::log::error("{}", e.what());
+        return 2;
     } catch (const engine::LayoutError& e) {
         platform::log::error("layout error: {}", e.what());
         return 3;

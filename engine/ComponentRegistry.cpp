@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
+#include "engine/ui/WorldSpace.h"
 
 namespace engine {
 
@@ -29,6 +30,7 @@ void registerEngineComponents(ComponentRegistry& r) {
     r.add<ScrollList>("ScrollList");
     r.add<Camera>("Camera");
     r.add<Animator>("Animator");
+    r.add<WorldSpace>("WorldSpace");
 }
 
 }  // namespace engine

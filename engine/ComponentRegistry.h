@@ -27,7 +27,7 @@ private:
 };
 
 // The engine's own kinds: Image, Text, Button, InputField, Toggle, ToggleGroup, ProgressBar,
-// ScrollList, Camera, Animator.
+// ScrollList, Camera, Animator, WorldSpace.
 void registerEngineComponents(ComponentRegistry& registry);
 
 }  // namespace engine

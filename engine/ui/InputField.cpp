@@ -59,4 +59,20 @@ bool InputField::type(const std::string& typed) {
     return true;
 }
 
+bool InputField::typeCharacters(const std::string& chars) {
+    if (!canOperate()) return false;
+    setText(filter(text_ + chars));
+    return true;
+}
+
+bool InputField::deleteBackward() {
+    if (!canOperate() || text_.empty()) return false;
+    std::size_t cut = text_.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(text_[cut]) & 0xC0) == 0x80) --cut;
+    setText(text_.substr(0, cut));
+    return true;
+}
+
+void InputField::endEdit() { onEndEdit.invoke(text_); }
+
 }  // namespace engine

@@ -25,6 +25,11 @@ public:
     void setTextWithoutNotify(const std::string& t) { text_ = t; }
     // Text typed by the user: filtered by content type and limit, then set; ends the edit.
     bool type(const std::string& typed);
+    // Key by key, as an on-screen keyboard edits: each change runs the change listeners;
+    // endEdit runs the end-of-edit listeners once the user is done.
+    bool typeCharacters(const std::string& chars);
+    bool deleteBackward();
+    void endEdit();
 
 private:
     std::string filter(const std::string& typed) const;

@@ -1,0 +1,49 @@
+#include "app/Fonts.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace app {
+
+namespace {
+constexpr int kMinSize = 4, kMaxSize = 512;
+}
+
+Fonts::Fonts(std::string regularFile, std::string boldFile) : files_{std::move(regularFile), std::move(boldFile)} {
+    if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error(std::string("font library: ") + TTF_GetError());
+    for (auto& f : files_)
+        if (!std::filesystem::exists(f)) throw std::runtime_error("font file missing: " + f);
+    font(16, false);
+}
+
+Fonts::~Fonts() {
+    for (auto& [key, f] : open_) TTF_CloseFont(f);
+}
+
+std::string Fonts::defaultFile(bool bold) {
+    if (const char* dir = std::getenv("TABLORIX_FONT_DIR"); dir && *dir)
+        return std::string(dir) + (bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+    return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf" : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+TTF_Font* Fonts::font(int pixelSize, bool bold) {
+    int size = std::clamp(pixelSize, kMinSize, kMaxSize);
+    auto key = std::make_pair(size, bold);
+    if (auto it = open_.find(key); it != open_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(files_[bold ? 1 : 0].c_str(), size);
+    if (!f) throw std::runtime_error(std::string("cannot open font: ") + TTF_GetError());
+    open_[key] = f;
+    return f;
+}
+
+int Fonts::width(const std::string& text, int pixelSize, bool bold) {
+    int w = 0, h = 0;
+    if (text.empty() || TTF_SizeUTF8(font(pixelSize, bold), text.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+int Fonts::lineHeight(int pixelSize, bool bold) { return TTF_FontLineSkip(font(pixelSize, bold)); }
+
+}  // namespace app

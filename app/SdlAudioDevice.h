@@ -1,0 +1,29 @@
+#pragma once
+// Sound channels on SDL2_mixer: one mixer channel per configured sound, clips from the assets folder.
+
+#include <SDL2/SDL_mixer.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/Audio.h"
+
+namespace app {
+
+class SdlAudioDevice : public platform::AudioDevice {
+public:
+    // Null when no audio output can be opened (the app stays silent then).
+    static std::unique_ptr<SdlAudioDevice> open(std::string assetsDir);
+    ~SdlAudioDevice() override;
+    std::unique_ptr<platform::AudioChannel> createChannel(const platform::AudioClipSettings& settings) override;
+
+private:
+    explicit SdlAudioDevice(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
+    Mix_Chunk* clip(const std::string& file);
+    std::string assetsDir_;
+    std::map<std::string, Mix_Chunk*> clips_;
+    int nextChannel_ = 0;
+};
+
+}  // namespace app
