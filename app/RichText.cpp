@@ -1,5 +1,6 @@
 #include "app/RichText.h"
 
+#include <cctype>
 #include <map>
 
 namespace app {
@@ -30,7 +31,9 @@ std::optional<engine::Color> parseMarkupColor(const std::string& value) {
         {"cyan", {0, 1, 1, 1}},      {"magenta", {1, 0, 1, 1}},   {"lime", {0, 1, 0, 1}}};
     std::string v = value;
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
-    if (auto it = kNames.find(v); it != kNames.end()) return it->second;
+    std::string lower = v;
+    for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (auto it = kNames.find(lower); it != kNames.end()) return it->second;
     if (v.empty() || v[0] != '#') return std::nullopt;
     std::string hex = v.substr(1);
     if (hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return std::nullopt;
