@@ -4,7 +4,9 @@
 #include <stdexcept>
 
 #include "core/Format.h"
+#include "engine/Display.h"
 #include "engine/HitTest.h"
+#include "engine/View.h"
 #include "engine/Input.h"
 #include "engine/Stage.h"
 #include "engine/ui/Button.h"
@@ -167,6 +169,16 @@ std::string AutomationDriver::check(const std::string& path, const std::string& 
         std::string actual = textOf(*e);
         return actual == want ? "" : "text is \"" + actual + "\"";
     }
+    if (cond == "inside") {
+        if (!isShown) return "hidden";
+        engine::View view(engine::Display::width, engine::Display::height);
+        engine::Rect r = view.pixelBounds(*e);
+        constexpr float kSlack = 0.5f;
+        bool inside = r.x >= -kSlack && r.y >= -kSlack && r.x + r.w <= view.width() + kSlack && r.y + r.h <= view.height() + kSlack;
+        if (inside) return "";
+        return "outside the window: " + std::to_string(static_cast<int>(r.x)) + "," + std::to_string(static_cast<int>(r.y)) + " " +
+               std::to_string(static_cast<int>(r.w)) + "x" + std::to_string(static_cast<int>(r.h)) + " px";
+    }
     auto* s = e->getComponent<engine::Selectable>();
     if (!s) return "not a control";
     if (cond == "interactable") return s->interactable ? "" : "not interactable";
@@ -191,7 +203,8 @@ void AutomationDriver::fail(const ScriptCommand& c, const std::string& why) {
     // Typed texts and messages may hold an OTP: they stay out of the report.
     std::string shownSource = c.name == "type" ? "type " + c.args[0] + " ..." : c.name == "sms" ? "sms ..." : c.source;
     failure_ = "script line " + std::to_string(c.line) + " (" + shownSource + "): " + why;
-    std::fprintf(stderr, "automation failed: %s\n", failure_.c_str());
+    std::printf("automation failed: %s\n", failure_.c_str());
+    std::fflush(stdout);
     platform::log::error("automation failed: {}", failure_);
     exit_ = 1;
 }

@@ -35,6 +35,8 @@ public:
     const std::string& failure() const { return failure_; }
 
     // Element paths: "a/b" from a shown screen root, "**/NAME", "toast" (the newest toast).
+    // Conditions: shown, hidden, text=TEXT, interactable, not-interactable, and inside (the
+    // element's rect lies within the window).
     engine::Element* find(const std::string& path) const;
 
 private:

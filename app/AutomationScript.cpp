@@ -29,7 +29,7 @@ const std::map<std::string, Arity>& commands() {
 }
 
 bool validCondition(const std::string& c, bool forExpect) {
-    if (c == "shown" || c == "hidden" || c.rfind("text=", 0) == 0) return true;
+    if (c == "shown" || c == "hidden" || c == "inside" || c.rfind("text=", 0) == 0) return true;
     return forExpect && (c == "interactable" || c == "not-interactable");
 }
 

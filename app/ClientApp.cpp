@@ -188,7 +188,7 @@ bool ClientApp::render(bool force) {
     engine::View view(surface_->width(), surface_->height());
     bool caretOn = !surface_->isWindow() || static_cast<long>(engine_->scheduler.now() / kCaretPeriod) % 2 == 0;
     DrawList list;
-    drawer_->draw(view, engine_->stage.roots(), list, caretOn && input_->editing());
+    drawer_->draw(view, engine_->stage.roots(), list, caretOn);
     if (auto* in = input_->editing()) drawer_->drawEntry(view, *in, list, caretOn);
     drawer_->endFrame();
     auto hash = list.hash();

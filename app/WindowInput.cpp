@@ -8,6 +8,7 @@
 #include "engine/Stage.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollList.h"
+#include "engine/ui/Selectable.h"
 
 namespace app {
 
@@ -117,6 +118,7 @@ void WindowInput::startEditing(Element& e) {
 void WindowInput::finishEditing() {
     auto* in = editing();
     editing_ = {};
+    engine::Selectable::select(nullptr);
     SDL_StopTextInput();
     if (in) in->endEdit();
 }

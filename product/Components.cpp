@@ -1,12 +1,18 @@
 #include "product/Components.h"
 
+#include "account/Components.h"
 #include "engine/ComponentRegistry.h"
+#include "lobby/Components.h"
 #include "ui/Components.h"
+#include "wallet/Components.h"
 
 namespace product {
 
 void registerComponents(engine::ComponentRegistry& registry) {
     ui::registerComponents(registry);
+    account::registerComponents(registry);
+    lobby::registerComponents(registry);
+    wallet::registerComponents(registry);
 }
 
 }  // namespace product
