@@ -76,7 +76,13 @@ nlohmann::ordered_json Socket::envelope(SocketEvent e, const nlohmann::json& dat
 }
 
 void Socket::SendEvent(SocketEvent eventName, const nlohmann::json& data) {
-    auto env = envelope(eventName, data);
+    SendOrderedEvent(eventName, nlohmann::ordered_json(data));
+}
+
+void Socket::SendOrderedEvent(SocketEvent eventName, const nlohmann::ordered_json& data) {
+    nlohmann::ordered_json env;
+    env["en"] = std::string(core::eventName(eventName));
+    env["data"] = data.is_object() && data.empty() ? nlohmann::ordered_json() : data;
     auto text = env.dump();
     platform::log::info("req -->> {}", text);
     // The connection carries the token it was opened with; a new sign-in needs a new one.

@@ -63,6 +63,8 @@ public:
     void AddListener(SocketEvent eventname, SocketHandler callback);
     void RemoveListener(SocketEvent eventname, const SocketHandler& callback);
     void SendEvent(SocketEvent eventName, const nlohmann::json& data = nlohmann::json::object());
+    // The same, keeping the payload's key order on the wire.
+    void SendOrderedEvent(SocketEvent eventName, const nlohmann::ordered_json& data);
 
     // The channel's own handlers on the Socket.IO client.
     void OnSocketOpen();

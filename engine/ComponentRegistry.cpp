@@ -1,5 +1,6 @@
 #include "engine/ComponentRegistry.h"
 
+#include "engine/Trigger2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
@@ -31,6 +32,7 @@ void registerEngineComponents(ComponentRegistry& r) {
     r.add<Camera>("Camera");
     r.add<Animator>("Animator");
     r.add<WorldSpace>("WorldSpace");
+    r.add<Collider2D>("Collider2D");
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/Trigger2D.h"
+
 namespace engine {
 
 namespace {
@@ -28,6 +30,7 @@ void Engine::frameNanos(Scheduler::Nanos ns) {
     stage.update(dt);
     scheduler.runFrameUpdates(dt);
     tweens.update();
+    updateTriggers();
     scheduler.runTimers();
     scheduler.runEndOfFrame();
     stage.endOfFrame();

@@ -3,6 +3,7 @@
 #include "account/Components.h"
 #include "engine/ComponentRegistry.h"
 #include "lobby/Components.h"
+#include "ludo/Components.h"
 #include "ui/Components.h"
 #include "wallet/Components.h"
 
@@ -13,6 +14,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
     account::registerComponents(registry);
     lobby::registerComponents(registry);
     wallet::registerComponents(registry);
+    ludo::registerComponents(registry);
 }
 
 }  // namespace product

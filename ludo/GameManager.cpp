@@ -1,0 +1,532 @@
+#include "ludo/GameManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Backend.h"
+#include "core/Format.h"
+#include "core/GlobalVariables.h"
+#include "core/Services.h"
+#include "core/Socket.h"
+#include "engine/Pictures.h"
+#include "engine/Scheduler.h"
+#include "engine/Stage.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "ludo/DiceController.h"
+#include "ludo/MatchSound.h"
+#include "ludo/PhotonNetworkManager.h"
+#include "ludo/PlayerController.h"
+#include "ludo/TimerManager.h"
+#include "platform/DeviceServices.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+
+namespace ludo {
+
+using core::GlobalVariables;
+using core::jsonText;
+using core::SocketEvent;
+using core::SocketHandler;
+using nlohmann::json;
+
+namespace {
+constexpr int kScoreTarget = 180;
+
+std::string withThousands(long long n) {
+    std::string digits = std::to_string(n < 0 ? -n : n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return n < 0 ? "-" + out : out;
+}
+
+std::string twoDigits(int v) { return v < 10 && v >= 0 ? "0" + std::to_string(v) : std::to_string(v); }
+
+// The number after the "-" of a token label ("r-3" is 3).
+std::optional<int> tokenNumber(const std::string& label) {
+    auto dash = label.find('-');
+    if (dash == std::string::npos) return std::nullopt;
+    return core::parseInt(label.substr(dash + 1));
+}
+
+engine::Image* firstChildImage(engine::Image& avatar) {
+    auto* child = avatar.element().child(0);
+    return child ? child->getComponent<engine::Image>() : nullptr;
+}
+
+// Copies the picture of `from`'s first child and `from`'s own tint.
+void takeAvatar(engine::Image& to, engine::Image& from) {
+    auto* src = firstChildImage(from);
+    auto* dst = firstChildImage(to);
+    if (src && dst) dst->sprite = src->sprite;
+    to.color = from.color;
+}
+
+void registerAll(GameManager* gm, bool add) {
+    auto* socket = core::Socket::Instance;
+    if (!socket) return;
+    auto apply = [&](SocketEvent e, SocketHandler h) { add ? socket->AddListener(e, std::move(h)) : socket->RemoveListener(e, h); };
+    apply(SocketEvent::GPL, SocketHandler::bind<&GameManager::OnPlayerJOinGame>(gm));
+    apply(SocketEvent::GPLS, SocketHandler::bind<&GameManager::CheckMoves>(gm));
+    apply(SocketEvent::DGTS, SocketHandler::bind<&GameManager::OnDiceTurnStart>(gm));
+    apply(SocketEvent::ROLL_DICE, SocketHandler::bind<&GameManager::OnRoll_Dice>(gm));
+    apply(SocketEvent::GTS, SocketHandler::bind<&GameManager::OnGameTurnStart>(gm));
+    apply(SocketEvent::TURN, SocketHandler::bind<&GameManager::OnTurnSucess>(gm));
+    apply(SocketEvent::DGTE, SocketHandler::bind<&GameManager::OnMissChance>(gm));
+    apply(SocketEvent::GTE, SocketHandler::bind<&GameManager::OnMissChance>(gm));
+    apply(SocketEvent::WINNER, SocketHandler::bind<&GameManager::OnWinnerDeclare>(gm));
+    apply(SocketEvent::LEFT_TABLE, SocketHandler::bind<&GameManager::checkExit>(gm));
+}
+}  // namespace
+
+std::vector<PlayerController*> GameManager::tokensOf(const std::string& field) {
+    std::vector<PlayerController*> out;
+    for (auto& child : refElement(field).children())
+        if (auto* token = child->getComponent<PlayerController>()) out.push_back(token);
+    return out;
+}
+
+void GameManager::readElements() {
+    ClockText = &ref<engine::Text>("ClockText");
+    MovesText = &ref<engine::Text>("MovesText");
+    ResultText = &ref<engine::Text>("ResultText");
+    FirstPlayerScoreText = &ref<engine::Text>("FirstPlayerScoreText");
+    SecondPlayerScoreText = &ref<engine::Text>("SecondPlayerScoreText");
+    FirstPlayerChanceDot = &refElement("FirstPlayerChanceDot");
+    SecondPlayerChanceDot = &refElement("SecondPlayerChanceDot");
+    GameWinPanle = &refElement("GameWinPanle");
+    WinnerNameText = &ref<engine::Text>("WinnerNameText");
+    WinnerScoreText = &ref<engine::Text>("WinnerScoreText");
+    LoserNameText = &ref<engine::Text>("LoserNameText");
+    LoserScoreText = &ref<engine::Text>("LoserScoreText");
+    FirstWinnerProfile = &ref<engine::Image>("FirstWinnerProfile");
+    SecndWinnerProfile = &ref<engine::Image>("SecndWinnerProfile");
+    PlayerProfile = &ref<engine::Image>("PlayerProfile");
+    opponentProfileImage = &ref<engine::Image>("opponentProfileImage");
+    OpponentProfile = &ref<engine::Image>("OpponentProfile");
+    playerProfile_searching = &ref<engine::Image>("playerProfile_searching");
+    SeconddiceController = &ref<DiceController>("SeconddiceController");
+    timerManager = &ref<TimerManager>("TimerManager");
+    FirstPlayer = tokensOf("FirstPlayer");
+    SecondPlayer = tokensOf("SecondPlayer");
+    FirstTimerImage = &ref<engine::Image>("FirstTimerImage");
+    SecondTimerImage = &ref<engine::Image>("SecondTimerImage");
+    FirstHighLighterImage = &ref<engine::Image>("FirstHighLighterImage");
+    SecondHighLighterImage = &ref<engine::Image>("SecondHighLighterImage");
+    SearchingPanel = &refElement("SearchingPanel");
+    opponentSearchingAnim = &refElement("opponentSearchingAnim");
+    GameStartPanel = &refElement("GameStartPanel");
+    GameCanvas = &refElement("GameCanvas");
+    Board = &refElement("Board");
+    betKnob = &refElement("betKnob");
+    baseOfPlayers.clear();
+    for (auto& holder : refElement("baseOfPlayers").children()) baseOfPlayers.push_back(holder.get());
+    if (baseOfPlayers.size() != 4) throw engine::LayoutError(describe() + ": baseOfPlayers needs four holders");
+    AvatarButtons = &refElement("AvatarButtons");
+    UserName = &ref<engine::Text>("UserName");
+    TotalLudoGamePlay = &ref<engine::Text>("TotalLudoGamePlay");
+    TotalLudoGameWin = &ref<engine::Text>("TotalLudoGameWin");
+    TotalWithdrawal = &ref<engine::Text>("TotalWithdrawal");
+    BetAmountText = &ref<engine::Text>("BetAmountText");
+    betpool = &ref<engine::Text>("betpool");
+    LiveUserText = &ref<engine::Text>("LiveUserText");
+    timerText = &ref<engine::Text>("timerText");
+    TurnManagerAudioSource = params().value("TurnManagerAudioSource", TurnManagerAudioSource);
+    WaitingTime = params().value("WaitingTime", WaitingTime);
+    diceSprites = params().value("diceSprites", std::vector<std::string>{});
+    diceAnimationSprites = params().value("diceAnimationSprites", std::vector<std::string>{});
+    if (diceSprites.size() != 6) throw engine::LayoutError(describe() + ": diceSprites needs six faces");
+}
+
+void GameManager::Awake() {
+    Instance = this;
+    readElements();
+    bindHandler("OnExitClick", [this](const std::string&) { OnExitClick(); });
+    bindHandler("OnHomeClick", [this](const std::string&) { OnHomeClick(); });
+    MovesText->element().setActive(false);
+    ClockText->element().setActive(false);
+    const auto& type = GlobalVariables::GameType;
+    TimeLeft = type == "time" ? GlobalVariables::ludo_classic_time : GlobalVariables::superfast_time;
+    if (type == "score") {
+        FirstPlayerScoreText->text = scoreText("0");
+        SecondPlayerScoreText->text = scoreText("0");
+    }
+    LiveUserText->text = "Live Users : " + std::to_string(GlobalVariables::LiveUser);
+    FirstTimerImage->fillAmount = 1;
+    SecondTimerImage->fillAmount = 1;
+    FirstHighLighterImage->element().setActive(false);
+    SecondHighLighterImage->element().setActive(false);
+    core::device().keepAwake(true);
+    const auto& picture = GlobalVariables::ProfileSetdata;
+    if (picture.empty()) return;
+    if (core::parseInt(picture)) {
+        int k = core::prefs().getInt("Avatar", 0);
+        setAvatar(*PlayerProfile, k);
+        setAvatar(*playerProfile_searching, k);
+    } else {
+        downloadPicture(picture, PlayerProfile, nullptr);
+        downloadPicture(picture, playerProfile_searching, nullptr);
+    }
+}
+
+void GameManager::Start() {
+    ResultText->text.clear();
+    StartCoroutine(elapsedTime());
+    int stake = core::prefs().getInt("SelectedBetLudo", 0);
+    BetAmountText->text = "Prize Pool\n ₹" + std::to_string(stake != 0 ? 2 * stake - (stake * 10) / 100 : 0);
+    later(1, [] {
+        if (core::Socket::Instance) core::Socket::Instance->SendEvent(SocketEvent::GPLS);
+    });
+    later(2, [this] { sendGPL(); });
+    betpool->text = std::to_string(GlobalVariables::betAmount);
+    betKnob->setActive(GlobalVariables::addcashDisplay);
+}
+
+void GameManager::OnEnable() { registerAll(this, true); }
+
+void GameManager::OnDisable() { registerAll(this, false); }
+
+void GameManager::OnDestroy() {
+    scheduler().cancelOwned(&clockOwner_);
+    scheduler().cancelOwned(&waitingOwner_);
+    if (Instance == this) Instance = nullptr;
+}
+
+void GameManager::later(int seconds, std::function<void()> action) {
+    GlobalVariables::DelayTime(seconds, [screen = element().weak(), action = std::move(action)] {
+        if (screen.get()) action();
+    });
+}
+
+engine::Routine GameManager::elapsedTime() {
+    double total = 0;
+    for (;;) {
+        co_await engine::nextFrame();
+        total += engine::Scheduler::current().frameDelta();
+        timerText->text = "Elapsed time :<color=Yellow> " + withThousands(std::llround(total)) + "</color> sec";
+    }
+}
+
+std::string GameManager::scoreText(const std::string& points) const {
+    std::string s = "Score\n" + points;
+    if (GlobalVariables::GameType == "score") s += "/" + std::to_string(kScoreTarget);
+    return s;
+}
+
+// ---- Match creation ----
+
+void GameManager::sendGPL() {
+    const auto& type = GlobalVariables::GameType;
+    nlohmann::ordered_json data;
+    data["amount"] = std::to_string(core::prefs().getInt("SelectedBetLudo", 0));
+    data["type"] = type == "time2" ? std::string("time") : type;
+    if (type == "time" || type == "time2") data["type_number"] = TimeLeft;
+    else if (type == "dice") data["type_number"] = TotalMoves;
+    else if (type == "score") data["type_number"] = kScoreTarget;
+    if (type == "time" || type == "time2") ClockText->element().setActive(true);
+    if (type == "dice") {
+        MovesText->element().setActive(true);
+        ClockText->element().setActive(false);
+    }
+    if (type == "score") ClockText->element().setActive(false);
+    if (core::Socket::Instance) core::Socket::Instance->SendOrderedEvent(SocketEvent::GPL, data);
+}
+
+void GameManager::CheckMoves(const json& res) {
+    TotalMoves = core::requireInt(jsonText(core::jsonData(core::jsonData(res)), "ludo_dice"), "ludo_dice");
+}
+
+void GameManager::OnPlayerJOinGame(const json& res) {
+    const json& data = core::jsonData(res);
+    TotalMoves = core::requireInt(jsonText(data, "type_number"), "type_number");
+    MovesText->text = "Moves\n" + std::to_string(TotalMoves);
+    if (jsonText(data, "seat") != "2") return;
+    if (auto users = data.find("user"); users != data.end() && users->is_array())
+        for (auto& u : *users) UserData.push_back(u);
+    OnCountStartTimer();
+}
+
+void GameManager::OnCountStartTimer() {
+    if (auto* effects = PhotonNetworkManager::Instance) effects->playEffects();
+    opponentSearchingAnim->setActive(false);
+    later(2, [this] {
+        auto* countdown = GameStartPanel->child(0) ? GameStartPanel->child(0)->getComponent<engine::Text>() : nullptr;
+        if (countdown) countdown->text = "Game will Start in \n" + std::to_string(WaitingTime) + " sec...";
+        GameStartPanel->setActive(true);
+        if (auto* effects = PhotonNetworkManager::Instance) effects->stopEffects();
+        scheduler().repeat(&waitingOwner_, 0, 1, [this] { WaitingTimer(); });
+        GameCanvas->setActive(true);
+        SetPlayerInfo();
+    });
+    later(9, [this] {
+        SearchingPanel->setActive(false);
+        scheduler().cancelOwned(&waitingOwner_);
+        isGameStarted = true;
+        TimerOn = true;
+        startClock();
+        for (auto* token : FirstPlayer) token->PlayersGatherAtOnePoint();
+        for (auto* token : SecondPlayer) token->PlayersGatherAtOnePoint();
+    });
+}
+
+void GameManager::WaitingTimer() {
+    --WaitingTime;
+    if (auto* countdown = GameStartPanel->child(0) ? GameStartPanel->child(0)->getComponent<engine::Text>() : nullptr)
+        countdown->text = "Game will Start in \n" + std::to_string(WaitingTime) + " sec...";
+}
+
+void GameManager::SetPlayerInfo() {
+    if (UserData.size() < 2) return;
+    bool seatZero = jsonText(UserData[0], "user_id") == core::prefs().getString("User_ID");
+    if (seatZero) Board->rotation = 180;
+    GlobalVariables::LocalUser = seatZero ? 0 : 1;
+    const json& local = UserData[seatZero ? 0 : 1];
+    const json& opponent = UserData[seatZero ? 1 : 0];
+    LocalUserName = jsonText(local, "name");
+
+    engine::Element* sideA = baseOfPlayers[0]->child(0);
+    engine::Element* sideB = baseOfPlayers[2]->child(0);
+    auto nameSide = [](engine::Element* side, const std::string& name) {
+        side->setActive(true);
+        side->setName(name);
+        if (auto* label = side->child(0) ? side->child(0)->getComponent<engine::Text>() : nullptr) label->text = name;
+    };
+    nameSide(sideA, LocalUserName);
+    if (auto* button = sideA->child(5) ? sideA->child(5)->getComponent<engine::Button>() : nullptr) button->interactable = false;
+    nameSide(sideB, jsonText(opponent, "name"));
+    UserName->text = jsonText(opponent, "name");
+    TotalLudoGamePlay->text = jsonText(opponent, "ludo_play");
+    TotalLudoGameWin->text = jsonText(opponent, "ludo_winner");
+    TotalWithdrawal->text = jsonText(opponent, "withdrawal");
+
+    std::string picture = jsonText(opponent, "profile_pic");
+    if (!picture.empty()) {
+        if (auto k = core::parseInt(picture)) {
+            setAvatar(*opponentProfileImage, *k);
+            setAvatar(*OpponentProfile, *k);
+        } else {
+            downloadPicture(picture, opponentProfileImage, OpponentProfile);
+        }
+    }
+    for (int hidden : {1, 3})
+        if (auto* side = baseOfPlayers[hidden]->child(0)) side->setActive(false);
+}
+
+void GameManager::setAvatar(engine::Image& target, int k) {
+    auto* button = k >= 0 ? AvatarButtons->child(static_cast<std::size_t>(k)) : nullptr;
+    if (!button) return;
+    auto* tint = button->child(0) ? button->child(0)->getComponent<engine::Image>() : nullptr;
+    auto* picture = button->child(1) ? button->child(1)->getComponent<engine::Image>() : nullptr;
+    if (auto* shown = firstChildImage(target); shown && picture) shown->sprite = picture->sprite;
+    if (tint) target.color = tint->color;
+}
+
+void GameManager::downloadPicture(const std::string& path, engine::Image* ProfileToSet, engine::Image* OnBoardProfile) {
+    StartCoroutine(Loadprof(path, ProfileToSet, OnBoardProfile));
+}
+
+engine::Routine GameManager::Loadprof(std::string path, engine::Image* ProfileToSet, engine::Image* OnBoardProfile) {
+    auto res = co_await core::Backend::picture(path);
+    if (!res.ok) co_return;
+    std::string key = "match-picture-" + std::to_string(++pictures_) + "-" + path;
+    engine::Pictures::put(key, res.body);
+    if (auto* shown = firstChildImage(*ProfileToSet)) shown->sprite = key;
+    if (OnBoardProfile)
+        if (auto* shown = firstChildImage(*OnBoardProfile)) shown->sprite = key;
+}
+
+// ---- A turn ----
+
+void GameManager::OnDiceTurnStart(const json& res) {
+    const json& data = core::jsonData(res);
+    movePhaseOpen_ = false;
+    isDiceRolling = false;
+    isDiceRolled = false;
+    std::string turn = jsonText(data, "turn");
+    if (turn != CurrentTurn) {
+        CurrentTurn = turn;
+        playSound(TurnManagerAudioSource);
+        core::device().vibrate();
+    }
+    timerManager->Timer(core::requireFloat(jsonText(data, "timer"), "timer"));
+    if (turn == std::to_string(GlobalVariables::LocalUser)) {
+        IsDicePlayerTurn = true;
+    } else {
+        IsPlayerTurn = false;
+        IsDicePlayerTurn = false;
+    }
+}
+
+void GameManager::OnRoll_Dice(const json& res) {
+    const json& data = core::jsonData(res);
+    DiceCount = core::requireInt(jsonText(data, "dice"), "dice");
+    if (jsonText(data, "turn") == std::to_string(GlobalVariables::LocalUser)) {
+        IsPlayerTurn = true;
+        return;
+    }
+    IsPlayerTurn = false;
+    IsDicePlayerTurn = false;
+    SeconddiceController->DummyRollDice();
+}
+
+void GameManager::OnGameTurnStart(const json& res) {
+    movePhaseOpen_ = true;
+    timerManager->Timer(core::requireFloat(jsonText(core::jsonData(res), "timer"), "timer"));
+}
+
+void GameManager::OnTurnSucess(const json& res) {
+    const json& data = core::jsonData(res);
+    const json& turn = core::jsonData(data);
+    movePhaseOpen_ = false;
+    AbleToMovePlayer = jsonText(data, "msg") == "Turn Success!";
+    if (GlobalVariables::GameType == "dice" && IsPlayerTurn)
+        MovesText->text = "Moves\n" + std::to_string(TotalMoves - core::requireInt(jsonText(turn, "turn_count"), "turn_count"));
+    isAbletoKill = jsonText(turn, "kill") == "1";
+    if (!tokenNumber(jsonText(turn, "currentToken"))) return;
+    if (!AbleToMovePlayer) return;
+    showScores(turn);
+    moveOpponentToken(turn);
+}
+
+void GameManager::showScores(const json& turn) {
+    std::string P = scoreText(jsonText(turn, "score"));
+    std::string O = scoreText(jsonText(turn, "opponentScore"));
+    engine::Text* mover = IsPlayerTurn ? FirstPlayerScoreText : SecondPlayerScoreText;
+    engine::Text* other = IsPlayerTurn ? SecondPlayerScoreText : FirstPlayerScoreText;
+    mover->text = P;
+    if (isAbletoKill) other->text = O;
+}
+
+void GameManager::moveOpponentToken(const json& turn) {
+    std::string opponentSeat = GlobalVariables::LocalUser == 0 ? "1" : "0";
+    if (jsonText(turn, "turn") != opponentSeat) return;
+    int n = *tokenNumber(jsonText(turn, "currentToken"));
+    auto& set = opponentSeat == "1" ? FirstPlayer : SecondPlayer;
+    if (n < 1 || n > static_cast<int>(set.size())) return;
+    PlayerController* token = set[static_cast<std::size_t>(n - 1)];
+    token->OnPlayerTouch(n - 1, token->PlayerCurrntPosition);
+}
+
+void GameManager::OnMissChance(const json& res) {
+    const json& data = core::jsonData(res);
+    std::string turn = jsonText(data, "turn");
+    std::string skip = jsonText(data, "skip");
+    movePhaseOpen_ = false;
+    if (skip == "0" || (turn != "0" && turn != "1")) return;
+    int count = core::requireInt(skip, "skip");
+    bool local = turn == std::to_string(GlobalVariables::LocalUser);
+    hideDots(local ? *FirstPlayerChanceDot : *SecondPlayerChanceDot, count);
+}
+
+void GameManager::hideDots(engine::Element& row, int count) {
+    int n = std::min<int>(count, static_cast<int>(row.children().size()));
+    for (int i = 0; i < n; ++i) row.children()[static_cast<std::size_t>(i)]->setActive(false);
+}
+
+// ---- Result ----
+
+void GameManager::OnWinnerDeclare(const json& res) {
+    const json& outer = core::jsonData(core::jsonData(res));
+    const json& game = outer.contains("gameData") ? outer["gameData"] : json();
+    std::string W = jsonText(game, "winnerId");
+    std::string R = jsonText(outer, "resion");
+    const json* users = game.is_object() && game.contains("user") ? &game["user"] : nullptr;
+    if (!users || !users->is_array() || users->size() < 2) throw std::runtime_error("WINNER without two users");
+    const json& U0 = (*users)[0];
+    const json& U1 = (*users)[1];
+
+    TimerOn = false;
+    scheduler().cancelOwned(&clockOwner_);
+    clockRunning_ = false;
+    updateTimer(0);
+
+    const json* winner = jsonText(U0, "user_id") == W ? &U0 : jsonText(U1, "user_id") == W ? &U1 : nullptr;
+    const json* loser = winner == &U0 ? &U1 : &U0;
+    std::string winnerName = winner ? jsonText(*winner, "name") : "";
+    if (winner) {
+        WinnerNameText->text = winnerName;
+        WinnerScoreText->text = jsonText(*winner, "total");
+        LoserNameText->text = jsonText(*loser, "name");
+        LoserScoreText->text = jsonText(*loser, "total");
+        std::string loserName = jsonText(*loser, "name");
+        if (R == "disconnect" || R == "left") ResultText->text = loserName + " Left the Game";
+        else if (R == "skip") ResultText->text = loserName + " Miss 3 Chance";
+        else if (R == "timeout" || R == "dice") ResultText->text = winnerName + " has a Highscore";
+        else if (R == "score") ResultText->text = winnerName + " complete score first";
+    }
+    if (winner && winnerName == LocalUserName) {
+        takeAvatar(*FirstWinnerProfile, *PlayerProfile);
+        takeAvatar(*SecndWinnerProfile, *opponentProfileImage);
+    } else {
+        takeAvatar(*FirstWinnerProfile, *opponentProfileImage);
+        takeAvatar(*SecndWinnerProfile, *PlayerProfile);
+    }
+    GameWinPanle->setActive(true);
+    platform::log::info("Match result -->> resion: {} winnerId: {} winner: {} local: {}", R, W, winnerName,
+                        winner && winnerName == LocalUserName ? "won" : "lost");
+}
+
+void GameManager::checkExit(const json&) {}
+
+// ---- Match clock, pause, leaving ----
+
+void GameManager::startClock() {
+    scheduler().cancelOwned(&clockOwner_);
+    clockRunning_ = true;
+    scheduler().repeat(&clockOwner_, 0, 1, [this] { Clock(); });
+}
+
+void GameManager::Clock() {
+    auto stop = [this] {
+        clockRunning_ = false;
+        scheduler().cancelOwned(&clockOwner_);
+    };
+    if (GameWinPanle->activeInHierarchy()) return stop();
+    if (!TimerOn) return;
+    if (TimeLeft > 0) {
+        --TimeLeft;
+        updateTimer(TimeLeft);
+        return;
+    }
+    TimeLeft = 0;
+    TimerOn = false;
+    stop();
+}
+
+void GameManager::updateTimer(int t) {
+    int minutes = static_cast<int>(std::floor(t / 60.0));
+    int seconds = t - minutes * 60;
+    ClockText->text = twoDigits(minutes) + ": " + twoDigits(seconds);
+}
+
+void GameManager::OnApplicationPause(bool paused) {
+    if (paused) {
+        startDate = utcNow();
+        scheduler().cancelOwned(&clockOwner_);
+        clockRunning_ = false;
+        return;
+    }
+    if (!isGameStarted) return;
+    EndDate = utcNow();
+    DiffreDate = EndDate - startDate;
+    TimeLeft -= static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(DiffreDate).count());
+    startClock();
+}
+
+void GameManager::OnExitClick() {
+    if (core::Socket::Instance) core::Socket::Instance->SendEvent(SocketEvent::LEFT_TABLE);
+    later(1, [this] {
+        isGameStarted = false;
+        openScreen("menu");
+    });
+}
+
+void GameManager::OnHomeClick() { openScreen("menu"); }
+
+void GameManager::defaultOpenScreen(const std::string& name) { engine::Stage::current().loadScreen(name); }
+
+}  // namespace ludo

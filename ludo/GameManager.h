@@ -1,0 +1,129 @@
+#pragma once
+// The match screen's controller: the session state, every realtime event of the match, the
+// join handshake and seating, the start countdown, the match clock, scores, missed chances and
+// the result.
+
+#include <chrono>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+
+namespace engine {
+class Image;
+class Text;
+}  // namespace engine
+
+namespace ludo {
+
+class DiceController;
+class PlayerController;
+class TimerManager;
+
+class GameManager : public engine::Component {
+public:
+    using UtcClock = std::chrono::system_clock;
+    static inline GameManager* Instance = nullptr;
+    // The UTC clock read on pause and resume; tests replace it.
+    static inline std::function<UtcClock::time_point()> utcNow = [] { return UtcClock::now(); };
+    // Opens another screen by name; tests replace it.
+    static void defaultOpenScreen(const std::string& name);
+    static inline std::function<void(const std::string&)> openScreen = defaultOpenScreen;
+
+    // Session state.
+    bool IsDicePlayerTurn = false;
+    bool IsPlayerTurn = false;
+    bool isDiceRolling = false;
+    bool isDiceRolled = false;
+    bool isMoving = false;
+    int DiceCount = 0;
+    std::string CurrentTurn = "0";
+    bool AbleToMovePlayer = true;
+    bool isAbletoKill = false;
+    int TotalMoves = 0;
+    int TimeLeft = 0;
+    bool TimerOn = false;
+    bool isGameStarted = false;
+    std::string LocalUserName;
+    UtcClock::time_point startDate, EndDate;
+    UtcClock::duration DiffreDate{};
+    std::vector<nlohmann::json> UserData;
+    int WaitingTime = 8;
+
+    // Elements.
+    engine::Text *ClockText = nullptr, *MovesText = nullptr, *ResultText = nullptr;
+    engine::Text *FirstPlayerScoreText = nullptr, *SecondPlayerScoreText = nullptr;
+    engine::Element *FirstPlayerChanceDot = nullptr, *SecondPlayerChanceDot = nullptr;
+    engine::Element* GameWinPanle = nullptr;
+    engine::Text *WinnerNameText = nullptr, *WinnerScoreText = nullptr, *LoserNameText = nullptr, *LoserScoreText = nullptr;
+    engine::Image *FirstWinnerProfile = nullptr, *SecndWinnerProfile = nullptr;
+    engine::Image *PlayerProfile = nullptr, *opponentProfileImage = nullptr, *OpponentProfile = nullptr,
+                  *playerProfile_searching = nullptr;
+    std::string TurnManagerAudioSource = "player_turn";
+    DiceController* SeconddiceController = nullptr;
+    TimerManager* timerManager = nullptr;
+    std::vector<PlayerController*> FirstPlayer, SecondPlayer;
+    engine::Image *FirstTimerImage = nullptr, *SecondTimerImage = nullptr;
+    engine::Image *FirstHighLighterImage = nullptr, *SecondHighLighterImage = nullptr;
+    engine::Element *SearchingPanel = nullptr, *opponentSearchingAnim = nullptr, *GameStartPanel = nullptr,
+                    *GameCanvas = nullptr, *Board = nullptr, *betKnob = nullptr;
+    std::vector<engine::Element*> baseOfPlayers;
+    engine::Element* AvatarButtons = nullptr;
+    engine::Text *UserName = nullptr, *TotalLudoGamePlay = nullptr, *TotalLudoGameWin = nullptr, *TotalWithdrawal = nullptr;
+    engine::Text *BetAmountText = nullptr, *betpool = nullptr, *LiveUserText = nullptr, *timerText = nullptr;
+    std::vector<std::string> diceSprites, diceAnimationSprites;
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+
+    // Realtime handlers; each gets the whole envelope.
+    void OnPlayerJOinGame(const nlohmann::json& res);
+    void CheckMoves(const nlohmann::json& res);
+    void OnDiceTurnStart(const nlohmann::json& res);
+    void OnRoll_Dice(const nlohmann::json& res);
+    void OnGameTurnStart(const nlohmann::json& res);
+    void OnTurnSucess(const nlohmann::json& res);
+    void OnMissChance(const nlohmann::json& res);
+    void OnWinnerDeclare(const nlohmann::json& res);
+    void checkExit(const nlohmann::json& res);
+
+    void OnExitClick();
+    void OnHomeClick();
+
+    void Clock();
+    void updateTimer(int t);
+    void SetPlayerInfo();
+    // A move phase is open: opened by GTS, closed by the next answer or phase (the bot moves only then).
+    bool movePhaseOpen() const { return movePhaseOpen_; }
+
+private:
+    void readElements();
+    void sendGPL();
+    void OnCountStartTimer();
+    void WaitingTimer();
+    void startClock();
+    void showScores(const nlohmann::json& turn);
+    void moveOpponentToken(const nlohmann::json& turn);
+    void hideDots(engine::Element& row, int count);
+    void setAvatar(engine::Image& target, int k);
+    void downloadPicture(const std::string& path, engine::Image* ProfileToSet, engine::Image* OnBoardProfile);
+    engine::Routine Loadprof(std::string path, engine::Image* ProfileToSet, engine::Image* OnBoardProfile);
+    engine::Routine elapsedTime();
+    void later(int seconds, std::function<void()> action);  // a delayed action that skips a gone screen
+    std::vector<PlayerController*> tokensOf(const std::string& field);
+    std::string scoreText(const std::string& points) const;
+
+    bool movePhaseOpen_ = false;
+    int pictures_ = 0;
+    bool clockRunning_ = false;
+    const char clockOwner_ = 0;
+    const char waitingOwner_ = 0;
+};
+
+}  // namespace ludo

@@ -1,0 +1,50 @@
+#include "ludo/MatchBot.h"
+
+#include "core/GlobalVariables.h"
+#include "ludo/DiceController.h"
+#include "ludo/GameManager.h"
+#include "ludo/PlayerController.h"
+#include "ludo/PlayerData.h"
+
+namespace ludo {
+
+void MatchBot::Awake() { reactionSeconds = params().value("reactionSeconds", reactionSeconds); }
+
+DiceController* MatchBot::localDice() const {
+    auto* gm = GameManager::Instance;
+    for (auto* dice : {gm->baseOfPlayers[0], gm->baseOfPlayers[2]}) {
+        auto* side = dice->child(0);
+        auto* d = side ? side->getComponentInChildren<DiceController>() : nullptr;
+        if (d && d->playerData && d->playerData->element().name() == gm->LocalUserName) return d;
+    }
+    return nullptr;
+}
+
+PlayerController* MatchBot::movableToken() const {
+    auto* gm = GameManager::Instance;
+    auto& own = core::GlobalVariables::LocalUser == 0 ? gm->SecondPlayer : gm->FirstPlayer;
+    for (auto* token : own)
+        if (token->canMove(gm->DiceCount)) return token;
+    return nullptr;
+}
+
+void MatchBot::Update(float dt) {
+    auto* gm = GameManager::Instance;
+    if (!enabled || !gm || !gm->isGameStarted || gm->GameWinPanle->activeInHierarchy()) return;
+    bool mayRoll = gm->IsDicePlayerTurn && !gm->isDiceRolling && !gm->isDiceRolled;
+    bool mayMove = gm->IsPlayerTurn && gm->isDiceRolled && !gm->isMoving && gm->movePhaseOpen();
+    if (!mayRoll && !mayMove) {
+        waited_ = 0;
+        return;
+    }
+    waited_ += dt;
+    if (waited_ < reactionSeconds) return;
+    waited_ = 0;
+    if (mayRoll) {
+        if (auto* dice = localDice()) dice->OnMouseDown();
+        return;
+    }
+    if (auto* token = movableToken()) token->OnMouseDown();
+}
+
+}  // namespace ludo

@@ -1,0 +1,201 @@
+#include "ludo/PlayerController.h"
+
+#include <algorithm>
+
+#include "core/Format.h"
+#include "core/GlobalVariables.h"
+#include "core/Socket.h"
+#include "engine/Trigger2D.h"
+#include "engine/Tween.h"
+#include "ludo/GameManager.h"
+#include "ludo/MatchSound.h"
+#include "ludo/PathController.h"
+#include "ludo/PlayerData.h"
+#include "ludo/SeparatePathController.h"
+
+namespace ludo {
+
+using core::GlobalVariables;
+
+namespace {
+constexpr std::size_t kSafeStretchStart = 50;
+constexpr double kStepWait = 0.25;
+constexpr double kStepSlide = 0.15;
+constexpr double kReturnSlide = 0.05;
+
+std::string seatLabel() { return GlobalVariables::LocalUser == 0 ? "r-" : "y-"; }
+}  // namespace
+
+void PlayerController::Awake() {
+    Offset = engine::Vec3{params().value("offsetX", Offset.x), params().value("offsetY", Offset.y), 0};
+    StepSound = params().value("StepSound", StepSound);
+    HomeSound = params().value("HomeSound", HomeSound);
+    DieSound = params().value("DieSound", DieSound);
+    if (auto* collider = element().getComponent<engine::Collider2D>())
+        collider->onTriggerEnter.add([this](engine::Collider2D& other) { OnTriggerEnter2D(other); });
+}
+
+void PlayerController::Start() {
+    if (auto* container = element().parent(); container && container->parent())
+        playerData = container->parent()->getComponent<PlayerData>();
+    basPos = &ref<PathController>("basPos");
+    _path = &ref<SeparatePathController>("_path");
+    remainStepCounter = static_cast<std::uint8_t>(_path->playerPath.size());
+    SafePathSteps.assign(_path->playerPath.begin() + std::min(kSafeStretchStart, _path->playerPath.size()),
+                         _path->playerPath.end());
+    StartingAtHome();
+}
+
+void PlayerController::OnTriggerEnter2D(engine::Collider2D& other) {
+    if (!other.element().getComponent<PathController>()) return;  // only board points name a position
+    PlayerCurrntPosition = other.element().name();
+}
+
+bool PlayerController::ownedByLocalPlayer() const {
+    auto* gm = GameManager::Instance;
+    if (!gm || !playerData) return false;
+    bool namedAfterLocal = playerData->element().name() == gm->LocalUserName;
+    return GlobalVariables::LocalUser == 1 ? namedAfterLocal : !namedAfterLocal;
+}
+
+void PlayerController::OnMouseDown() {
+    auto* gm = GameManager::Instance;
+    if (!gm || !gm->IsPlayerTurn || !ownedByLocalPlayer()) return;
+    if (finished_) return;  // its counter has wrapped; the server refuses such a move anyway
+    OnPlayerTouch(tokenNumber() - 1, PlayerCurrntPosition);
+}
+
+void PlayerController::OnPlayerTouch(int index, const std::string& /*PathName*/) {
+    auto* gm = GameManager::Instance;
+    if (!gm) return;
+    if (gm->isDiceRolled && !gm->isMoving && gm->IsPlayerTurn && remainStepCounter >= gm->DiceCount) {
+        int position = 0;
+        if (auto whole = core::parseInt(PlayerCurrntPosition)) {
+            position = *whole;
+            isSafeZone = false;
+        } else if (PlayerCurrntPosition.find("Safe") != std::string::npos) {
+            isSafeZone = true;
+            auto at = PlayerCurrntPosition.find("Safe ");
+            position = at == std::string::npos ? 0 : core::parseInt(PlayerCurrntPosition.substr(at + 5)).value_or(0);
+        }
+        // Flags first: a move of no steps ends inside the call and clears them again.
+        gm->isMoving = true;
+        isPlayerMoving = true;
+        OnTurnStart(index + 1, position);
+        return;
+    }
+    if (gm->IsPlayerTurn) return;
+    gm->isMoving = true;
+    isPlayerMoving = true;
+    StartCoroutine(DelayMove());
+}
+
+std::string PlayerController::turnPosition(int PlayerLastPos) const {
+    if (isSafeZone) return seatLabel() + "s-" + std::to_string(PlayerLastPos);
+    return std::to_string(PlayerLastPos);
+}
+
+void PlayerController::OnTurnStart(int PlayerIndex, int PlayerLastPos) {
+    nlohmann::ordered_json data;
+    data["token"] = seatLabel() + std::to_string(PlayerIndex);
+    data["position"] = turnPosition(PlayerLastPos);
+    if (core::Socket::Instance) core::Socket::Instance->SendOrderedEvent(core::SocketEvent::TURN, data);
+    StartCoroutine(DelayMove());
+}
+
+engine::Routine PlayerController::DelayMove() {
+    auto& gm = *GameManager::Instance;
+    if (steps && !steps->player.empty()) {
+        steps->remove(this);
+        steps->arrangeTokens();
+    }
+    if (remainStepCounter < gm.DiceCount) {
+        gm.isMoving = false;
+        isPlayerMoving = false;
+        co_return;
+    }
+    for (int i = 0; i < gm.DiceCount; ++i) {
+        MoveOneStep(*_path->playerPath[moveCounter % _path->playerPath.size()]);
+        if (steps == _path->enterEndPoint) {
+            playSound(HomeSound);
+            finished_ = true;
+            if (playerData) ++playerData->numberOFWinPlayerCounter;
+        }
+        co_await engine::wait(kStepWait);
+    }
+    gm.isDiceRolled = false;
+    gm.isMoving = false;
+    isPlayerMoving = false;
+    steps->player.push_back(this);
+    steps->arrangeTokens();
+    if (!steps->isCanNotKillPoint) CheckForKillPlayer(*steps);
+}
+
+void PlayerController::MoveOneStep(PathController& point) {
+    steps = &point;
+    slideTo(point, {}, kStepSlide);
+    engine::Tweens::current().scale(element(), {1.3f, 1.3f, 1}, 0.1).setEase(engine::Ease::Linear).setLoops(2, engine::LoopType::Yoyo);
+    movedSteps.push_back(&point);
+    playSound(StepSound);
+    auto length = _path->playerPath.size();
+    moveCounter = static_cast<std::uint8_t>((moveCounter + 1) % length);
+    remainStepCounter = static_cast<std::uint8_t>(length - moveCounter);
+}
+
+void PlayerController::CheckForKillPlayer(PathController& point) {
+    if (point.player.size() <= 1 || !GameManager::Instance->isAbletoKill) return;
+    std::vector<PlayerController*> captured;
+    for (auto* token : point.player)
+        if (token->playerData && playerData && token->playerData->element().name() != playerData->element().name())
+            captured.push_back(token);
+    int n = static_cast<int>(captured.size());
+    for (int i = 0; i < n; ++i) {
+        std::vector<PathController*> walk(captured[i]->movedSteps.rbegin(), captured[i]->movedSteps.rend());
+        captured[i]->movedSteps = walk;
+        StartCoroutine(DelayReturnHome(captured[i], std::move(walk), i, n, &point));
+    }
+    playSound(DieSound);
+}
+
+engine::Routine PlayerController::DelayReturnHome(PlayerController* token, std::vector<PathController*> walk, int i, int n,
+                                                  PathController* capturePoint) {
+    if (!GameManager::Instance->isAbletoKill) co_return;
+    for (auto* point : walk) {
+        token->slideTo(*point, {}, kReturnSlide, Offset);
+        co_await engine::wait(kReturnSlide);
+    }
+    co_await engine::wait(kReturnSlide);
+    token->StartingAtHome();
+    capturePoint->remove(token);
+    if (i + 1 == n) capturePoint->arrangeTokens();
+}
+
+void PlayerController::PlayersGatherAtOnePoint() {
+    if (steps) steps->arrangeTokens();
+}
+
+void PlayerController::StartingAtHome() {
+    steps = basPos;
+    element().position = localPositionOf(*basPos) + Offset;
+    movedSteps = {basPos};
+    if (std::find(basPos->player.begin(), basPos->player.end(), this) == basPos->player.end()) basPos->player.push_back(this);
+    basPos->arrangeTokens();
+    element().position.y -= 0.5f;  // glides up into place
+    moveCounter = 0;
+}
+
+engine::Vec3 PlayerController::localPositionOf(const PathController& point) const {
+    engine::Vec3 world = point.element().worldPosition();
+    engine::Element* parent = element().parent();
+    if (!parent) return world;
+    engine::Vec3 origin = parent->worldPosition();
+    engine::Vec3 s = parent->worldScale();
+    auto div = [](float a, float b) { return b == 0 ? a : a / b; };
+    return {div(world.x - origin.x, s.x), div(world.y - origin.y, s.y), 0};
+}
+
+void PlayerController::slideTo(const PathController& point, engine::Vec3 extra, double seconds, engine::Vec3 offset) {
+    engine::Tweens::current().move(element(), localPositionOf(point) + offset + extra, seconds);
+}
+
+}  // namespace ludo

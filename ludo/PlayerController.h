@@ -1,0 +1,74 @@
+#pragma once
+// A token: walks its seat's path one point at a time, tells the server about a local move,
+// fans out with the tokens it shares a point with, captures and walks home when captured.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Routine.h"
+#include "engine/Tappable.h"
+
+namespace engine {
+class Collider2D;
+}
+
+namespace ludo {
+
+class PathController;
+class PlayerData;
+class SeparatePathController;
+
+class PlayerController : public engine::Component, public engine::Tappable {
+public:
+    PathController* steps = nullptr;
+    PathController* basPos = nullptr;
+    SeparatePathController* _path = nullptr;
+    std::uint8_t moveCounter = 0;
+    std::uint8_t remainStepCounter = 0;
+    std::vector<PathController*> movedSteps;
+    std::vector<PathController*> SafePathSteps;
+    engine::Vec3 Offset{0, 0.4f, 0};
+    std::string PlayerCurrntPosition;
+    bool isSafeZone = false;
+    bool isPlayerMoving = false;
+    PlayerData* playerData = nullptr;
+    std::string StepSound = "step";
+    std::string HomeSound = "home";
+    std::string DieSound = "die";
+
+    void Awake() override;
+    void Start() override;
+    void OnMouseDown() override;  // the local tap
+
+    void OnPlayerTouch(int index, const std::string& PathName);
+    void OnTurnStart(int PlayerIndex, int PlayerLastPos);
+    void PlayersGatherAtOnePoint();
+    void StartingAtHome();
+
+    int tokenNumber() const { return static_cast<int>(element().childIndex()) + 1; }
+    // Stepped onto the final home point; a finished token takes no more taps.
+    bool isFinished() const { return finished_; }
+    bool canMove(int dice) const { return !finished_ && remainStepCounter >= dice; }
+    // Slides to `point` + Offset + `extra`, in the token's parent's units.
+    void slideTo(const PathController& point, engine::Vec3 extra, double seconds, engine::Vec3 offset);
+    void slideTo(const PathController& point, engine::Vec3 extra, double seconds) { slideTo(point, extra, seconds, Offset); }
+
+private:
+    engine::Routine DelayMove();
+    void MoveOneStep(PathController& point);
+    void CheckForKillPlayer(PathController& point);
+    engine::Routine DelayReturnHome(PlayerController* token, std::vector<PathController*> walk, int i, int n,
+                                    PathController* capturePoint);
+    void OnTriggerEnter2D(engine::Collider2D& other);
+    bool ownedByLocalPlayer() const;
+    std::string turnPosition(int PlayerLastPos) const;
+    engine::Vec3 localPositionOf(const PathController& point) const;
+
+    bool finished_ = false;
+    bool placed_ = false;
+};
+
+}  // namespace ludo

@@ -1,0 +1,192 @@
+// Tokens on the board: the local tap rules, the TURN request, stepping, fanning out, captures.
+
+#include <gtest/gtest.h>
+
+#include "engine/Element.h"
+#include "ludo/PathController.h"
+#include "ludo/PlayerController.h"
+#include "ludo/PlayerData.h"
+#include "ludo/SeparatePathController.h"
+#include "ludo_support.h"
+
+using ludotest::json;
+using ludotest::MatchScreen;
+using ludo::PlayerController;
+
+namespace {
+
+struct Board : MatchScreen {
+    explicit Board(int localSeat) : MatchScreen("time") { seat(localSeat); clearSent(); }
+    PlayerController& local(int n) { return *(core::GlobalVariables::LocalUser == 0 ? gm().SecondPlayer : gm().FirstPlayer)[n - 1]; }
+    PlayerController& opponent(int n) { return *(core::GlobalVariables::LocalUser == 0 ? gm().FirstPlayer : gm().SecondPlayer)[n - 1]; }
+    // The local player holds a rolled `dice` in the move phase.
+    void mayMove(int dice) {
+        gm().IsPlayerTurn = true;
+        gm().isDiceRolled = true;
+        gm().DiceCount = dice;
+    }
+    // The server reports the opponent's move of token n by `dice` points; waits for it to end.
+    void opponentMoves(int n, int dice) {
+        gm().IsPlayerTurn = false;
+        gm().DiceCount = dice;
+        opponent(n).OnPlayerTouch(n - 1, opponent(n).PlayerCurrntPosition);
+        h.advance(dice * 0.25 + 0.2);
+    }
+    engine::Vec3 pointPos(ludo::PathController* p) { return p->element().position; }
+};
+
+}  // namespace
+
+TEST(LudoBoard, BoardHasEveryPointAndEachSeatsPathFromTheSharedFile) {
+    Board b(0);
+    auto& r = b.h.find("**/rPath").getComponent<ludo::SeparatePathController>()->playerPath;
+    auto& y = b.h.find("**/yPath").getComponent<ludo::SeparatePathController>()->playerPath;
+    ASSERT_EQ(r.size(), 57u);
+    ASSERT_EQ(y.size(), 57u);
+    EXPECT_EQ(r[0]->element().name(), "1");
+    EXPECT_EQ(y[0]->element().name(), "27");
+    EXPECT_EQ(r[51]->element().name(), "Safe 1");
+    EXPECT_EQ(r[56], b.h.find("**/rPath").getComponent<ludo::SeparatePathController>()->enterEndPoint);
+    EXPECT_NE(r[51], y[51]);  // each seat has its own home stretch
+    EXPECT_TRUE(r[0]->isCanNotKillPoint);   // "1" is safe
+    EXPECT_FALSE(r[1]->isCanNotKillPoint);  // "2" is not
+    EXPECT_TRUE(r[53]->isCanNotKillPoint);
+    EXPECT_EQ(b.h.find("**/Track").children().size(), 52u);
+}
+
+TEST(LudoBoard, ASixFromHomeSendsTurnThenStepsToIndexFiveInOneAndAHalfSeconds) {
+    Board b(0);
+    auto& t = b.local(1);
+    EXPECT_EQ(t.steps, t.basPos);
+    EXPECT_EQ(t.remainStepCounter, 57);
+    b.mayMove(6);
+    t.OnMouseDown();
+    EXPECT_EQ(b.sentText(), std::vector<std::string>{R"({"en":"TURN","data":{"token":"r-1","position":"0"}})"});
+    EXPECT_TRUE(b.gm().isMoving);
+    b.h.advance(1.45);
+    EXPECT_TRUE(b.gm().isMoving);
+    EXPECT_EQ(t.moveCounter, 6);  // the last step is taken, its wait not over
+    b.h.advance(0.05);
+    EXPECT_FALSE(b.gm().isMoving);
+    EXPECT_FALSE(b.gm().isDiceRolled);
+    EXPECT_EQ(t.steps, t._path->playerPath[5]);
+    EXPECT_EQ(t.moveCounter, 6);
+    EXPECT_EQ(t.remainStepCounter, 51);
+    EXPECT_EQ(t.movedSteps.size(), 7u);
+    EXPECT_EQ(t.PlayerCurrntPosition, "6");  // learnt from the point's trigger area
+    b.h.advance(0.2);
+    auto want = b.pointPos(t._path->playerPath[5]) + t.Offset;
+    EXPECT_NEAR(t.element().position.x, want.x, 1e-4);
+    EXPECT_NEAR(t.element().position.y, want.y, 1e-4);
+}
+
+TEST(LudoBoard, TurnPositionNamesTheLastTouchedPoint) {
+    struct Case { int seat; std::string touched; std::string token; std::string position; };
+    const std::vector<Case> cases = {
+        {0, "Safe 3", "r-2", "r-s-3"}, {1, "Safe 3", "y-2", "y-s-3"}, {0, "17", "r-2", "17"}, {1, "", "y-2", "0"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.touched);
+        Board b(c.seat);
+        b.mayMove(57);  // too far for any token: sends, but does not step
+        b.local(2).PlayerCurrntPosition = c.touched;
+        b.local(2).OnMouseDown();
+        auto sent = b.sent("TURN");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0]["data"], (json{{"token", c.token}, {"position", c.position}}));
+    }
+}
+
+TEST(LudoBoard, TapsThatMustDoNothing) {
+    Board b(1);
+    b.mayMove(3);
+    b.opponent(1).OnMouseDown();  // the other set
+    b.gm().isMoving = true;
+    b.local(1).OnMouseDown();     // a token is moving
+    b.gm().isMoving = false;
+    b.gm().isDiceRolled = false;
+    b.local(1).OnMouseDown();     // not rolled yet
+    b.gm().isDiceRolled = true;
+    b.gm().DiceCount = 58;
+    b.local(1).OnMouseDown();     // more than its remaining steps
+    b.gm().IsPlayerTurn = false;
+    b.gm().DiceCount = 3;
+    b.local(1).OnMouseDown();     // not the local player's move
+    EXPECT_TRUE(b.sent("TURN").empty());
+    b.h.advance(1.0);
+    EXPECT_EQ(b.local(1).moveCounter, 0);
+}
+
+TEST(LudoBoard, AFinishedTokenIgnoresTaps) {
+    Board b(0);
+    auto& t = b.local(1);
+    b.mayMove(57);
+    t.remainStepCounter = 57;
+    t.OnMouseDown();
+    b.h.advance(57 * 0.25 + 0.1);
+    EXPECT_TRUE(t.isFinished());
+    EXPECT_EQ(t.steps, t._path->enterEndPoint);
+    EXPECT_EQ(t.playerData->numberOFWinPlayerCounter, 1);
+    b.clearSent();
+    b.mayMove(6);
+    t.OnMouseDown();
+    EXPECT_TRUE(b.sent("TURN").empty());
+    EXPECT_FALSE(b.gm().isMoving);
+}
+
+TEST(LudoBoard, TokensSharingAPointFanOutAndTheOneLeftSlidesBackToTheCentre) {
+    Board b(0);
+    b.opponentMoves(1, 1);
+    b.opponentMoves(2, 1);
+    auto* point = b.opponent(1).steps;
+    ASSERT_EQ(point, b.opponent(2).steps);
+    EXPECT_EQ(point->player.size(), 2u);
+    float x = b.pointPos(point).x;
+    EXPECT_NEAR(b.opponent(1).element().position.x, x + 1, 1e-4);
+    EXPECT_NEAR(b.opponent(2).element().position.x, x - 1, 1e-4);
+    b.opponentMoves(1, 1);
+    EXPECT_EQ(point->player.size(), 1u);
+    EXPECT_NEAR(b.opponent(2).element().position.x, x, 1e-4);
+}
+
+TEST(LudoBoard, AReportedCaptureSendsEveryOpponentTokenOnThePointHome) {
+    Board b(0);
+    // Seat 1's path reaches point "2" at index 27, seat 0's at index 1.
+    b.opponentMoves(1, 28);
+    b.opponentMoves(2, 28);
+    ASSERT_EQ(b.opponent(1).steps->element().name(), "2");
+    EXPECT_EQ(b.opponent(1).PlayerCurrntPosition, "2");
+    b.gm().isAbletoKill = true;  // the TURN answer reported the capture
+    b.local(1).moveCounter = 0;
+    b.mayMove(2);
+    b.local(1).OnMouseDown();
+    b.h.advance(0.5);
+    auto* point = b.local(1).steps;
+    ASSERT_EQ(point->element().name(), "2");
+    EXPECT_EQ(point->player.size(), 3u);  // the walk home has begun
+    // 0.05 s a point over the 29 points back to the home spot, then 0.05 s more.
+    b.h.engine.advance(1.35, 0.001);
+    EXPECT_EQ(b.opponent(2).steps, point);
+    b.h.engine.advance(0.2, 0.001);
+    EXPECT_EQ(b.opponent(1).steps, b.opponent(1).basPos);
+    EXPECT_EQ(b.opponent(2).steps, b.opponent(2).basPos);
+    EXPECT_EQ(b.opponent(1).moveCounter, 0);
+    EXPECT_EQ(point->player, std::vector<PlayerController*>{&b.local(1)});
+    b.h.advance(0.2);
+    EXPECT_NEAR(b.local(1).element().position.x, b.pointPos(point).x, 1e-4);
+    EXPECT_EQ(b.opponent(1).PlayerCurrntPosition, "y-home-1");
+}
+
+TEST(LudoBoard, NoCaptureWithoutTheServersFlagOrOnASafePoint) {
+    for (bool safePoint : {false, true}) {
+        SCOPED_TRACE(safePoint);
+        Board b(0);
+        b.opponentMoves(1, safePoint ? 27 : 28);  // "1" (safe) or "2"
+        b.gm().isAbletoKill = safePoint;
+        b.mayMove(safePoint ? 1 : 2);
+        b.local(1).OnMouseDown();
+        b.h.advance(3.0);
+        EXPECT_EQ(b.opponent(1).moveCounter, safePoint ? 27 : 28);
+        EXPECT_EQ(b.local(1).steps, b.opponent(1).steps);
+    }
+}
