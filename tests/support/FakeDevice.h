@@ -1,7 +1,9 @@
 #pragma once
 // Device fake: records every call.
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/DeviceServices.h"
@@ -32,8 +34,38 @@ public:
     }
     bool hasPermission(const std::string&) const override { return permissionGranted; }
     void requestPermission(const std::string&, std::function<void(bool)> done) override { done(permissionGranted); }
-    void requestLocation(std::function<void(platform::GeoFix)> done) override { done(fix); }
+    void requestLocation(std::function<void(platform::GeoFix)> done) override {
+        ++locationRequests;
+        if (fixDelivered) done(fix);
+        else pendingLocation = std::move(done);
+    }
+    bool locationServiceEnabled() const override { return locationOn; }
     std::string localDate() const override { return date; }
+    void pickPicture(const platform::PictureRequest& r, std::function<void(std::string)> done) override {
+        pictureRequests.push_back(r);
+        pendingPick = std::move(done);
+    }
+    bool cameraBusy() const override { return cameraIsBusy; }
+    std::string loadPicturePng(const std::string& path, int maxSize) const override {
+        loadedPictures.push_back({path, maxSize});
+        return path.empty() ? "" : pictureBytes;
+    }
+    void setSmsReceiver(std::function<void(const std::string&)> r) override { smsReceiver = std::move(r); }
+    void callActivityMethod(const std::string& method, const std::string& arg) override {
+        activityCalls.push_back(method + "(" + arg + ")");
+    }
+    void shareWithPicture(const std::string& text, const std::string& pictureName, const std::string& link) override {
+        shared.push_back(text + "|" + pictureName + "|" + link);
+    }
+    // Test side: answers the pending pick with `path` ("" cancels); delivers an SMS.
+    void finishPick(const std::string& path) {
+        auto done = std::move(pendingPick);
+        pendingPick = nullptr;
+        if (done) done(path);
+    }
+    void receiveSms(const std::string& text) {
+        if (smsReceiver) smsReceiver(text);
+    }
 
     std::vector<std::string> opened, shared;
     std::string clip;
@@ -45,7 +77,23 @@ public:
     std::vector<Notification> notifications;
     bool permissionGranted = true;
     platform::GeoFix fix;
+    bool fixDelivered = true;  // false: the fix waits for deliverFix()
+    bool locationOn = true;
+    int locationRequests = 0;
+    std::function<void(platform::GeoFix)> pendingLocation;
+    void deliverFix() {
+        auto done = std::move(pendingLocation);
+        pendingLocation = nullptr;
+        if (done) done(fix);
+    }
     std::string date = "23/12/2026";
+    std::vector<platform::PictureRequest> pictureRequests;
+    std::function<void(std::string)> pendingPick;
+    bool cameraIsBusy = false;
+    mutable std::vector<std::pair<std::string, int>> loadedPictures;
+    std::string pictureBytes = "PNG-BYTES";
+    std::function<void(const std::string&)> smsReceiver;
+    std::vector<std::string> activityCalls;
 };
 
 }  // namespace testsupport

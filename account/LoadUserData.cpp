@@ -1,0 +1,190 @@
+#include "account/LoadUserData.h"
+
+#include "account/ProfileHandler.h"
+#include "account/Validation.h"
+#include "core/Backend.h"
+#include "core/Format.h"
+#include "core/GlobalVariables.h"
+#include "core/Services.h"
+#include "core/Socket.h"
+#include "engine/Pictures.h"
+#include "engine/Stage.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "platform/PreferenceStore.h"
+
+namespace account {
+
+using core::GlobalVariables;
+using core::jsonText;
+using core::SocketEvent;
+using core::SocketHandler;
+
+namespace {
+
+engine::Image* imageOf(engine::Element* e) { return e ? e->getComponent<engine::Image>() : nullptr; }
+
+engine::Text& textOf(engine::Element* e, const char* what) {
+    auto* t = e ? e->getComponentInChildren<engine::Text>() : nullptr;
+    if (!t) throw engine::LayoutError(std::string("top-players row lacks the ") + what + " text");
+    return *t;
+}
+
+}  // namespace
+
+void LoadUserData::Awake() {
+    instance = this;
+    User_Name = &ref<engine::Text>("User_Name");
+    WinningMsgText = &ref<engine::Text>("WinningMsgText");
+    profileHandler = &ref<ProfileHandler>("profileHandler");
+    TopUserPrefeb = params().value("TopUserPrefeb", "TopUserRow");
+    TopUserContant = &refElement("TopUserContant");
+    NoUserText = &refElement("NoUserText");
+    TopUserSingleProfilePanel = &refElement("TopUserSingleProfilePanel");
+    ProfilePic = &ref<engine::Image>("ProfilePic");
+    Name = &ref<engine::Text>("Name");
+    TotalLudoGamePlay = &ref<engine::Text>("TotalLudoGamePlay");
+    TotalLudoGameWin = &ref<engine::Text>("TotalLudoGameWin");
+    TotalWithdrawal = &ref<engine::Text>("TotalWithdrawal");
+}
+
+void LoadUserData::OnEnable() {
+    // The delayed action outlives the panel; it registers only while the panel is still shown.
+    auto alive = element().weak();
+    GlobalVariables::DelayTime(2, [this, alive] {
+        if (!alive || !isActiveAndEnabled() || !core::Socket::Instance) return;
+        core::Socket::Instance->AddListener(SocketEvent::PROFILE_DETAILS, SocketHandler::bind<&LoadUserData::LoadOldProfile>(this));
+    });
+}
+
+void LoadUserData::OnDisable() {
+    if (core::Socket::Instance)
+        core::Socket::Instance->RemoveListener(SocketEvent::PROFILE_DETAILS, SocketHandler::bind<&LoadUserData::LoadOldProfile>(this));
+}
+
+void LoadUserData::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void LoadUserData::Start() {
+    GlobalVariables::DelayTime(3, [] {
+        if (core::Socket::Instance) core::Socket::Instance->SendEvent(SocketEvent::PROFILE_DETAILS);
+    });
+    StartCoroutine(GamePlayAmount());
+    StartCoroutine(TopUsers());
+}
+
+void LoadUserData::LoadOldProfile(const nlohmann::json& data) {
+    const auto& p = profileObject(data);
+    auto& prefs = core::prefs();
+    std::string pic = jsonText(p, "profile_pic");
+    if (!pic.empty()) {
+        GlobalVariables::ProfileSetdata = pic;
+        if (core::parseInt(pic)) profileHandler->UpdateProfilePhoto();
+        else StartCoroutine(Loadprof());
+    }
+    prefs.setString("UserName", jsonText(p, "name"));
+    prefs.setString("Email", jsonText(p, "email"));
+    prefs.setString("Address", jsonText(p, "address"));
+    prefs.setString("City", jsonText(p, "city"));
+    prefs.setString("State", jsonText(p, "state"));
+    prefs.setString("Country", jsonText(p, "country"));
+    prefs.setString("New", jsonText(p, "new"));
+    auto withdrawn = core::parseFloat(jsonText(p, "todayWithdrawal"));
+    if (!withdrawn) return;
+    prefs.setFloat("AmountWithdraw", *withdrawn);
+    std::string masked = maskedMobile(prefs.getString("User"));
+    prefs.setString("Mobile", masked);
+    std::string name = prefs.getString("UserName");
+    User_Name->text = name.empty() ? masked : name;
+}
+
+engine::Routine LoadUserData::Loadprof() {
+    std::string path = GlobalVariables::ProfileSetdata;
+    auto res = co_await core::Backend::picture(path);
+    if (!res.ok) co_return;
+    engine::Pictures::put(path, res.body);
+    for (auto* shown : profileHandler->ShowProfile)
+        if (auto* image = imageOf(shown->child(0))) image->sprite = path;
+}
+
+engine::Routine LoadUserData::GamePlayAmount() {
+    auto res = co_await core::Backend::get(core::endpoints::GamePlayAmountLogic);
+    if (!res.ok) co_return;
+    auto body = nlohmann::json::parse(res.body, nullptr, false);
+    const auto& d = core::jsonData(body);
+    std::string rule = jsonText(d, "game_play_amount");
+    core::prefs().setString("UseWinning", rule);
+    WinningMsgText->text = rule == "1" ? jsonText(d, "msg") : "";
+}
+
+engine::Routine LoadUserData::TopUsers() {
+    auto res = co_await core::Backend::get(core::endpoints::Top10);
+    if (!res.ok) co_return;
+    ShowTopUsers(res.body);
+}
+
+void LoadUserData::ShowTopUsers(const std::string& response) {
+    auto body = nlohmann::json::parse(response, nullptr, false);
+    const auto& rows = core::jsonData(body);
+    UserData = rows.is_array() ? rows : nlohmann::json::array();
+    for (auto& row : TopUserContant->children()) row->destroy();
+    if (UserData.empty()) {
+        NoUserText->setActive(true);
+        return;
+    }
+    NoUserText->setActive(false);
+    for (int i = 0; i < static_cast<int>(UserData.size()); ++i) addTopUser(i, UserData[i]);
+}
+
+void LoadUserData::addTopUser(int i, const nlohmann::json& entry) {
+    auto& stage = engine::Stage::current();
+    auto& row = stage.instantiate(stage.prefab(TopUserPrefeb), *TopUserContant);
+    auto* avatar = row.child(0);
+    auto* button = avatar ? avatar->getComponent<engine::Button>() : nullptr;
+    if (!button || !row.child(1) || !row.child(2)) throw engine::LayoutError("prefab " + TopUserPrefeb + " needs avatar, rank and name");
+    avatar->setName(std::to_string(i));
+    button->onClick.add("OnProfileClick", std::to_string(i), [this, avatar] { OnProfileClick(*avatar); });
+    textOf(row.child(1)->child(0), "rank").text = "#" + std::to_string(i + 1);
+    textOf(row.child(2), "name").text = jsonText(entry, "name");
+
+    std::string pic = jsonText(entry, "profile_pic");
+    if (pic.empty()) return;
+    auto* tintImage = imageOf(avatar);
+    auto* picture = imageOf(avatar->child(0));
+    if (auto n = core::parseInt(pic)) {
+        auto* tint = profileHandler->avatarTint(*n);
+        auto* catalogueTint = imageOf(tint);
+        auto* cataloguePicture = tint ? imageOf(tint->child(0)) : nullptr;
+        if (tintImage && catalogueTint) tintImage->color = catalogueTint->color;
+        if (picture && cataloguePicture) picture->sprite = cataloguePicture->sprite;
+        return;
+    }
+    if (picture) StartCoroutine(LoadTopUserprof(pic, picture));
+}
+
+engine::Routine LoadUserData::LoadTopUserprof(std::string PicUrl, engine::Image* userPic) {
+    auto target = userPic->element().weak();
+    auto res = co_await core::Backend::picture(PicUrl);
+    if (!res.ok || !target) co_return;
+    engine::Pictures::put(PicUrl, res.body);
+    userPic->sprite = PicUrl;
+}
+
+void LoadUserData::OnProfileClick(engine::Element& avatarButton) {
+    auto k = core::parseInt(avatarButton.name());
+    if (!k || *k < 0 || *k >= static_cast<int>(UserData.size())) return;
+    const auto& entry = UserData[*k];
+    if (auto* tint = imageOf(&avatarButton)) ProfilePic->color = tint->color;
+    if (auto* picture = imageOf(avatarButton.child(0))) ProfilePic->sprite = picture->sprite;
+    Name->text = jsonText(entry, "name");
+    TotalLudoGamePlay->text = jsonText(entry, "ludo_play");
+    TotalLudoGameWin->text = jsonText(entry, "ludo_winner");
+    const auto& winning = entry.is_object() && entry.contains("winning") ? entry["winning"] : nlohmann::json();
+    const auto& today = winning.is_object() && winning.contains("today") ? winning["today"] : nlohmann::json();
+    TotalWithdrawal->text = jsonText(today, "earning");
+    TopUserSingleProfilePanel->setActive(true);
+}
+
+}  // namespace account

@@ -1,0 +1,56 @@
+#pragma once
+// The home panel's user data: the stored copy of the profile, the rule on funding stakes from
+// winnings, and the top players with a detail card each.
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/Component.h"
+
+namespace engine {
+class Image;
+class Text;
+}  // namespace engine
+
+namespace account {
+
+class ProfileHandler;
+
+class LoadUserData : public engine::Component {
+public:
+    static inline LoadUserData* instance = nullptr;
+
+    engine::Text* User_Name = nullptr;
+    engine::Text* WinningMsgText = nullptr;
+    ProfileHandler* profileHandler = nullptr;
+    std::string TopUserPrefeb;  // prefab name
+    engine::Element* TopUserContant = nullptr;
+    engine::Element* NoUserText = nullptr;
+    engine::Element* TopUserSingleProfilePanel = nullptr;
+    engine::Image* ProfilePic = nullptr;
+    engine::Text* Name = nullptr;
+    engine::Text* TotalLudoGamePlay = nullptr;
+    engine::Text* TotalLudoGameWin = nullptr;
+    engine::Text* TotalWithdrawal = nullptr;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void LoadOldProfile(const nlohmann::json& data);
+    void ShowTopUsers(const std::string& response);
+    void OnProfileClick(engine::Element& avatarButton);
+
+    engine::Routine Loadprof();
+    engine::Routine LoadTopUserprof(std::string PicUrl, engine::Image* userPic);
+
+private:
+    engine::Routine GamePlayAmount();
+    engine::Routine TopUsers();
+    void addTopUser(int i, const nlohmann::json& entry);
+    nlohmann::json UserData = nlohmann::json::array();
+};
+
+}  // namespace account

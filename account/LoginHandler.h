@@ -1,0 +1,59 @@
+#pragma once
+// The login screen: mobile number, registration, OTP step, name step, verification.
+
+#include <string>
+
+#include "engine/Component.h"
+
+namespace engine {
+class Button;
+class InputField;
+class Text;
+}  // namespace engine
+
+namespace account {
+
+class ScreenTransition;
+
+class LoginHandler : public engine::Component {
+public:
+    engine::Text* VersionText = nullptr;
+    engine::InputField* Mobile_InputField = nullptr;
+    engine::InputField* referenceId_InputField = nullptr;
+    engine::InputField* Sing_Otp_InputField = nullptr;
+    engine::InputField* username_InputField = nullptr;
+    engine::Button* Otp_Button = nullptr;
+    engine::Text* OptTitle_Text = nullptr;
+    engine::Text* OptResend_Text = nullptr;
+    ScreenTransition* LoginPanel = nullptr;
+    ScreenTransition* LoginPanelRewind = nullptr;
+    ScreenTransition* OtpInputRewind = nullptr;
+    engine::Element* Otp_Input_Screen = nullptr;
+    engine::Element* Enter_your_name_screen = nullptr;
+    engine::Element* WarningText = nullptr;
+    int OTP_CountDown = 90;
+
+    void Awake() override;
+    void Update(float dt) override;
+
+    void OnSendOTPClick();
+    void OnletsGoClickOTPClick();
+    void OnVerifyClick();
+    void OnResendOTP_Click();
+
+    void Get_Token(const std::string& response, const std::string& mobile);
+    void Verify_Otp(const std::string& response, const std::string& mobile, const std::string& otp);
+    void CheckOTP_CountDown();
+
+private:
+    engine::Routine Register(std::string mobile);
+    engine::Routine VerifyOtp(std::string mobile, std::string otp, std::string name);
+    engine::Routine UpdateName(std::string name);
+    void signedIn(const std::string& mobile);
+    std::string mobile_;  // the number last sent for registration
+};
+
+// The registration answer as logged: the token's value left out.
+std::string withoutToken(const std::string& response);
+
+}  // namespace account

@@ -1,0 +1,204 @@
+#include "account/ProfileHandler.h"
+
+#include "account/LayoutRefs.h"
+#include "account/ScreenTransition.h"
+#include "core/Format.h"
+#include "core/GlobalVariables.h"
+#include "core/Services.h"
+#include "core/Socket.h"
+#include "engine/Stage.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "platform/DeviceServices.h"
+#include "platform/PreferenceStore.h"
+
+namespace account {
+
+using core::GlobalVariables;
+using core::jsonText;
+using core::SocketEvent;
+using core::SocketHandler;
+
+const nlohmann::json& profileObject(const nlohmann::json& envelope) { return core::jsonData(core::jsonData(envelope)); }
+
+namespace {
+engine::Image* firstChildImage(engine::Element& e) {
+    auto* first = e.child(0);
+    return first ? first->getComponent<engine::Image>() : nullptr;
+}
+}  // namespace
+
+void ProfileHandler::Awake() {
+    instance = this;
+    ProfileName_Text = &ref<engine::Text>("ProfileName_Text");
+    ProfileNumber_Text = &ref<engine::Text>("ProfileNumber_Text");
+    HomeScreen_ProfileName_Text = &ref<engine::Text>("HomeScreen_ProfileName_Text");
+    Name_InputField = &ref<engine::InputField>("Name_InputField");
+    Email_InputField = &ref<engine::InputField>("Email_InputField");
+    Address_InputField = &ref<engine::InputField>("Address_InputField");
+    City_InputField = &ref<engine::InputField>("City_InputField");
+    State_InputField = &ref<engine::InputField>("State_InputField");
+    Country_InputField = &ref<engine::InputField>("Country_InputField");
+    ReferralCode_Text = &ref<engine::Text>("ReferralCode_Text");
+    Loader = &refElement("Loader");
+    ProfileScreenRewind = &ref<ScreenTransition>("ProfileScreenRewind");
+    EditProfileScreenRewind = &ref<ScreenTransition>("EditProfileScreenRewind");
+    AvatarScreenRewind = &ref<ScreenTransition>("AvatarScreenRewind");
+    ShowProfile = refList(*this, "ShowProfile");
+    AvatarButtons = refComponents<engine::Button>(*this, "AvatarButtons");
+    SelectAvtarHighlighter = refList(*this, "SelectAvtarHighlighter");
+    TotalGamePlaytext = &ref<engine::Text>("TotalGamePlaytext");
+    TotalWintext = &ref<engine::Text>("TotalWintext");
+    TotalWithdrawaltext = &ref<engine::Text>("TotalWithdrawaltext");
+
+    bindHandler("OnUpdateClick", [this](const std::string&) { OnUpdateClick(); });
+    bindHandler("OnAvatarclick", [this](const std::string& i) {
+        if (auto index = core::parseInt(i)) OnAvatarclick(*index);
+    });
+    bindHandler("OnSaveAvatarClick", [this](const std::string&) { OnSaveAvatarClick(); });
+    bindHandler("OnAvatarExitClick", [this](const std::string&) { OnAvatarExitClick(); });
+    bindHandler("OnProfileExitClick", [this](const std::string&) { OnProfileExitClick(); });
+    bindHandler("OnEditProfileExitClick", [this](const std::string&) { OnEditProfileExitClick(); });
+    bindHandler("OnAnimationCloseClick", [this](const std::string&) { OnAnimationCloseClick(); });
+    bindHandler("OnCopyClick", [this](const std::string&) { OnCopyClick(); });
+    bindHandler("OnLogOutClick", [this](const std::string&) { OnLogOutClick(); });
+    auto open = [](const std::string* url) { return [url](const std::string&) { core::device().openUrl(*url); }; };
+    bindHandler("OnPolicyClick", open(&GlobalVariables::PrivacyPolicyURl));
+    bindHandler("OnTearmsAndCondClick", open(&GlobalVariables::TearmAndCondiURl));
+    bindHandler("OnResponsibleGamingPolicyClick", open(&GlobalVariables::ResponsibleGamingPolicyURl));
+    bindHandler("OnContactUsClick", open(&GlobalVariables::ContactUSUrl));
+    bindHandler("OnShippingClick", open(&GlobalVariables::ShippingUrl));
+}
+
+std::array<ProfileHandler::Field, 6> ProfileHandler::fields() const {
+    return {{{"name", "UserName", Name_InputField},
+             {"email", "Email", Email_InputField},
+             {"address", "Address", Address_InputField},
+             {"city", "City", City_InputField},
+             {"state", "State", State_InputField},
+             {"country", "Country", Country_InputField}}};
+}
+
+void ProfileHandler::showHighlight(int index) {
+    for (std::size_t i = 0; i < SelectAvtarHighlighter.size(); ++i)
+        SelectAvtarHighlighter[i]->setActive(static_cast<int>(i) == index);
+}
+
+void ProfileHandler::OnEnable() {
+    auto& prefs = core::prefs();
+    showHighlight(prefs.getInt("Avatar"));
+    if (auto* socket = core::Socket::Instance) {
+        socket->AddListener(SocketEvent::PROFILE_DETAILS, SocketHandler::bind<&ProfileHandler::LoadProfile>(this));
+        socket->AddListener(SocketEvent::EDIT_PROFILE, SocketHandler::bind<&ProfileHandler::UpdateProfile>(this));
+        socket->SendEvent(SocketEvent::PROFILE_DETAILS);
+    }
+    Loader->setActive(false);
+    ReferralCode_Text->text = prefs.getString("Refer_ID");
+    std::string mobile = prefs.getString("Mobile");
+    ProfileNumber_Text->text = mobile;
+    std::string name = prefs.getString("UserName");
+    ProfileName_Text->text = name.empty() ? mobile : name;
+    for (auto& f : fields()) {
+        std::string stored = prefs.getString(f.stored);
+        if (!stored.empty()) f.input->placeholder = stored;
+    }
+}
+
+void ProfileHandler::OnDisable() {
+    auto* socket = core::Socket::Instance;
+    if (!socket) return;
+    socket->RemoveListener(SocketEvent::PROFILE_DETAILS, SocketHandler::bind<&ProfileHandler::LoadProfile>(this));
+    socket->RemoveListener(SocketEvent::EDIT_PROFILE, SocketHandler::bind<&ProfileHandler::UpdateProfile>(this));
+}
+
+void ProfileHandler::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void ProfileHandler::OnUpdateClick() {
+    nlohmann::json edit = nlohmann::json::object();
+    for (auto& f : fields()) edit[f.key] = f.input->text();
+    if (core::Socket::Instance) core::Socket::Instance->SendEvent(SocketEvent::EDIT_PROFILE, edit);
+    Loader->setActive(true);
+}
+
+void ProfileHandler::OnAvatarclick(int index) {
+    AvatarIndex = index;
+    showHighlight(index);
+}
+
+void ProfileHandler::OnSaveAvatarClick() {
+    core::prefs().setInt("Avatar", AvatarIndex);
+    if (core::Socket::Instance)
+        core::Socket::Instance->SendEvent(SocketEvent::EDIT_PROFILE, {{"profile_pic", std::to_string(AvatarIndex)}});
+}
+
+void ProfileHandler::OnAvatarExitClick() { AvatarScreenRewind->Play(); }
+void ProfileHandler::OnProfileExitClick() { ProfileScreenRewind->Play(); }
+void ProfileHandler::OnEditProfileExitClick() { EditProfileScreenRewind->Play(); }
+void ProfileHandler::OnAnimationCloseClick() { element().setActive(false); }
+void ProfileHandler::OnCopyClick() { core::device().setClipboard(ReferralCode_Text->text); }
+
+void ProfileHandler::OnLogOutClick() {
+    core::prefs().deleteAll();
+    engine::Stage::current().loadScreen(0);
+}
+
+void ProfileHandler::LoadProfile(const nlohmann::json& data) {
+    const auto& p = profileObject(data);
+    TotalGamePlaytext->text = jsonText(p, "ludo_play");
+    TotalWintext->text = jsonText(p, "ludo_winner");
+    TotalWithdrawaltext->text = jsonText(p, "withdrawal");
+    std::string pic = jsonText(p, "profile_pic");
+    if (!pic.empty()) {
+        GlobalVariables::ProfileSetdata = pic;
+        if (core::parseInt(pic)) UpdateProfilePhoto();
+    }
+    for (auto& f : fields()) {
+        bool presentAndEmpty = p.is_object() && p.contains(f.key) && p[f.key] == "";
+        if (!presentAndEmpty) f.input->placeholder = jsonText(p, f.key);
+    }
+    core::prefs().setString("New", jsonText(p, "new"));
+}
+
+void ProfileHandler::UpdateProfile(const nlohmann::json& data) {
+    const auto& p = profileObject(data);
+    std::string pic = jsonText(p, "profile_pic");
+    if (!pic.empty()) GlobalVariables::ProfileSetdata = pic;
+    auto& prefs = core::prefs();
+    for (auto& f : fields()) {
+        const std::string& typed = f.input->text();
+        if (typed.empty()) continue;
+        prefs.setString(f.stored, typed);
+        f.input->placeholder = typed;
+        if (f.input == Name_InputField) {
+            ProfileName_Text->text = prefs.getString("UserName");
+            HomeScreen_ProfileName_Text->text = prefs.getString("UserName");
+        }
+    }
+    for (auto& f : fields()) f.input->setText("");
+    if (core::parseInt(GlobalVariables::ProfileSetdata)) UpdateProfilePhoto();
+    AvatarScreenRewind->Play();
+    Loader->setActive(false);
+}
+
+engine::Element* ProfileHandler::avatarTint(int index) const {
+    if (index < 0 || index >= static_cast<int>(AvatarButtons.size())) return nullptr;
+    return AvatarButtons[index]->element().child(0);
+}
+
+void ProfileHandler::UpdateProfilePhoto() {
+    if (GlobalVariables::ProfileSetdata.empty() || !core::parseInt(GlobalVariables::ProfileSetdata)) return;
+    auto* tint = avatarTint(core::prefs().getInt("Avatar"));
+    auto* tintImage = tint ? tint->getComponent<engine::Image>() : nullptr;
+    auto* picture = tint ? firstChildImage(*tint) : nullptr;
+    if (!tintImage || !picture) return;
+    for (auto* shown : ShowProfile) {
+        if (auto* image = firstChildImage(*shown)) image->sprite = picture->sprite;
+        if (auto* own = shown->getComponent<engine::Image>()) own->color = tintImage->color;
+    }
+}
+
+}  // namespace account

@@ -1,0 +1,84 @@
+#pragma once
+// The profile screen: name, masked number, referral code, statistics, picture; profile edits and
+// avatar choice over the realtime channel; policy pages; log-out.
+
+#include <array>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+
+namespace engine {
+class Button;
+class InputField;
+class Text;
+}  // namespace engine
+
+namespace account {
+
+class ScreenTransition;
+
+class ProfileHandler : public engine::Component {
+public:
+    static inline ProfileHandler* instance = nullptr;
+
+    engine::Text* ProfileName_Text = nullptr;
+    engine::Text* ProfileNumber_Text = nullptr;
+    engine::Text* HomeScreen_ProfileName_Text = nullptr;
+    engine::InputField* Name_InputField = nullptr;
+    engine::InputField* Email_InputField = nullptr;
+    engine::InputField* Address_InputField = nullptr;
+    engine::InputField* City_InputField = nullptr;
+    engine::InputField* State_InputField = nullptr;
+    engine::InputField* Country_InputField = nullptr;
+    engine::Text* ReferralCode_Text = nullptr;
+    engine::Element* Loader = nullptr;
+    ScreenTransition* ProfileScreenRewind = nullptr;
+    ScreenTransition* EditProfileScreenRewind = nullptr;
+    ScreenTransition* AvatarScreenRewind = nullptr;
+    std::vector<engine::Element*> ShowProfile;
+    std::vector<engine::Button*> AvatarButtons;
+    std::vector<engine::Element*> SelectAvtarHighlighter;
+    engine::Text* TotalGamePlaytext = nullptr;
+    engine::Text* TotalWintext = nullptr;
+    engine::Text* TotalWithdrawaltext = nullptr;
+    int AvatarIndex = 0;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    void OnUpdateClick();
+    void OnAvatarclick(int index);
+    void OnSaveAvatarClick();
+    void OnAvatarExitClick();
+    void OnProfileExitClick();
+    void OnEditProfileExitClick();
+    void OnAnimationCloseClick();
+    void OnCopyClick();
+    void OnLogOutClick();
+
+    void LoadProfile(const nlohmann::json& data);
+    void UpdateProfile(const nlohmann::json& data);
+    void UpdateProfilePhoto();
+
+    // The avatar's picture and tint: the button's first child image carries the tint, that
+    // image's first child image the picture. nullptr when there is no avatar `index`.
+    engine::Element* avatarTint(int index) const;
+
+private:
+    struct Field {
+        const char* key;          // in the profile object
+        const char* stored;       // preference key
+        engine::InputField* input;
+    };
+    std::array<Field, 6> fields() const;
+    void showHighlight(int index);
+};
+
+// The profile object of a PROFILE_DETAILS or EDIT_PROFILE answer: envelope."data"."data".
+const nlohmann::json& profileObject(const nlohmann::json& envelope);
+
+}  // namespace account

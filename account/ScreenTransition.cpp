@@ -1,0 +1,17 @@
+#include "account/ScreenTransition.h"
+
+namespace account {
+
+void ScreenTransition::Awake() {
+    for (auto& path : params().value("show", nlohmann::json::array())) show_.push_back(&findPath(path.get<std::string>()));
+    for (auto& path : params().value("hide", nlohmann::json::array())) hide_.push_back(&findPath(path.get<std::string>()));
+    bindHandler("Play", [this](const std::string&) { Play(); });
+}
+
+void ScreenTransition::Play() {
+    ++played_;
+    for (auto* e : hide_) e->setActive(false);
+    for (auto* e : show_) e->setActive(true);
+}
+
+}  // namespace account

@@ -1,0 +1,55 @@
+#include "lobby/BetAddCash.h"
+
+#include <cmath>
+
+#include "core/Format.h"
+#include "core/GlobalVariables.h"
+#include "core/Services.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "lobby/MenuManager.h"
+#include "platform/PreferenceStore.h"
+
+namespace lobby {
+
+using core::GlobalVariables;
+
+std::string addMoneyLabel(float amount) {
+    if (amount >= 100) return "Add ₹ " + core::generalForm(amount) + " & Play";
+    return "Add ₹100 & Play";
+}
+
+void BetAddCash::Awake() {
+    WalletAmountText = &ref<engine::Text>("WalletAmountText");
+    AddMoneyButton = &ref<engine::Button>("AddMoneyButton");
+    AddCashPanel = &refElement("AddCashPanel");
+}
+
+void BetAddCash::OnEnable() {
+    // 1. one binding, however often the prompt opens
+    if (!bound_) {
+        AddMoneyButton->onClick.add("OnAddMoneyClick", "", [this] { OnAddMoneyClick(); });
+        bound_ = true;
+    }
+    // 2.
+    if (GlobalVariables::IsLudoTwoPlayer) bet = core::prefs().getInt("SelectedBetLudo");
+    else if (GlobalVariables::IsBubbleShooter) bet = core::prefs().getInt("SelectedBetBubbleShooter");
+    // 3.
+    float finalAmount = MenuManager::Bet_FinalAmount;
+    if (finalAmount != static_cast<float>(bet)) {
+        double covered = static_cast<double>(static_cast<float>(bet) - finalAmount);
+        walletAmount = static_cast<float>(core::roundHalfEven(covered * 100.0) / 100.0);
+        WalletAmountText->text = "₹" + core::generalForm(walletAmount);
+    } else {
+        WalletAmountText->text = "₹0";
+    }
+    // 4.
+    amount = finalAmount;
+    // 5.
+    auto* label = AddMoneyButton->element().getComponentInChildren<engine::Text>();
+    if (label) label->text = addMoneyLabel(amount);
+}
+
+void BetAddCash::OnAddMoneyClick() { AddCashPanel->setActive(true); }
+
+}  // namespace lobby

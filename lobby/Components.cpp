@@ -1,0 +1,20 @@
+#include "lobby/Components.h"
+
+#include "engine/ComponentRegistry.h"
+#include "lobby/BetAddCash.h"
+#include "lobby/BetScreenScript.h"
+#include "lobby/BetScript.h"
+#include "lobby/MenuManager.h"
+#include "lobby/MoreGamesHandler.h"
+
+namespace lobby {
+
+void registerComponents(engine::ComponentRegistry& r) {
+    r.add<MenuManager>("MenuManager");
+    r.add<BetScreenScript>("BetScreenScript");
+    r.add<BetScript>("BetScript");
+    r.add<BetAddCash>("BetAddCash");
+    r.add<MoreGamesHandler>("MoreGamesHandler");
+}
+
+}  // namespace lobby

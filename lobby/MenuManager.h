@@ -1,0 +1,100 @@
+#pragma once
+// The main menu: joins the user to the realtime channel, keeps the live-user count, loads the
+// clock lengths and rule texts, picks game kind and rule set, funds a stake, uploads a new
+// profile picture and shares the referral invitation.
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/Socket.h"
+#include "engine/Component.h"
+
+namespace engine {
+class Button;
+class Text;
+}  // namespace engine
+namespace account {
+class ProfileHandler;
+}
+
+namespace lobby {
+
+class MenuManager : public engine::Component, public core::MenuHooks {
+public:
+    static inline MenuManager* instance = nullptr;
+    static inline float Bet_FinalAmount = 0;
+
+    engine::Element* menuPanel = nullptr;
+    engine::Element* rewardContainer = nullptr;
+    engine::Element* modesPanel = nullptr;
+    engine::Element* betPanel = nullptr;
+    engine::Element* LudoBetPanel = nullptr;
+    engine::Element* BubbleShooterBetPanel = nullptr;
+    std::vector<engine::Button*> LudoButtons;
+    engine::Button* BubbleShooterButton = nullptr;
+    engine::Element* settingsButton = nullptr;
+    engine::Element* helpButton = nullptr;
+    engine::Element* Banner = nullptr;
+    engine::Text* RulesText = nullptr;
+    engine::Element* _OfferCorousel = nullptr;
+    engine::Element* referandEarnPopup = nullptr;
+    engine::Element* loader = nullptr;
+    engine::Element* Loader = nullptr;
+    engine::Element* BetAddCashPanel = nullptr;
+    engine::Element* walletPanel = nullptr;
+    engine::Element* addCashPanel = nullptr;
+    account::ProfileHandler* profileHandler = nullptr;
+    std::vector<engine::Element*> avatarArray;
+    std::string Share_Texture2D;
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // Screen controls.
+    void OnLudo2PlayerClick();
+    void OnBubbleShooterClick();
+    void OnGameTypeClick(const std::string& type);
+    void OnBetPanelBackClick();
+    void GoBackToMenu();
+    void ClosePrivateMatchPanel();
+    void closeEnterJoinPanel();
+    void OnHomeClick();
+    void OnWallet_Click();
+    void OnRateUsClick();
+    void OnOtherGameClick(const std::string& GameUrl);
+    void OnRefer_AddCash_Click();
+    void PickGalleryImage();
+    // `pointerX`: the press position in pixels; empty: the camera button's own position.
+    void OnCameraClick(const std::string& pointerX = "");
+
+    // Called by other screens and the channel.
+    void JOinUserToSocket() override;
+    void hideLoader() override;
+    void FirebaseAnalytics_Events(const std::string& Event_Name, const std::string& Event_Value, int Event_Amount);
+    void OnPlayGameClicked(int city);
+
+    void OnOnlineUser(const nlohmann::json& data);
+    void OnEditProfileIgnored(const nlohmann::json&) {}
+
+    const std::string& ruleText(const std::string& type) const;
+
+private:
+    engine::Routine GameSettings();
+    engine::Routine ListenWhileActive();
+    engine::Routine UploadPicture(std::string png);
+    void showPicture(const std::string& path, int maxSize);
+    void startMatch();
+    void bindGameKindButtons();
+
+    std::string ludo_classic_message;
+    std::string superfast_message;
+    std::string free_style_message;
+    std::string turbo_message;
+    engine::Element* cameraButton_ = nullptr;
+};
+
+}  // namespace lobby

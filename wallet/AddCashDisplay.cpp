@@ -1,0 +1,71 @@
+#include "wallet/AddCashDisplay.h"
+
+#include "account/LayoutRefs.h"
+#include "core/Backend.h"
+#include "core/Format.h"
+#include "core/GlobalVariables.h"
+#include "core/Services.h"
+#include "platform/PreferenceStore.h"
+#include "ui/ToastPopUpManager.h"
+#include "wallet/Wallet.h"
+
+namespace wallet {
+
+using core::GlobalVariables;
+
+void AddCashDisplay::Awake() {
+    instance = this;
+    ObjectToHide = account::refList(*this, "ObjectToHide");
+    transaction_successPanel = &refElement("transaction_successPanel");
+    editProfilePanel = &refElement("editProfilePanel");
+    auto offset = params().value("editProfileOffsetMin", nlohmann::json::array({0, 0}));
+    offsetMinX = offset.at(0).get<float>();
+    offsetMinY = offset.at(1).get<float>();
+    bindHandler("OnCloseTransectionSuccess", [this](const std::string&) { OnCloseTransectionSuccess(); });
+    StartCoroutine(CheckAddCash());
+}
+
+void AddCashDisplay::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+engine::Routine AddCashDisplay::CheckAddCash() {
+    auto res = co_await core::Backend::get(core::endpoints::AddCashButtonDisplay);
+    if (res.ok) {
+        auto body = nlohmann::json::parse(res.body, nullptr, false);
+        ApplyAnswer(core::jsonText(core::jsonData(body), "add_cash_button_display"));
+        co_return;
+    }
+    // The toast was shown by the call; one retry per menu.
+    if (isOnceCalled) co_return;
+    isOnceCalled = true;
+    auto alive = element().weak();
+    GlobalVariables::DelayTime(3, [this, alive] {
+        if (alive) StartCoroutine(CheckAddCash());
+    });
+}
+
+void AddCashDisplay::ApplyAnswer(const std::string& display) {
+    const auto& freePlayCode = GlobalVariables::settings().freePlayCode;
+    bool freePlayLogin = !freePlayCode.empty() && core::prefs().getString("otp") == freePlayCode;
+    if (display == "no" || freePlayLogin) {
+        GlobalVariables::IsAbletoShowAddCash = false;
+        for (auto* e : ObjectToHide) e->setActive(false);
+        GlobalVariables::addcashDisplay = false;
+        // The horizontal offset takes the former vertical one; the lower edge drops to -1700.
+        offsetMinX = offsetMinY;
+        offsetMinY = -1700;
+        return;
+    }
+    if (display != "yes") return;
+    GlobalVariables::IsAbletoShowAddCash = true;
+    for (auto* e : ObjectToHide) e->setActive(true);
+    GlobalVariables::addcashDisplay = true;
+}
+
+void AddCashDisplay::OnCloseTransectionSuccess() {
+    transaction_successPanel->setActive(false);
+    if (Wallet::instance) Wallet::instance->LogPurchaseEvent();
+}
+
+}  // namespace wallet

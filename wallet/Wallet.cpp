@@ -1,0 +1,112 @@
+#include "wallet/Wallet.h"
+
+#include "analytics/AnalyticsSink.h"
+#include "core/Backend.h"
+#include "core/Format.h"
+#include "core/Services.h"
+#include "core/Socket.h"
+#include "engine/ui/Text.h"
+#include "lobby/MenuManager.h"
+#include "platform/Log.h"
+#include "platform/PreferenceStore.h"
+#include "wallet/AddCashDisplay.h"
+
+namespace wallet {
+
+using core::jsonText;
+using core::SocketEvent;
+using core::SocketHandler;
+
+namespace {
+
+// "₹" + a whole-rupee display: halves to the even neighbour; a negative balance shows 0.
+std::string wholeRupees(float value) {
+    if (value < 0) return "₹0";
+    return "₹" + core::generalForm(static_cast<float>(core::roundHalfEven(value)));
+}
+
+}  // namespace
+
+void Wallet::Awake() {
+    instance = this;
+    Wallet_Amount_Text = &ref<engine::Text>("Wallet_Amount_Text");
+    Unplayed_Amount_Text = &ref<engine::Text>("Unplayed_Amount_Text");
+    Winning_Amount_Text = &ref<engine::Text>("Winning_Amount_Text");
+    Bonus_Amount_Text = &ref<engine::Text>("Bonus_Amount_Text");
+}
+
+void Wallet::OnEnable() {
+    StartCoroutine(ListenForRecharge());
+    StartCoroutine(Wallet_Data(nullptr));
+}
+
+void Wallet::OnDisable() {
+    if (core::Socket::Instance)
+        core::Socket::Instance->RemoveListener(SocketEvent::RECHARGE_SUCCESS, SocketHandler::bind<&Wallet::OnRechargeComplete>(this));
+}
+
+void Wallet::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+engine::Routine Wallet::ListenForRecharge() {
+    co_await engine::wait(1.0);
+    if (core::Socket::Instance)
+        core::Socket::Instance->AddListener(SocketEvent::RECHARGE_SUCCESS, SocketHandler::bind<&Wallet::OnRechargeComplete>(this));
+}
+
+engine::Routine Wallet::Wallet_Data(std::function<void()> ac) {
+    auto res = co_await core::Backend::get(core::endpoints::Wallet);
+    if (!res.ok) co_return;
+    if (!SetWallet(res.body)) co_return;
+    if (ac) ac();
+}
+
+bool Wallet::SetWallet(const std::string& data) {
+    auto body = nlohmann::json::parse(data, nullptr, false);
+    const auto& d = core::jsonData(body);
+    if (!applyBalances(d)) return false;
+    core::prefs().setString("New", jsonText(d, "new"));
+    return true;
+}
+
+void Wallet::OnRechargeComplete(const nlohmann::json& data) {
+    if (AddCashDisplay::instance && AddCashDisplay::instance->transaction_successPanel)
+        AddCashDisplay::instance->transaction_successPanel->setActive(true);
+    platform::log::info("Recharge complete");
+    if (auto* menu = lobby::MenuManager::instance) {
+        if (menu->walletPanel) menu->walletPanel->setActive(true);
+        if (menu->addCashPanel) menu->addCashPanel->setActive(false);
+    }
+    applyBalances(core::jsonData(data));
+}
+
+bool Wallet::applyBalances(const nlohmann::json& d) {
+    std::string amount = jsonText(d, "amount");
+    auto winning = core::parseFloat(amount);
+    if (!winning) return false;
+    Winning_Amount = *winning;
+    auto unplayed = core::parseFloat(jsonText(d, "unplayed_amount"));
+    if (!unplayed) return false;
+    Unplayed_Amount = *unplayed;
+    auto bonus = core::parseFloat(jsonText(d, "bonus"));
+    if (!bonus) return false;
+    Bonus = *bonus;
+
+    float total = Bonus + (Winning_Amount + Unplayed_Amount);
+    std::string totalText = core::generalForm(total);
+    Wallet_Amount_Text->text = "₹" + totalText;
+    Winning_Amount_Text->text = "₹" + amount;
+    core::prefs().setString("Winning", amount);
+    Unplayed_Amount_Text->text = wholeRupees(Unplayed_Amount);
+    Bonus_Amount_Text->text = wholeRupees(Bonus);
+    core::prefs().setString("Wallet", totalText);
+    return true;
+}
+
+void Wallet::LogPurchaseEvent() {
+    // Stand-in for the deposit record of the analytics services.
+    analytics::AnalyticsSink::record("transaction", "value", static_cast<int>(core::roundHalfEven(selectedaoumnt)));
+}
+
+}  // namespace wallet
