@@ -13,6 +13,7 @@
 
 #include "app/AutomationDriver.h"
 #include "app/DrawList.h"
+#include "app/FrameStats.h"
 #include "app/Fonts.h"
 #include "app/Painter.h"
 #include "app/SceneDrawer.h"
@@ -151,7 +152,7 @@ void ClientApp::startAutomation() {
     if (cmd_.scriptFile.empty()) return;
     AutomationDriver::Hooks hooks;
     hooks.screenshot = [this](const std::string& file) { pendingShot_ = file; };
-    hooks.sms = [](const std::string& text) { platform::log::info("sms received ({} characters)", text.size()); };
+    hooks.sms = [this](const std::string& text) { device_->deliverSms(text); };
     try {
         driver_ = std::make_unique<AutomationDriver>(AutomationScript(cmd_.scriptFile), engine_->stage, std::move(hooks));
     } catch (const std::invalid_argument& e) {
@@ -229,9 +230,11 @@ int ClientApp::run() {
     const double period = surface_->isWindow() ? 1.0 / surface_->refreshRate() : kHeadlessFrameSeconds;
     auto last = Clock::now();
     const auto started = last;
+    FrameStats stats;
     while (!quit_ && !exit_) {
         auto now = Clock::now();
         engine_->frameNanos(std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count());
+        auto engineDone = Clock::now();
         last = now;
         announceScreen();
         if (!pumpEvents()) break;
@@ -245,6 +248,10 @@ int ClientApp::run() {
         }
         if (cmd_.runSeconds > 0 && seconds(now - started) >= cmd_.runSeconds) break;
         bool drawn = surface_->isWindow() && render(false);
+        if (surface_->isWindow()) {
+            stats.addFrame(engineDone - now, Clock::now() - engineDone, drawn);
+            if (auto report = stats.reportDue(Clock::now()); !report.empty()) platform::log::info("{}", report);
+        }
         if (drawn) {
             surface_->present();  // waits for the display's next refresh
             io_.restart();

@@ -212,6 +212,23 @@ void DesktopDeviceServices::requestLocation(std::function<void(GeoFix)> done) {
     });
 }
 
+void DesktopDeviceServices::pickPicture(const PictureRequest& request, std::function<void(std::string path)> done) {
+    const char* file = std::getenv("TABLORIX_PICTURE_FILE");
+    std::string path = file ? file : "";
+    log::info("device: pick picture from {} -> {}", request.source == PictureSource::Camera ? "camera" : "gallery",
+              path.empty() ? "cancelled" : path);
+    post([done = std::move(done), path] { done(path); });
+}
+
+void DesktopDeviceServices::setSmsReceiver(std::function<void(const std::string& text)> receiver) {
+    smsReceiver_ = std::move(receiver);
+}
+
+void DesktopDeviceServices::deliverSms(const std::string& text) {
+    log::info("device: sms received ({} characters)", text.size());  // the text may hold an OTP
+    if (smsReceiver_) smsReceiver_(text);
+}
+
 void DesktopDeviceServices::post(std::function<void()> work) {
     boost::asio::post(io_, [alive = std::weak_ptr<bool>(alive_), work = std::move(work)] {
         if (!alive.expired()) work();

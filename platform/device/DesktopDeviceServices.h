@@ -41,6 +41,11 @@ public:
     // Fix from TABLORIX_LOCATION ("lat,long"), read at each request; a failed fix without it.
     void requestLocation(std::function<void(GeoFix)> done) override;
     std::string localDate() const override;
+    // The picture file named by TABLORIX_PICTURE_FILE, or a cancelled pick without it.
+    void pickPicture(const PictureRequest& request, std::function<void(std::string path)> done) override;
+    void setSmsReceiver(std::function<void(const std::string& text)> receiver) override;
+    // An incoming SMS, as the automation driver delivers it; dropped when nobody listens.
+    void deliverSms(const std::string& text);
 
     const DeviceRecord& record() const { return record_; }
     // Permissions are granted unless set otherwise here.
@@ -59,6 +64,7 @@ private:
     std::string appVersion_;
     std::string clipboard_;
     std::map<std::string, bool> permissions_;
+    std::function<void(const std::string&)> smsReceiver_;
     DeviceRecord record_;
     std::vector<pid_t> children_;
     boost::asio::steady_timer reaper_;
