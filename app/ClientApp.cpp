@@ -34,6 +34,8 @@
 #include "platform/http/BeastHttpClient.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/websocket/BeastWebSocketFactory.h"
+#include "ludo/DevMatch.h"
+#include "ludo/MatchBot.h"
 #include "product/Components.h"
 
 namespace app {
@@ -140,6 +142,8 @@ void ClientApp::showFirstScreen() {
     product::registerComponents(engine_->registry);
     engine_->stage.registerScreens("screens.json");
     input_ = std::make_unique<WindowInput>(engine_->stage);
+    ludo::MatchBot::enabled = cmd_.bot;
+    if (!cmd_.match.empty()) ludo::startDevMatch(cmd_.match);
     if (cmd_.firstScreen.empty()) {
         engine_->stage.loadScreen(0);
         return;

@@ -7,7 +7,8 @@ namespace app {
 std::string CommandLine::usage() {
     return "usage: tablorix-client [--settings FILE] [--prefs FILE] [--log FILE] [--assets DIR]\n"
            "                       [--headless] [--script FILE|-] [--bot] [--run-seconds S]\n"
-           "                       [--screenshot FILE] [--size WxH] [--screen NAME]\n";
+           "                       [--screenshot FILE] [--size WxH] [--screen NAME]\n"
+           "                       [--match time|time2|score|dice]\n";
 }
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string& error) {
@@ -29,6 +30,13 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         else if (a == "--assets") { if (!value(c.assetsDir)) return std::nullopt; }
         else if (a == "--screenshot") { if (!value(c.screenshotFile)) return std::nullopt; }
         else if (a == "--screen") { if (!value(c.firstScreen)) return std::nullopt; }
+        else if (a == "--match") {
+            if (!value(c.match)) return std::nullopt;
+            if (c.match != "time" && c.match != "time2" && c.match != "score" && c.match != "dice") {
+                error = "--match needs one of time, time2, score, dice";
+                return std::nullopt;
+            }
+        }
         else if (a == "--size") {
             std::string s;
             if (!value(s)) return std::nullopt;

@@ -25,6 +25,7 @@ struct CommandLine {
     double runSeconds = 0;     // > 0: quit after this much time (smoke runs)
     std::string screenshotFile;  // a PNG of the last frame, written when the client quits
     std::string firstScreen;     // a screen to show first instead of index 0 (tools and tests)
+    std::string match;           // a rule set: play a free-table match straight away (developers, tests)
     int width = 450, height = 800;  // the window or off-screen frame, pixels
 
     // nullopt with `error` set for bad arguments.

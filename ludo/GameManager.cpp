@@ -344,6 +344,7 @@ engine::Routine GameManager::Loadprof(std::string path, engine::Image* ProfileTo
 void GameManager::OnDiceTurnStart(const json& res) {
     const json& data = core::jsonData(res);
     movePhaseOpen_ = false;
+    ++dicePhases_;
     isDiceRolling = false;
     isDiceRolled = false;
     std::string turn = jsonText(data, "turn");

@@ -101,6 +101,8 @@ public:
     void SetPlayerInfo();
     // A move phase is open: opened by GTS, closed by the next answer or phase (the bot moves only then).
     bool movePhaseOpen() const { return movePhaseOpen_; }
+    // Dice phases announced so far (the bot rolls once in each of its own).
+    int dicePhases() const { return dicePhases_; }
 
 private:
     void readElements();
@@ -120,6 +122,7 @@ private:
     std::string scoreText(const std::string& points) const;
 
     bool movePhaseOpen_ = false;
+    int dicePhases_ = 0;
     int pictures_ = 0;
     bool clockRunning_ = false;
     const char clockOwner_ = 0;

@@ -30,8 +30,8 @@ PlayerController* MatchBot::movableToken() const {
 
 void MatchBot::Update(float dt) {
     auto* gm = GameManager::Instance;
-    if (!enabled || !gm || !gm->isGameStarted || gm->GameWinPanle->activeInHierarchy()) return;
-    bool mayRoll = gm->IsDicePlayerTurn && !gm->isDiceRolling && !gm->isDiceRolled;
+    if (!enabled || !gm || gm->GameWinPanle->activeInHierarchy()) return;
+    bool mayRoll = gm->IsDicePlayerTurn && !gm->isDiceRolling && !gm->isDiceRolled && gm->dicePhases() != rolledInPhase_;
     bool mayMove = gm->IsPlayerTurn && gm->isDiceRolled && !gm->isMoving && gm->movePhaseOpen();
     if (!mayRoll && !mayMove) {
         waited_ = 0;
@@ -41,6 +41,7 @@ void MatchBot::Update(float dt) {
     if (waited_ < reactionSeconds) return;
     waited_ = 0;
     if (mayRoll) {
+        rolledInPhase_ = gm->dicePhases();
         if (auto* dice = localDice()) dice->OnMouseDown();
         return;
     }

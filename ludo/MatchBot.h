@@ -21,6 +21,7 @@ private:
     DiceController* localDice() const;
     PlayerController* movableToken() const;
     float waited_ = 0;
+    int rolledInPhase_ = -1;
 };
 
 }  // namespace ludo
