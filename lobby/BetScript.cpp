@@ -10,7 +10,7 @@ namespace lobby {
 using core::jsonText;
 
 engine::Text& BetScript::child(const char* name) {
-    auto* e = element().find(name);
+    auto* e = element().findDeep(name);
     auto* t = e ? e->getComponent<engine::Text>() : nullptr;
     if (!t) throw engine::LayoutError(describe() + ": the row lacks the text '" + name + "'");
     return *t;

@@ -1,0 +1,215 @@
+// The main menu: creation and first run, the channel join and live count, game-play settings
+// and rule texts, game-kind choice, the referral share and the profile picture flow.
+
+#include <gtest/gtest.h>
+
+#include "account_fixture.h"
+#include "engine/Display.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "lobby/MenuManager.h"
+#include "lobby/MoreGamesHandler.h"
+#include "support/LogCapture.h"
+
+using namespace accounttest;
+using core::GlobalVariables;
+using lobby::MenuManager;
+
+namespace {
+
+const char* kSettings =
+    R"({"data":{"ludo_classic_time":280,"superfast_time":"100","free_style_message":"free rules","ludo_classic_message":"classic rules","superfast_message":"superfast rules","turbo_message":"turbo rules"}})";
+
+struct Menu : ClientTest {
+    MenuManager& menu() { return *MenuManager::instance; }
+};
+
+TEST_F(Menu, CreationStoresTodayMasksTheNumberAndJoinsTheChannelTwoSecondsLater) {
+    h.prefs.setString("Date", "01/01/2026");
+    openMenu();
+    EXPECT_EQ(screenName(), "menu");
+    EXPECT_EQ(h.prefs.getString("Date"), h.device.date);
+    EXPECT_EQ(h.prefs.getString("Mobile"), "98******10");
+    EXPECT_TRUE(h.device.awake);
+    EXPECT_EQ(core::Socket::menu, &menu());
+    EXPECT_FALSE(h.shown("**/loader")) << "the channel was open when the menu first ran";
+    EXPECT_TRUE(sent("JOIN_USER").empty());
+    h.advance(2.0);
+    auto joins = sent("JOIN_USER");
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_EQ(joins[0]["data"], (json{{"user_id", "u-1"}}));
+}
+
+TEST_F(Menu, ConnectingOverlayShownUntilTheChannelOpens) {
+    openMenu(false);
+    EXPECT_TRUE(h.shown("**/loader"));
+    connectChannel();
+    EXPECT_FALSE(h.shown("**/loader"));
+}
+
+TEST_F(Menu, SettingsSetTheClocksAndTheRuleTextOfEachRuleSet) {
+    testsupport::LogCapture log;
+    h.http.reply("api/game-play-setting-time", kSettings);
+    openMenu();
+    h.frame();
+    EXPECT_TRUE(log.contains("Game Settings :: "));
+    EXPECT_EQ(GlobalVariables::ludo_classic_time, 280);
+    EXPECT_EQ(GlobalVariables::superfast_time, 100);
+    struct Case {
+        const char* type;
+        const char* shown;
+    } cases[] = {{"time", "classic rules"}, {"time2", "superfast rules"}, {"score", "free rules"},
+                 {"dice", "turbo rules"}, {"other", "turbo rules"}};
+    for (auto& c : cases) {
+        menu().OnBetPanelBackClick();
+        menu().RulesText->text = "turbo rules";
+        menu().OnGameTypeClick(c.type);
+        EXPECT_EQ(h.text("**/RulesText"), c.shown) << c.type;
+        EXPECT_EQ(GlobalVariables::GameType, c.type);
+        EXPECT_FALSE(h.shown("**/Banner"));
+    }
+    menu().OnBetPanelBackClick();
+    EXPECT_TRUE(h.shown("**/Banner"));
+    EXPECT_EQ(h.text("**/RulesText"), "");
+}
+
+TEST_F(Menu, MalformedClockStopsTheSettingsThereAndAFailureKeepsTheDefaults) {
+    h.http.reply("api/game-play-setting-time",
+                 R"({"data":{"ludo_classic_time":250,"superfast_time":"fast","ludo_classic_message":"classic rules"}})");
+    openMenu();
+    h.frame();
+    EXPECT_EQ(GlobalVariables::ludo_classic_time, 250);
+    EXPECT_EQ(GlobalVariables::superfast_time, 120);
+    EXPECT_EQ(menu().ruleText("time"), "") << "nothing after the bad value is taken";
+}
+
+TEST_F(Menu, FailedSettingsShowTheToast) {
+    h.http.reply("api/game-play-setting-time", "{}", 500);
+    openMenu();
+    h.frame();
+    EXPECT_EQ(h.toasts(), std::vector<std::string>{"Something Went Wrong!"});
+    EXPECT_EQ(GlobalVariables::ludo_classic_time, 300);
+}
+
+TEST_F(Menu, LiveCountFromOnlineEventsOnceListening) {
+    openMenu();
+    push({{"en", "online"}, {"data", {{"count", 5}}}});
+    EXPECT_EQ(GlobalVariables::LiveUser, 0) << "listening starts 1 s after the menu becomes active";
+    h.advance(1.0);
+    push({{"en", "online"}, {"data", {{"count", "7"}}}});
+    EXPECT_EQ(GlobalVariables::LiveUser, 7);
+    push({{"en", "online"}, {"data", {{"count", "many"}}}});
+    EXPECT_EQ(GlobalVariables::LiveUser, 7);
+}
+
+TEST_F(Menu, GameKindButtonsSwitchPanelsAndRecordAnalytics) {
+    openMenu();
+    h.find("**/modesPanel").setActive(true);
+    ASSERT_TRUE(h.find("**/Ludo2Player").getComponent<engine::Button>()->press());
+    EXPECT_TRUE(GlobalVariables::IsLudoTwoPlayer);
+    EXPECT_FALSE(GlobalVariables::IsBubbleShooter);
+    EXPECT_TRUE(h.shown("**/LudoBetPanel"));
+    EXPECT_FALSE(h.shown("**/modesPanel"));
+    h.find("**/modesPanel").setActive(true);
+    ASSERT_TRUE(h.find("**/BubbleShooterButton").getComponent<engine::Button>()->press());
+    EXPECT_FALSE(GlobalVariables::IsLudoTwoPlayer);
+    EXPECT_TRUE(GlobalVariables::IsBubbleShooter);
+    EXPECT_TRUE(h.shown("**/BubbleShooterBetPanel"));
+    EXPECT_FALSE(h.shown("**/LudoBetPanel"));
+    auto& events = analytics::AnalyticsSink::recorded();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].name, "Ludo_2_Player");
+    EXPECT_EQ(events[1].name, "BubbleShooter");
+
+    menu().GoBackToMenu();
+    EXPECT_TRUE(h.shown("**/menuPanel"));
+    EXPECT_FALSE(h.shown("**/betPanel"));
+    EXPECT_EQ(h.audio.log.events, std::vector<std::string>{"play sounds/click.wav"});
+}
+
+TEST_F(Menu, ReferAndEarnPopupOncePerRunAndOnlyWithRealMoney) {
+    openMenu();
+    EXPECT_FALSE(h.shown("**/referandEarnPopup"));
+    GlobalVariables::IsAbletoShowAddCash = true;
+    h.show("menu");
+    h.frame();
+    EXPECT_TRUE(h.shown("**/referandEarnPopup"));
+    h.show("menu");
+    h.frame();
+    EXPECT_FALSE(h.shown("**/referandEarnPopup"));
+}
+
+TEST_F(Menu, ReferralShareCarriesTheCodePictureAndLink) {
+    openMenu();
+    menu().OnRefer_AddCash_Click();
+    ASSERT_EQ(h.device.shared.size(), 1u);
+    EXPECT_EQ(h.device.shared[0], GlobalVariables::ShareText + " TLXREF1 \n\n" + GlobalVariables::LinkText + "\n|Share.png|" +
+                                      GlobalVariables::RefrelLink);
+}
+
+TEST_F(Menu, GalleryPictureIsShownUploadedAndSentAsTheProfilePicture) {
+    openMenu();
+    h.advance(3.0);
+    menu().PickGalleryImage();
+    ASSERT_EQ(h.device.pictureRequests.size(), 1u);
+    EXPECT_EQ(h.device.pictureRequests[0].title, "Select Profile Image");
+    EXPECT_EQ(h.device.pictureRequests[0].mimeType, "image/*");
+    h.http.reply("image_upload", R"({"msg":"Uploaded","err":"0","filename":"uploads/image_00ff.png"})");
+    h.device.finishPick("/pictures/me.jpg");
+    EXPECT_EQ(h.device.loadedPictures.back(), (std::pair<std::string, int>{"/pictures/me.jpg", 128}));
+    for (auto* shown : {"**/HomeAvatar", "**/ProfileAvatar"})
+        EXPECT_EQ(h.find(shown).child(0)->getComponent<engine::Image>()->sprite, "profile-picture") << shown;
+    auto* upload = h.http.lastTo("image_upload");
+    ASSERT_NE(upload, nullptr);
+    EXPECT_EQ(upload->findHeader("Authorization"), nullptr);
+    EXPECT_NE(upload->body.find("name=\"profile_pic\""), std::string::npos);
+    EXPECT_NE(upload->body.find("PNG-BYTES"), std::string::npos);
+    h.frame();
+    auto edits = sent("EDIT_PROFILE");
+    ASSERT_EQ(edits.size(), 1u);
+    EXPECT_EQ(edits[0]["data"], (json{{"profile_pic", "uploads/image_00ff.png"}}));
+}
+
+TEST_F(Menu, CancelledPickAndFailedUploadChangeNothingOnTheServer) {
+    openMenu();
+    menu().PickGalleryImage();
+    h.device.finishPick("");
+    EXPECT_TRUE(h.device.loadedPictures.empty());
+    EXPECT_EQ(h.http.lastTo("image_upload"), nullptr);
+
+    h.http.reply("image_upload", "{}", 500);
+    menu().PickGalleryImage();
+    h.device.finishPick("/pictures/me.png");
+    h.frame();
+    EXPECT_TRUE(sent("EDIT_PROFILE").empty());
+    EXPECT_TRUE(h.toasts().empty());
+}
+
+TEST_F(Menu, CameraOnlyFromALeftHalfPressAndNotWhileBusy) {
+    openMenu();
+    engine::Display::width = 1080;
+    menu().OnCameraClick("800");
+    EXPECT_TRUE(h.device.pictureRequests.empty());
+    h.device.cameraIsBusy = true;
+    menu().OnCameraClick("100");
+    EXPECT_TRUE(h.device.pictureRequests.empty());
+    h.device.cameraIsBusy = false;
+    menu().OnCameraClick("539");
+    ASSERT_EQ(h.device.pictureRequests.size(), 1u);
+    EXPECT_EQ(h.device.pictureRequests[0].source, platform::PictureSource::Camera);
+    EXPECT_EQ(h.device.pictureRequests[0].maxSize, 256);
+    h.device.finishPick("/camera/photo.jpg");
+    EXPECT_EQ(h.device.loadedPictures.back().second, 256);
+}
+
+TEST_F(Menu, RateUsOtherGamesAndStorePagesOpenTheirLinks) {
+    openMenu();
+    menu().OnRateUsClick();
+    menu().OnOtherGameClick("https://games.example/other");
+    component<lobby::MoreGamesHandler>("**/MoreGamesHandler").OpenPlayStoreGame("com.example.game");
+    EXPECT_EQ(h.device.opened, (std::vector<std::string>{GlobalVariables::UpdateURL, "https://games.example/other",
+                                                         "market://details?id=com.example.game"}));
+}
+
+}  // namespace
