@@ -53,7 +53,13 @@ public:
 
     // The component's settings from its layout.
     const nlohmann::json& params() const { return params_; }
-    void setParams(nlohmann::json p) { params_ = std::move(p); }
+    // Layouts set parameters before any component of the tree wakes; components that only read
+    // their own parameters do it in applyParams, so no Awake elsewhere can be overwritten by them.
+    void setParams(nlohmann::json p) {
+        params_ = std::move(p);
+        applyParams();
+    }
+    virtual void applyParams() {}
 
     // Finds an element for a field: the path given by the layout parameter of that name, else
     // "**/field". Paths are relative to the screen root. Missing: LayoutError naming the path.

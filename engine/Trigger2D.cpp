@@ -33,7 +33,7 @@ Vec2 vec2Param(const nlohmann::json& p, const char* key, Vec2 fallback) {
 
 }  // namespace
 
-void Collider2D::Awake() {
+void Collider2D::applyParams() {
     size = vec2Param(params(), "size", size);
     offset = vec2Param(params(), "offset", offset);
 }

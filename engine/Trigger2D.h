@@ -17,7 +17,7 @@ public:
     Vec2 offset{0, 0};  // centre of the box relative to the element's position
     Event<Collider2D&> onTriggerEnter;
 
-    void Awake() override;
+    void applyParams() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

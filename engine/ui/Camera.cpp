@@ -4,8 +4,9 @@
 
 namespace engine {
 
+void Camera::applyParams() { orthographicSize = params().value("size", orthographicSize); }
+
 void Camera::Awake() {
-    orthographicSize = params().value("size", orthographicSize);
     aspect = Display::aspect();
     if (params().value("main", true)) main_ = this;
 }

@@ -10,6 +10,7 @@ public:
     float orthographicSize = 5;  // half-height
     float aspect = 9.0f / 16.0f; // width / height, set from the display
 
+    void applyParams() override;
     void Awake() override;
     void OnDestroy() override;
     static Camera* main() { return main_; }

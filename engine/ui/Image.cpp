@@ -4,7 +4,7 @@
 
 namespace engine {
 
-void Image::Awake() {
+void Image::applyParams() {
     auto& p = params();
     sprite = p.value("sprite", sprite);
     color = colorParam(p, "color", color);

@@ -20,7 +20,7 @@ public:
     Shape shape = Shape::Rect;
     bool raycastTarget = true;
 
-    void Awake() override;
+    void applyParams() override;
     float opacity() const { return color.a; }
     void setOpacity(float a) { color.a = a; }
 };

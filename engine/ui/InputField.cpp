@@ -4,8 +4,8 @@
 
 namespace engine {
 
-void InputField::Awake() {
-    Selectable::Awake();
+void InputField::applyParams() {
+    Selectable::applyParams();
     auto& p = params();
     text_ = p.value("text", text_);
     placeholder = p.value("placeholder", placeholder);

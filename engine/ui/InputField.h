@@ -18,7 +18,7 @@ public:
     Event<const std::string&> onValueChanged;
     Event<const std::string&> onEndEdit;
 
-    void Awake() override;
+    void applyParams() override;
     const std::string& text() const { return text_; }
     // Sets the text and runs the change listeners when it changed, as a programmatic set does.
     void setText(const std::string& t);

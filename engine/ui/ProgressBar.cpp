@@ -4,7 +4,7 @@
 
 namespace engine {
 
-void ProgressBar::Awake() {
+void ProgressBar::applyParams() {
     minValue = params().value("min", minValue);
     maxValue = params().value("max", maxValue);
     setValue(params().value("value", value_));

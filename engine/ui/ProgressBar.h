@@ -8,7 +8,7 @@ namespace engine {
 class ProgressBar : public Component {
 public:
     float minValue = 0, maxValue = 1;
-    void Awake() override;
+    void applyParams() override;
     float value() const { return value_; }
     void setValue(float v);
     float normalized() const { return maxValue > minValue ? (value_ - minValue) / (maxValue - minValue) : 0; }

@@ -2,12 +2,16 @@
 
 namespace engine {
 
-void ScrollList::Awake() {
+void ScrollList::applyParams() {
     auto& p = params();
     horizontal = p.value("horizontal", horizontal);
     spacing = p.value("spacing", spacing);
     padding = p.value("padding", padding);
     sizeFitter = p.value("sizeFitter", sizeFitter);
+}
+
+void ScrollList::Awake() {
+    auto& p = params();
     content_ = p.contains("content") ? &refElement("content") : element().find("Content");
     if (!content_) throw LayoutError(describe() + ": scroll list needs a 'Content' child");
 }

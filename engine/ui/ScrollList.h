@@ -15,6 +15,7 @@ public:
     bool sizeFitter = true;
     Vec2 normalizedPosition{0, 1};  // x: 0 start, 1 end; y: 1 top, 0 bottom
 
+    void applyParams() override;
     void Awake() override;
     void Update(float dt) override;
     Element& content() const;

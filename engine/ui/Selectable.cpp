@@ -2,6 +2,6 @@
 
 namespace engine {
 
-void Selectable::Awake() { interactable = params().value("interactable", interactable); }
+void Selectable::applyParams() { interactable = params().value("interactable", interactable); }
 
 }  // namespace engine

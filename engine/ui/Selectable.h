@@ -8,7 +8,7 @@ namespace engine {
 class Selectable : public Component {
 public:
     bool interactable = true;
-    void Awake() override;
+    void applyParams() override;
     bool canOperate() const { return interactable && isActiveAndEnabled() && !element().destroyedOrPending(); }
 
     static Element* currentSelected() { return selected_.get(); }

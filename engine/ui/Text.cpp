@@ -4,7 +4,7 @@
 
 namespace engine {
 
-void Text::Awake() {
+void Text::applyParams() {
     auto& p = params();
     text = p.value("text", text);
     color = colorParam(p, "color", color);

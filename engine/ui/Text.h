@@ -18,7 +18,7 @@ public:
     bool bold = false;
     TextAlign align = TextAlign::Center;
 
-    void Awake() override;
+    void applyParams() override;
     float opacity() const { return color.a; }
     void setOpacity(float a) { color.a = a; }
 };

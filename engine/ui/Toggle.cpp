@@ -6,9 +6,12 @@
 
 namespace engine {
 
-void Toggle::Awake() {
-    Selectable::Awake();
+void Toggle::applyParams() {
+    Selectable::applyParams();
     isOn_ = params().value("isOn", isOn_);
+}
+
+void Toggle::Awake() {
     auto g = params().find("group");
     if (g != params().end() && g->is_string()) setGroup(&ref<ToggleGroup>("group"));
 }
@@ -36,7 +39,7 @@ bool Toggle::press() {
     return true;
 }
 
-void ToggleGroup::Awake() { allowSwitchOff = params().value("allowSwitchOff", allowSwitchOff); }
+void ToggleGroup::applyParams() { allowSwitchOff = params().value("allowSwitchOff", allowSwitchOff); }
 
 void ToggleGroup::add(Toggle& t) {
     if (std::find(toggles_.begin(), toggles_.end(), &t) == toggles_.end()) toggles_.push_back(&t);

@@ -11,6 +11,7 @@ class Toggle : public Selectable {
 public:
     Event<bool> onValueChanged;
 
+    void applyParams() override;
     void Awake() override;
     void OnDestroy() override;
     bool isOn() const { return isOn_; }

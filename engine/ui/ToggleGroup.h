@@ -13,7 +13,7 @@ class ToggleGroup : public Component {
 public:
     bool allowSwitchOff = false;
 
-    void Awake() override;
+    void applyParams() override;
     void add(Toggle& t);
     void remove(Toggle& t);
     void notifyOn(Toggle& on);  // turns the others off
