@@ -67,22 +67,16 @@ int Socket::listenerCount(SocketEvent e) const {
     return it == listeners_.end() ? 0 : static_cast<int>(it->second.size());
 }
 
-nlohmann::ordered_json Socket::envelope(SocketEvent e, const nlohmann::json& data) {
+nlohmann::ordered_json Socket::envelope(SocketEvent e, const nlohmann::ordered_json& data) {
     nlohmann::ordered_json env;
     env["en"] = std::string(eventName(e));
     // The channel's JSON type writes an empty object as null.
-    env["data"] = data.is_object() && data.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(data);
+    env["data"] = data.is_object() && data.empty() ? nlohmann::ordered_json() : data;
     return env;
 }
 
-void Socket::SendEvent(SocketEvent eventName, const nlohmann::json& data) {
-    SendOrderedEvent(eventName, nlohmann::ordered_json(data));
-}
-
-void Socket::SendOrderedEvent(SocketEvent eventName, const nlohmann::ordered_json& data) {
-    nlohmann::ordered_json env;
-    env["en"] = std::string(core::eventName(eventName));
-    env["data"] = data.is_object() && data.empty() ? nlohmann::ordered_json() : data;
+void Socket::SendEvent(SocketEvent eventName, const nlohmann::ordered_json& data) {
+    auto env = envelope(eventName, data);
     auto text = env.dump();
     platform::log::info("req -->> {}", text);
     // The connection carries the token it was opened with; a new sign-in needs a new one.

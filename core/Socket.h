@@ -62,9 +62,8 @@ public:
     bool Connected() const { return connected_; }
     void AddListener(SocketEvent eventname, SocketHandler callback);
     void RemoveListener(SocketEvent eventname, const SocketHandler& callback);
-    void SendEvent(SocketEvent eventName, const nlohmann::json& data = nlohmann::json::object());
-    // The same, keeping the payload's key order on the wire.
-    void SendOrderedEvent(SocketEvent eventName, const nlohmann::ordered_json& data);
+    // The payload's keys go on the wire in the order they were added.
+    void SendEvent(SocketEvent eventName, const nlohmann::ordered_json& data = nlohmann::ordered_json::object());
 
     // The channel's own handlers on the Socket.IO client.
     void OnSocketOpen();
@@ -73,7 +72,7 @@ public:
     void OnSocketResponse(const nlohmann::json& envelope);
 
     // The envelope exactly as it goes on the wire.
-    static nlohmann::ordered_json envelope(SocketEvent e, const nlohmann::json& data);
+    static nlohmann::ordered_json envelope(SocketEvent e, const nlohmann::ordered_json& data);
     SocketIoClient* client() const { return client_.get(); }
     int listenerCount(SocketEvent e) const;
 

@@ -233,7 +233,7 @@ void GameManager::sendGPL() {
         ClockText->element().setActive(false);
     }
     if (type == "score") ClockText->element().setActive(false);
-    if (core::Socket::Instance) core::Socket::Instance->SendOrderedEvent(SocketEvent::GPL, data);
+    if (core::Socket::Instance) core::Socket::Instance->SendEvent(SocketEvent::GPL, data);
 }
 
 void GameManager::CheckMoves(const json& res) {

@@ -99,7 +99,7 @@ void PlayerController::OnTurnStart(int PlayerIndex, int PlayerLastPos) {
     nlohmann::ordered_json data;
     data["token"] = seatLabel() + std::to_string(PlayerIndex);
     data["position"] = turnPosition(PlayerLastPos);
-    if (core::Socket::Instance) core::Socket::Instance->SendOrderedEvent(core::SocketEvent::TURN, data);
+    if (core::Socket::Instance) core::Socket::Instance->SendEvent(core::SocketEvent::TURN, data);
     StartCoroutine(DelayMove());
 }
 

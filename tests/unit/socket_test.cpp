@@ -78,9 +78,9 @@ TEST_F(Channel, EmptyPayloadGoesOutAsNullAndIsLogged) {
     LogCapture capture;
     serverAccepts();
     socket().SendEvent(SocketEvent::ROLL_DICE, json::object());
-    socket().SendEvent(SocketEvent::GPL, {{"amount", 10}, {"type", "time"}});
+    socket().SendEvent(SocketEvent::GPL, {{"type", "time"}, {"amount", 10}});  // keys keep their order
     EXPECT_EQ(emitted(), (std::vector<std::string>{R"(42["req",{"en":"ROLL_DICE","data":null}])",
-                                                   R"(42["req",{"en":"GPL","data":{"amount":10,"type":"time"}}])"}));
+                                                   R"(42["req",{"en":"GPL","data":{"type":"time","amount":10}}])"}));
     EXPECT_TRUE(capture.contains(R"(req -->> {"en":"ROLL_DICE","data":null})"));
 }
 
