@@ -118,7 +118,7 @@ void ProfileHandler::OnDestroy() {
 }
 
 void ProfileHandler::OnUpdateClick() {
-    nlohmann::json edit = nlohmann::json::object();
+    nlohmann::ordered_json edit = nlohmann::ordered_json::object();
     for (auto& f : fields()) edit[f.key] = f.input->text();
     if (core::Socket::Instance) core::Socket::Instance->SendEvent(SocketEvent::EDIT_PROFILE, edit);
     Loader->setActive(true);

@@ -2,6 +2,7 @@
 
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
+#include "platform/device/ScaledPng.h"
 
 #include <boost/asio/post.hpp>
 #include <openssl/rand.h>
@@ -227,6 +228,17 @@ void DesktopDeviceServices::setSmsReceiver(std::function<void(const std::string&
 void DesktopDeviceServices::deliverSms(const std::string& text) {
     log::info("device: sms received ({} characters)", text.size());  // the text may hold an OTP
     if (smsReceiver_) smsReceiver_(text);
+}
+
+std::string DesktopDeviceServices::loadPicturePng(const std::string& path, int maxSize) const {
+    std::string png = scaledPng(path, maxSize);
+    log::info("device: picture {} {}", path, png.empty() ? "cannot be read" : "loaded");
+    return png;
+}
+
+void DesktopDeviceServices::callActivityMethod(const std::string& method, const std::string& arg) {
+    record_.activityCalls.push_back(method + "(" + arg + ")");
+    log::info("device: activity method {} (no Android activity on the desktop)", method);
 }
 
 void DesktopDeviceServices::post(std::function<void()> work) {

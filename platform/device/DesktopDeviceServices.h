@@ -44,6 +44,9 @@ public:
     // The picture file named by TABLORIX_PICTURE_FILE, or a cancelled pick without it.
     void pickPicture(const PictureRequest& request, std::function<void(std::string path)> done) override;
     void setSmsReceiver(std::function<void(const std::string& text)> receiver) override;
+    // PNG files only on the desktop; other pictures cannot be read.
+    std::string loadPicturePng(const std::string& path, int maxSize) const override;
+    void callActivityMethod(const std::string& method, const std::string& arg) override;
     // An incoming SMS, as the automation driver delivers it; dropped when nobody listens.
     void deliverSms(const std::string& text);
 

@@ -27,6 +27,7 @@ struct DeviceRecord {
     std::vector<std::string> permissionRequests;
     int locationRequests = 0;
     int launches = 0;  // xdg-open processes started
+    std::vector<std::string> activityCalls;  // "Method(arg)"
 };
 
 }  // namespace platform
