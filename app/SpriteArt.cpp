@@ -92,11 +92,12 @@ void star(SDL_Renderer* r, float cx, float cy, float outer, Rgb c) {
 }  // namespace
 
 SDL_Texture* SpriteArt::draw(SDL_Renderer* r, const std::string& name) {
-    // "dice/3", "dice3", "tokens/r", "token_y", "avatars/2", "board/board", "ludo_board"
-    static const std::regex kDice("dice[ _/-]?([1-6])", std::regex::icase);
-    static const std::regex kToken("tokens?[ _/-]?(r|y|g|b)\\w*", std::regex::icase);
-    static const std::regex kAvatar("avatars?[ _/-]?(\\d{1,3})", std::regex::icase);
-    static const std::regex kBoard("(board/)?(ludo[ _-]?)?board", std::regex::icase);
+    // "dice/3", "dice3", "tokens/r", "token_y", "avatars/2", "avatars/avatar_2.png", "board/board"
+    static const std::string kFolder = "(?:[\\w-]+/)?", kExt = "(?:\\.png|\\.jpg)?";
+    static const std::regex kDice(kFolder + "dice[ _/-]?([1-6])" + kExt, std::regex::icase);
+    static const std::regex kToken(kFolder + "tokens?[ _/-]?(r|y|g|b)\\w*" + kExt, std::regex::icase);
+    static const std::regex kAvatar(kFolder + "avatars?[ _/-]?(\\d{1,3})" + kExt, std::regex::icase);
+    static const std::regex kBoard(kFolder + "(?:ludo[ _-]?)?board" + kExt, std::regex::icase);
     std::smatch m;
     if (std::regex_match(name, m, kDice)) return dice(r, std::stoi(m[1]));
     if (std::regex_match(name, m, kToken)) return token(r, static_cast<char>(std::tolower(m[1].str()[0])));

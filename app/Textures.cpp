@@ -48,6 +48,7 @@ SDL_Texture* Textures::load(const std::string& name, std::uint64_t& version) {
         if (name.find("..") != std::string::npos || !fs::is_regular_file(candidate, ec)) continue;
         return fromSurface(IMG_Load(candidate.string().c_str()));
     }
+    platform::log::info("sprite '{}' is not known yet; drawn as a plain shape", name);
     return nullptr;
 }
 
