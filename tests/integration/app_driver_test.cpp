@@ -165,6 +165,26 @@ TEST_F(AppDriverTest, ScriptFromStandardInputAndQuitAfterRunSeconds) {
     EXPECT_EQ(pngSize(shot).width, 450);
 }
 
+// The window path (display-rate loop, presenting, reading the frame back) under a virtual display.
+TEST_F(AppDriverTest, WindowOnAVirtualDisplayDrawsAndQuits) {
+    if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed (./run setup installs it)";
+    auto shot = dir_ / "window.png";
+    writeFile(dir_ / "script.txt", "type **/Name Asha\nwait 0.5\nexpect **/Greeting inside\nscreenshot " + shot.string() + "\nquit\n");
+    auto child = ChildProcess::start({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x1000x24", kClient, "--assets",
+                                      (dir_ / "assets").string(), "--settings", testsupport::assetsDir() + "/settings.json",
+                                      "--prefs", (dir_ / "prefs.sqlite").string(), "--script", (dir_ / "script.txt").string()},
+                                     {{"TABLORIX_BASE_URL", "http://127.0.0.1:9/"}, {"TABLORIX_REALTIME_URL", "ws://127.0.0.1:9/"},
+                                      {"SDL_AUDIODRIVER", "dummy"}});
+    while (child.readLine(kGuard)) {
+    }
+    auto st = child.wait(kGuard);
+    ASSERT_TRUE(st);
+    EXPECT_EQ(st->code, 0) << child.transcript();
+    EXPECT_EQ(child.transcript().find("running headless"), std::string::npos) << "the window opened";
+    EXPECT_EQ(pngSize(shot).width, 450);
+    EXPECT_GT(fs::file_size(shot), 4000u);
+}
+
 TEST_F(AppDriverTest, BadArgumentsExitWithTwo) {
     for (auto args : std::vector<std::vector<std::string>>{{"--size", "tall"}, {"--frobnicate"}, {"--screen", "nowhere"}}) {
         args.insert(args.begin(), {kClient, "--headless", "--assets", (dir_ / "assets").string(), "--settings",
