@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -42,27 +44,42 @@ std::string randomHex(std::size_t bytes) {
     return out;
 }
 
-void writePrivateFile(const std::filesystem::path& path, const std::string& text) {
+// Publishes `text` at `path` only if no file is there yet, atomically: a temporary file of this
+// process is linked into place. False when another process got there first.
+bool publishPrivateFileOnce(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
     auto temporary = path;
-    temporary += ".tmp";
+    temporary += ".tmp." + std::to_string(::getpid());
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) throw std::runtime_error("cannot write " + temporary.string());
     bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
     ::close(fd);
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        throw std::runtime_error("cannot write " + path.string());
-    }
+    int linked = written ? ::link(temporary.c_str(), path.c_str()) : -1;
+    int linkError = errno;
+    ::unlink(temporary.c_str());
+    if (linked == 0) return true;
+    if (written && linkError == EEXIST) return false;
+    throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string readDeviceId(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string id;
+    return in >> id && validDeviceId(id) ? id : "";
 }
 
 std::string loadOrCreateDeviceId(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::string id;
-    if (in >> id && validDeviceId(id)) return id;
-    id = randomHex(kDeviceIdBytes);
-    writePrivateFile(file, id + "\n");
-    log::info("device: new device id created in {}", file.string());
-    return id;
+    if (auto id = readDeviceId(file); !id.empty()) return id;
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) std::filesystem::remove(file, ec);  // unreadable: replace it
+    auto id = randomHex(kDeviceIdBytes);
+    if (publishPrivateFileOnce(file, id + "\n")) {
+        log::info("device: new device id created in {}", file.string());
+        return id;
+    }
+    auto theirs = readDeviceId(file);  // a client started at the same moment made it
+    if (theirs.empty()) throw std::runtime_error("unreadable device id in " + file.string());
+    return theirs;
 }
 
 // Why nothing is launched, or empty when xdg-open may run.

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 
 namespace {
@@ -68,6 +70,40 @@ TEST_F(DesktopDeviceServicesTest, DeviceIdIsCreatedOnceAndKept) {
     std::string replaced = DesktopDeviceServices(io_, prefs(), "1").deviceId();
     EXPECT_TRUE(std::regex_match(replaced, std::regex("[0-9a-f]{32}")));
     EXPECT_NE(replaced, first);
+}
+
+TEST_F(DesktopDeviceServicesTest, ClientsStartingTogetherAgreeOnOneDeviceId) {
+    constexpr int kClients = 8;
+    int pipes[kClients][2];
+    pid_t pids[kClients];
+    for (int i = 0; i < kClients; ++i) {
+        ASSERT_EQ(pipe(pipes[i]), 0);
+        pids[i] = fork();
+        ASSERT_GE(pids[i], 0);
+        if (pids[i] == 0) {
+            boost::asio::io_context io;
+            std::string id;
+            try {
+                id = DesktopDeviceServices(io, prefs(), "1").deviceId();
+            } catch (...) {
+                id = "failed";
+            }
+            (void)!write(pipes[i][1], id.data(), id.size());
+            _exit(0);
+        }
+        close(pipes[i][1]);
+    }
+    std::set<std::string> ids;
+    for (int i = 0; i < kClients; ++i) {
+        char buf[128] = {};
+        auto n = read(pipes[i][0], buf, sizeof buf - 1);
+        close(pipes[i][0]);
+        waitpid(pids[i], nullptr, 0);
+        ids.insert(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0));
+    }
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_NE(*ids.begin(), "failed");
+    EXPECT_EQ(DesktopDeviceServices(io_, prefs(), "1").deviceId(), *ids.begin());
 }
 
 TEST_F(DesktopDeviceServicesTest, RecordsCallsWithoutLaunching) {

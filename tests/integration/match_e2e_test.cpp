@@ -1,0 +1,137 @@
+// Two client processes in bot mode play whole matches against each other on the devserver.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "support/ChildProcess.h"
+#include "support/DevServer.h"
+#include "support/TestPaths.h"
+
+using testsupport::ChildProcess;
+using testsupport::DevServer;
+
+namespace {
+
+constexpr const char* kOtp = "123456";
+// Short clocks and phases keep a match within a minute; phases must outlast the seating (2.5 s).
+const char* kShortMatches = R"({"game":{"ludo_classic_time":30,"superfast_time":25,"ludo_dice":4}})";
+
+struct Result {
+    std::string reason;
+    std::string winnerId;
+    std::string local;  // "won" or "lost"
+};
+
+// Reads every client's output in turn (a client whose pipe fills would stall its match) until
+// each has logged its result or the bound passes.
+std::vector<std::optional<Result>> readResults(const std::vector<ChildProcess*>& clients, double seconds) {
+    static const std::regex kLine(R"(Match result -->> resion: (\S*) winnerId: (\S*) winner: .* local: (won|lost))");
+    std::vector<std::optional<Result>> results(clients.size());
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    auto pending = [&] { return std::any_of(results.begin(), results.end(), [](auto& r) { return !r; }); };
+    while (pending() && std::chrono::steady_clock::now() < deadline) {
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            while (auto line = clients[i]->readLine(0.005)) {
+                std::smatch m;
+                if (!results[i] && std::regex_search(*line, m, kLine)) results[i] = Result{m[1], m[2], m[3]};
+            }
+        }
+    }
+    return results;
+}
+
+struct Pair {
+    std::string ruleset;
+    DevServer server;
+    testsupport::SignedInUser a, b;
+    ChildProcess clientA, clientB;
+};
+
+ChildProcess startClient(const std::string& dir, const std::string& name, const DevServer& server,
+                         const std::string& ruleset, std::vector<std::string> extra = {}) {
+    std::vector<std::string> argv{testsupport::binaryDir() + "/bin/tablorix-client", "--headless", "--bot",
+                                  "--match", ruleset, "--prefs", dir + "/" + name + "/prefs.sqlite",
+                                  "--log", dir + "/" + name + ".log"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return ChildProcess::start(argv, {{"TABLORIX_BASE_URL", server.url}, {"TABLORIX_REALTIME_URL", server.wsUrl()},
+                                      {"TABLORIX_NO_OPEN", "1"}});
+}
+
+Pair startPair(const std::string& root, const std::string& ruleset, int index, const std::string& scriptForB = "") {
+    auto dir = root + "/" + ruleset + std::to_string(index);
+    std::filesystem::create_directories(dir + "/state");
+    auto server = DevServer::start(dir + "/state", {"--otp", kOtp, "--phase-seconds", "3", "--bot-wait", "600"},
+                                   {{"DEVSERVER_SETTINGS", kShortMatches}});
+    auto a = server.signIn("98765" + std::to_string(43210 + index * 2), kOtp);
+    auto b = server.signIn("98765" + std::to_string(43211 + index * 2), kOtp);
+    DevServer::storeSignIn(dir + "/a/prefs.sqlite", a);  // each client its own data folder
+    DevServer::storeSignIn(dir + "/b/prefs.sqlite", b);
+    auto clientA = startClient(dir, "a", server, ruleset);
+    std::vector<std::string> extra;
+    if (!scriptForB.empty()) {
+        std::ofstream(dir + "/b.script") << scriptForB;
+        extra = {"--script", dir + "/b.script"};
+    }
+    auto clientB = startClient(dir, "b", server, ruleset, extra);
+    return Pair{ruleset, std::move(server), a, b, std::move(clientA), std::move(clientB)};
+}
+
+class MatchE2E : public ::testing::Test {
+protected:
+    void SetUp() override { root_ = testsupport::makeTempDir("match-e2e"); }
+    void TearDown() override {
+        if (!HasFailure()) std::filesystem::remove_all(root_);
+    }
+    std::string root_;
+};
+
+TEST_F(MatchE2E, TwoBotsPlayEveryRuleSetToAWinner) {
+    // All four matches run at once, each on its own devserver.
+    std::vector<Pair> pairs;
+    int i = 0;
+    for (const char* r : {"time", "time2", "score", "dice"}) pairs.push_back(startPair(root_, r, i++));
+    std::vector<ChildProcess*> clients;
+    for (auto& p : pairs) clients.insert(clients.end(), {&p.clientA, &p.clientB});
+    auto results = readResults(clients, 300);
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        auto& p = pairs[k];
+        SCOPED_TRACE(p.ruleset);
+        auto& ra = results[2 * k];
+        auto& rb = results[2 * k + 1];
+        ASSERT_TRUE(ra) << "client A saw no result: " << p.clientA.transcript().substr(0, 3000);
+        ASSERT_TRUE(rb) << "client B saw no result";
+        EXPECT_EQ(ra->reason, rb->reason);
+        EXPECT_EQ(ra->winnerId, rb->winnerId);
+        EXPECT_NE(ra->local, rb->local) << "exactly one side wins";
+        EXPECT_TRUE(ra->winnerId == p.a.id || ra->winnerId == p.b.id);
+        // How each rule set ends when both play on: the clock, or the move allowance.
+        EXPECT_EQ(ra->reason, p.ruleset == "dice" ? "dice" : "timeout");
+    }
+}
+
+TEST_F(MatchE2E, APlayerWhoLeavesLosesAndTheOtherSeesIt) {
+    // B presses the match screen's exit once the match runs.
+    auto p = startPair(root_, "time2", 9,
+                       "wait-for **/ExitButton shown 120\n"
+                       "wait 15\n"
+                       "press OnExitClick\n"
+                       "wait 3\n"
+                       "quit\n");
+    auto results = readResults({&p.clientA, &p.clientB}, 180);
+    auto& ra = results[0];
+    ASSERT_TRUE(ra) << p.clientA.transcript().substr(0, 3000);
+    if (results[1]) EXPECT_EQ(results[1]->local, "lost");  // the leaver may still see the result before the menu
+    EXPECT_EQ(ra->reason, "left");
+    EXPECT_EQ(ra->local, "won");
+    EXPECT_EQ(ra->winnerId, p.a.id);
+    auto exit = p.clientB.wait(30);
+    ASSERT_TRUE(exit);
+    EXPECT_EQ(exit->code, 0);
+}
+
+}  // namespace

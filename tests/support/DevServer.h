@@ -1,0 +1,36 @@
+#pragma once
+// The devserver as a child process on a free loopback port, with the REST calls tests need to
+// sign a user in.
+
+#include <boost/asio/io_context.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/ChildProcess.h"
+
+namespace testsupport {
+
+struct SignedInUser {
+    std::string mobile;  // ten digits
+    std::string token;
+    std::string id;
+};
+
+class DevServer {
+public:
+    // `args` are extra command-line options; `env` extra environment (e.g. DEVSERVER_SETTINGS).
+    static DevServer start(const std::string& stateDir, const std::vector<std::string>& args = {},
+                           const std::vector<std::pair<std::string, std::string>>& env = {});
+
+    std::string url;  // "http://127.0.0.1:PORT/"
+    std::string wsUrl() const;
+    ChildProcess process;
+
+    // Registers `mobile` and verifies it with `otp`; throws std::runtime_error on any failure.
+    SignedInUser signIn(const std::string& mobile, const std::string& otp);
+    // Writes what a signed-in client keeps ("Token", "User", "Contact", "User_ID") to a store file.
+    static void storeSignIn(const std::string& prefsFile, const SignedInUser& user);
+};
+
+}  // namespace testsupport
