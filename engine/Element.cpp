@@ -147,9 +147,11 @@ Vec3 Element::worldScale() const {
 }
 
 Vec3 Element::worldPosition() const {
-    if (!parent_) return position;
-    Vec3 ps = parent_->worldScale();
-    return parent_->worldPosition() + Vec3{position.x * ps.x, position.y * ps.y, position.z * ps.z};
+    // One walk up: each ancestor scales what lies below it and adds its own position.
+    Vec3 p = position;
+    for (const Element* e = parent_; e; e = e->parent_)
+        p = {e->position.x + p.x * e->scale.x, e->position.y + p.y * e->scale.y, e->position.z + p.z * e->scale.z};
+    return p;
 }
 
 Component& Element::attach(std::unique_ptr<Component> component) {

@@ -54,22 +54,28 @@ Collider2D::Box Collider2D::worldBox() const {
     return {centre - half, centre + half};
 }
 
-bool Collider2D::overlaps(const Collider2D& other) const {
-    Box a = worldBox(), b = other.worldBox();
+namespace {
+bool boxesOverlap(const Collider2D::Box& a, const Collider2D::Box& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
+}  // namespace
+
+bool Collider2D::overlaps(const Collider2D& other) const { return boxesOverlap(worldBox(), other.worldBox()); }
 
 void updateTriggers() {
     auto& c = contacts();
     std::vector<std::pair<Collider2D*, Collider2D*>> entered;
     auto snapshot = c.colliders;
+    std::vector<Collider2D::Box> boxes;  // each box once a frame, not once a pair
+    boxes.reserve(snapshot.size());
+    for (auto* col : snapshot) boxes.push_back(col->worldBox());
     for (std::size_t i = 0; i < snapshot.size(); ++i) {
         for (std::size_t j = i + 1; j < snapshot.size(); ++j) {
             Collider2D* a = snapshot[i];
             Collider2D* b = snapshot[j];
             auto key = a < b ? std::pair<const Collider2D*, const Collider2D*>{a, b}
                              : std::pair<const Collider2D*, const Collider2D*>{b, a};
-            if (!a->enabled() || !b->enabled() || !a->overlaps(*b)) {
+            if (!a->enabled() || !b->enabled() || !boxesOverlap(boxes[i], boxes[j])) {
                 c.touching.erase(key);
                 continue;
             }

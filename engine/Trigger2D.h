@@ -24,9 +24,8 @@ public:
 
     bool overlaps(const Collider2D& other) const;
 
-private:
     struct Box { Vec2 min, max; };
-    Box worldBox() const;
+    Box worldBox() const;  // in world units
 };
 
 // Runs the overlap pass over every enabled collider; the engine calls it once a frame.

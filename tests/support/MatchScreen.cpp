@@ -1,4 +1,4 @@
-#include "ludo_support.h"
+#include "support/MatchScreen.h"
 
 #include "core/Socket.h"
 #include "support/FakeWebSocket.h"

@@ -7,7 +7,7 @@
 #include "ludo/PlayerController.h"
 #include "ludo/PlayerData.h"
 #include "ludo/SeparatePathController.h"
-#include "ludo_support.h"
+#include "support/MatchScreen.h"
 
 using ludotest::json;
 using ludotest::MatchScreen;

@@ -4,7 +4,7 @@
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "ludo_support.h"
+#include "support/MatchScreen.h"
 
 using ludotest::json;
 using ludotest::MatchScreen;

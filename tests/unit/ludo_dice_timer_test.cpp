@@ -5,7 +5,7 @@
 #include "engine/ui/Image.h"
 #include "ludo/DiceController.h"
 #include "ludo/TimerManager.h"
-#include "ludo_support.h"
+#include "support/MatchScreen.h"
 
 using ludotest::MatchScreen;
 

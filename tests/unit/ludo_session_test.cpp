@@ -9,7 +9,7 @@
 #include "ludo/DiceController.h"
 #include "ludo/PlayerController.h"
 #include "ludo/SeparatePathController.h"
-#include "ludo_support.h"
+#include "support/MatchScreen.h"
 #include "support/LogCapture.h"
 
 using core::GlobalVariables;
