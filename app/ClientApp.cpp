@@ -216,7 +216,10 @@ void ClientApp::takeScreenshot(const std::string& file) {
 }
 
 void ClientApp::idleUntil(double secondsAhead) {
-    // Sleeps in the reactor; arriving I/O is handled at once.
+    // Handles what is ready, then sleeps in the reactor; arriving I/O is handled at once.
+    io_.restart();
+    io_.poll();
+    if (secondsAhead <= 0) return;
     io_.restart();
     io_.run_for(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(secondsAhead)));
 }
@@ -256,13 +259,9 @@ int ClientApp::run() {
             stats.addFrame(engineDone - now, Clock::now() - engineDone, drawn);
             if (auto report = stats.reportDue(Clock::now()); !report.empty()) platform::log::info("{}", report);
         }
-        if (drawn) {
-            surface_->present();  // waits for the display's next refresh
-            io_.restart();
-            io_.poll();
-        } else {
-            idleUntil(std::max(0.0, period - seconds(Clock::now() - now)));
-        }
+        if (drawn) surface_->present();  // with vsync this waits for the display's next refresh
+        // Without vsync (or with nothing new to show) the rest of the frame is spent in the reactor.
+        idleUntil(std::max(0.0, period - seconds(Clock::now() - now)));
     }
     if (!cmd_.screenshotFile.empty()) takeScreenshot(cmd_.screenshotFile);
     platform::log::info("client quits");
