@@ -68,7 +68,7 @@ TEST_F(Profile, DetailsAnswerFillsStatisticsAndPlaceholders) {
     EXPECT_EQ(input("City_InputField").placeholder, "Pune");
     EXPECT_EQ(GlobalVariables::ProfileSetdata, "3");
     EXPECT_EQ(h.prefs.getString("New"), "0");
-    EXPECT_EQ(shownPicture("**/ProfileAvatar"), "avatars/avatar_0.png") << "the device's stored avatar, not number 3";
+    EXPECT_EQ(shownPicture("**/ProfileAvatar"), "avatars/0") << "the device's stored avatar, not number 3";
 }
 
 TEST_F(Profile, EditingOnlyTheCitySendsAllSixFieldsAndStoresOnlyTheCity) {
@@ -111,7 +111,7 @@ TEST_F(Profile, SavedAvatarIsStoredAtOnceSentAndShownWhenTheServerAnswers) {
     push(answer("EDIT_PROFILE", profile({{"profile_pic", "4"}})));
     EXPECT_FALSE(h.prefs.hasKey("UserName")) << "an avatar answer changes no stored field";
     for (auto* shown : {"**/HomeAvatar", "**/ProfileAvatar"}) {
-        EXPECT_EQ(shownPicture(shown), "avatars/avatar_4.png") << shown;
+        EXPECT_EQ(shownPicture(shown), "avatars/4") << shown;
         EXPECT_EQ(h.find(shown).getComponent<engine::Image>()->color,
                   h.find("**/Avatar4").child(0)->getComponent<engine::Image>()->color);
     }
@@ -232,8 +232,8 @@ TEST_F(UserData, TopPlayersInRankOrderWithAvatarsAndADetailCard) {
         EXPECT_EQ(row.child(2)->getComponent<engine::Text>()->text, names[i]);
     }
     auto picture = [&](int i) { return list.child(i)->child(0)->child(0)->getComponent<engine::Image>()->sprite; };
-    EXPECT_EQ(picture(0), "avatars/avatar_3.png");
-    EXPECT_EQ(picture(1), "avatars/avatar_0.png") << "an empty picture keeps the default";
+    EXPECT_EQ(picture(0), "avatars/3");
+    EXPECT_EQ(picture(1), "avatars/0") << "an empty picture keeps the default";
     EXPECT_EQ(picture(2), "uploads/image_cd.png");
 
     ASSERT_TRUE(list.child(0)->child(0)->getComponent<engine::Button>()->press());
@@ -242,7 +242,7 @@ TEST_F(UserData, TopPlayersInRankOrderWithAvatarsAndADetailCard) {
     EXPECT_EQ(h.text("**/TotalLudoGamePlay"), "9");
     EXPECT_EQ(h.text("**/TotalLudoGameWin"), "5");
     EXPECT_EQ(h.text("**/TotalWithdrawal"), "38");
-    EXPECT_EQ(component<engine::Image>("**/ProfilePic").sprite, "avatars/avatar_3.png");
+    EXPECT_EQ(component<engine::Image>("**/ProfilePic").sprite, "avatars/3");
 }
 
 TEST_F(UserData, EmptyTopPlayersShowTheNoUserText) {

@@ -213,3 +213,19 @@ TEST_F(Menu, RateUsOtherGamesAndStorePagesOpenTheirLinks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Menu, ReturningHomeShowsTheOfferCarouselOnlyWithRealMoney) {
+    openMenu();
+    h.find("**/betPanel").setActive(true);
+    ASSERT_TRUE(h.find("**/BetHome").getComponent<engine::Button>()->press());
+    EXPECT_FALSE(h.shown("**/_OfferCorousel"));
+    EXPECT_TRUE(h.shown("**/menuPanel"));
+    GlobalVariables::addcashDisplay = true;
+    h.find("**/betPanel").setActive(true);
+    ASSERT_TRUE(h.find("**/BetHome").getComponent<engine::Button>()->press());
+    EXPECT_TRUE(h.shown("**/_OfferCorousel"));
+}
+
+}  // namespace
