@@ -14,7 +14,7 @@ function parseArgs(argv) {
     if (!(n > 0) || !Number.isFinite(n)) throw new Error(`${name} needs a positive number of seconds`);
     return n;
   };
-  const spec = {
+  const setters = {
     '--port': (v) => {
       if (!/^\d+$/.test(v) || Number(v) > 65535) throw new Error('--port needs 0..65535');
       o.port = Number(v);
@@ -32,7 +32,7 @@ function parseArgs(argv) {
   for (let i = 0; i < argv.length; i++) {
     const [name, inline] = argv[i].split(/=(.*)/s, 2);
     if (name === '--help' || name === '-h') { console.log(kUsage); process.exit(0); }
-    const set = spec[name];
+    const set = setters[name];
     if (!set) throw new Error(`unknown argument: ${argv[i]}`);
     const value = inline ?? argv[++i];
     if (value === undefined) throw new Error(`${name} needs a value`);

@@ -98,15 +98,15 @@ void LayoutBuilder::apply(Element& e, const nlohmann::json& node, const std::str
     e.scale = vecParam(node, "scale", e.scale);
     e.rotation = node.value("rot", e.rotation);
     if (auto it = node.find("components"); it != node.end()) {
-        for (auto& spec : *it) {
-            std::string type = spec.value("type", "");
+        for (auto& entry : *it) {
+            std::string type = entry.value("type", "");
             std::unique_ptr<Component> c;
             try {
                 c = registry_.create(type);
             } catch (const LayoutError& err) {
                 throw LayoutError(source + ": '" + e.name() + "': " + err.what());
             }
-            c->setParams(spec);
+            c->setParams(entry);
             e.attach(std::move(c));
         }
     }
