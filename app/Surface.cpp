@@ -22,6 +22,9 @@ Surface Surface::window(int width, int height, const std::string& title) {
     s.renderer_ = SDL_CreateRenderer(s.window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!s.renderer_) s.renderer_ = SDL_CreateRenderer(s.window_, -1, SDL_RENDERER_SOFTWARE);
     if (!s.renderer_) fail("cannot draw into the window");
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(s.renderer_, &info) == 0)
+        platform::log::info("window renderer: {}{}", info.name, info.flags & SDL_RENDERER_PRESENTVSYNC ? " with vsync" : "");
     return s;
 }
 
