@@ -65,7 +65,6 @@ void MenuManager::Awake() {
     cameraButton_ = &refElement("CameraButton");
     Share_Texture2D = params().value("Share_Texture2D", "Share.png");
 
-    bindHandler("OnBubbleShooterClick", [this](const std::string&) { OnBubbleShooterClick(); });
     bindHandler("OnGameTypeClick", [this](const std::string& type) { OnGameTypeClick(type); });
     bindHandler("OnBetPanelBackClick", [this](const std::string&) { OnBetPanelBackClick(); });
     bindHandler("GoBackToMenu", [this](const std::string&) { GoBackToMenu(); });
