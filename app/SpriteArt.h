@@ -1,5 +1,5 @@
 #pragma once
-// Our own drawn sprites, made on first use: the Ludo board (from the shared board geometry),
+// Our own drawn sprites, made on first use for names no picture or asset file provides: the Ludo board (from the shared board geometry),
 // dice faces "dice1".."dice6", tokens "token_r", "token_y", "token_g", "token_b" and avatars
 // "avatar0", "avatar1", ...
 

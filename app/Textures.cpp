@@ -41,13 +41,13 @@ SDL_Texture* Textures::load(const std::string& name, std::uint64_t& version) {
         return fromSurface(s);
     }
     version = 0;
-    if (SDL_Texture* t = art_.draw(renderer_, name)) return t;
     namespace fs = std::filesystem;
     for (auto candidate : {fs::path(assetsDir_) / name, fs::path(assetsDir_) / "sprites" / (name + ".png")}) {
         std::error_code ec;
         if (name.find("..") != std::string::npos || !fs::is_regular_file(candidate, ec)) continue;
         return fromSurface(IMG_Load(candidate.string().c_str()));
     }
+    if (SDL_Texture* t = art_.draw(renderer_, name)) return t;  // our drawn stand-ins come last
     platform::log::info("sprite '{}' is not known yet; drawn as a plain shape", name);
     return nullptr;
 }

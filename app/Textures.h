@@ -1,6 +1,6 @@
 #pragma once
-// Textures for one SDL renderer: sprites by name (pictures stored by the product, our drawn
-// sprites, image files under the assets folder) and rendered text pieces.
+// Textures for one SDL renderer: sprites by name (pictures stored by the product, then image
+// files under the assets folder, then our drawn sprites) and rendered text pieces.
 
 #include <SDL2/SDL.h>
 
