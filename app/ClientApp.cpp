@@ -22,6 +22,7 @@
 #include "app/Surface.h"
 #include "app/Textures.h"
 #include "app/WindowInput.h"
+#include "analytics/AnalyticsSink.h"
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
 #include "engine/Display.h"
@@ -41,7 +42,8 @@
 namespace app {
 
 namespace {
-constexpr const char* kAppVersion = "0.1.0";
+// A decimal version: the forced-update check compares versions as decimal numbers.
+constexpr const char* kAppVersion = "1.0";
 constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
 constexpr double kCaretPeriod = 0.5;
 using Clock = std::chrono::steady_clock;
@@ -108,6 +110,8 @@ void ClientApp::installServices() {
     wsOptions.extraCaFile = settings_.caFile;
     websockets_ = std::make_unique<platform::BeastWebSocketFactory>(io_, wsOptions);
     device_ = std::make_unique<platform::DesktopDeviceServices>(io_, prefsFile, kAppVersion);
+    if (analytics::AnalyticsSink::file().empty())
+        analytics::AnalyticsSink::setFile((std::filesystem::path(prefsFile).parent_path() / "analytics.jsonl").string());
     if (!cmd_.headless) audio_ = SdlAudioDevice::open(cmd_.assetsDir);
     auto& s = core::services();
     s.prefs = prefs_.get();

@@ -13,7 +13,8 @@
 
 namespace testsupport {
 
-Harness::Harness(const std::string& screen) : engine(assetsDir()) {
+Harness::Harness(const std::string& screen)
+    : engineOwner_(std::make_unique<engine::Engine>(assetsDir())), engine(*engineOwner_) {
     engine::Element::takePendingDestroys();
     core::Settings settings;
     settings.baseUrl = http.baseUrl;
@@ -31,7 +32,10 @@ Harness::Harness(const std::string& screen) : engine(assetsDir()) {
     if (!screen.empty()) show(screen);
 }
 
-Harness::~Harness() { core::services() = {}; }
+Harness::~Harness() {
+    engineOwner_.reset();  // components may still reach the device while they are torn down
+    core::services() = {};
+}
 
 void Harness::advance(double seconds) {
     engine.advance(seconds, engine::Engine::kTestFrame, [this] { http.flush(); });

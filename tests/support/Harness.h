@@ -2,6 +2,7 @@
 // A whole client on the virtual clock with fake services: engine, screens from assets/,
 // fake HTTP, a fake realtime server, a fake device, an in-memory preference store.
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -28,7 +29,12 @@ public:
     FakeDevice device;
     MemoryPreferenceStore prefs;
     FakeAudioDevice audio;
-    engine::Engine engine;
+
+private:
+    std::unique_ptr<engine::Engine> engineOwner_;  // torn down before the services go
+
+public:
+    engine::Engine& engine;
 
     // Plays `seconds` of frames; canned HTTP replies are delivered after every frame.
     void advance(double seconds);
