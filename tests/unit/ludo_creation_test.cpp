@@ -84,6 +84,7 @@ TEST(LudoCreation, OpponentFoundRunsEffectsThenCountdownThenPlay) {
     EXPECT_FALSE(m.gm().isGameStarted);
     m.h.advance(4.0);  // 9 s after the opponent was found
     EXPECT_FALSE(m.h.shown("**/SearchingPanel"));
+    EXPECT_FALSE(m.h.shown("**/GameStartPanel"));  // the countdown goes with the searching screen
     EXPECT_TRUE(m.gm().isGameStarted);
     EXPECT_TRUE(m.gm().TimerOn);
     EXPECT_EQ(m.h.text("**/ClockText"), "04: 59");
