@@ -45,32 +45,19 @@ Tween& Tweens::add(Element& e, double duration) {
     return t;
 }
 
-Tween& Tweens::move(Element& e, Vec3 to, double duration) {
-    Tween& t = add(e, duration);
-    auto from = std::make_shared<Vec3>();
-    Element* el = &e;
-    t.capture_ = [el, from] { *from = el->position; };
-    t.apply_ = [el, from, to](float k) { el->position = lerp(*from, to, k); };
+// Animates one field of the target from its value when the tween starts to `to`.
+template <typename T>
+Tween& Tweens::field(Element& target, T* field, T to, double duration) {
+    Tween& t = add(target, duration);
+    auto from = std::make_shared<T>();
+    t.capture_ = [field, from] { *from = *field; };
+    t.apply_ = [field, from, to](float k) { *field = lerp(*from, to, k); };
     return t;
 }
 
-Tween& Tweens::scale(Element& e, Vec3 to, double duration) {
-    Tween& t = add(e, duration);
-    auto from = std::make_shared<Vec3>();
-    Element* el = &e;
-    t.capture_ = [el, from] { *from = el->scale; };
-    t.apply_ = [el, from, to](float k) { el->scale = lerp(*from, to, k); };
-    return t;
-}
-
-Tween& Tweens::rotate(Element& e, float toDegrees, double duration) {
-    Tween& t = add(e, duration);
-    auto from = std::make_shared<float>();
-    Element* el = &e;
-    t.capture_ = [el, from] { *from = el->rotation; };
-    t.apply_ = [el, from, toDegrees](float k) { el->rotation = lerp(*from, toDegrees, k); };
-    return t;
-}
+Tween& Tweens::move(Element& e, Vec3 to, double duration) { return field(e, &e.position, to, duration); }
+Tween& Tweens::scale(Element& e, Vec3 to, double duration) { return field(e, &e.scale, to, duration); }
+Tween& Tweens::rotate(Element& e, float toDegrees, double duration) { return field(e, &e.rotation, toDegrees, duration); }
 
 Tween& Tweens::punchScale(Element& e, Vec3 punch, double duration, int vibrato, float elasticity) {
     Tween& t = add(e, duration);
@@ -87,21 +74,11 @@ Tween& Tweens::punchScale(Element& e, Vec3 punch, double duration, int vibrato, 
 }
 
 Tween& Tweens::fade(Text& text, float toAlpha, double duration) {
-    Tween& t = add(text.element(), duration);
-    auto from = std::make_shared<float>();
-    Text* tx = &text;
-    t.capture_ = [tx, from] { *from = tx->color.a; };
-    t.apply_ = [tx, from, toAlpha](float k) { tx->color.a = lerp(*from, toAlpha, k); };
-    return t;
+    return field(text.element(), &text.color.a, toAlpha, duration);
 }
 
 Tween& Tweens::fade(Image& image, float toAlpha, double duration) {
-    Tween& t = add(image.element(), duration);
-    auto from = std::make_shared<float>();
-    Image* im = &image;
-    t.capture_ = [im, from] { *from = im->color.a; };
-    t.apply_ = [im, from, toAlpha](float k) { im->color.a = lerp(*from, toAlpha, k); };
-    return t;
+    return field(image.element(), &image.color.a, toAlpha, duration);
 }
 
 Tween& Tweens::value(Element& owner, float from, float to, double duration, std::function<void(float)> set) {

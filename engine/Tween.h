@@ -68,6 +68,8 @@ public:
 
 private:
     Tween& add(Element& e, double duration);
+    template <typename T>
+    Tween& field(Element& target, T* field, T to, double duration);
     void step(Tween& t, std::int64_t now);
     std::list<Tween> tweens_;
     Tweens* previous_ = nullptr;
