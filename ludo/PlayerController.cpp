@@ -109,12 +109,14 @@ engine::Routine PlayerController::DelayMove() {
         steps->remove(this);
         steps->arrangeTokens();
     }
-    if (remainStepCounter < gm.DiceCount) {
+    // The roll this move was made with: the next roll may arrive while the token is stepping.
+    const int dice = gm.DiceCount;
+    if (remainStepCounter < dice) {
         gm.isMoving = false;
         isPlayerMoving = false;
         co_return;
     }
-    for (int i = 0; i < gm.DiceCount; ++i) {
+    for (int i = 0; i < dice; ++i) {
         MoveOneStep(*_path->playerPath[moveCounter % _path->playerPath.size()]);
         if (steps == _path->enterEndPoint) {
             playSound(HomeSound);

@@ -80,6 +80,32 @@ TEST(LudoBoard, ASixFromHomeSendsTurnThenStepsToIndexFiveInOneAndAHalfSeconds) {
     EXPECT_NEAR(t.element().position.y, want.y, 1e-4);
 }
 
+TEST(LudoBoard, AMoveWalksTheDiceItStartedWithWhenTheNextRollArrivesMidway) {
+    // The server's next roll reaches the client while the token is still stepping.
+    struct Case { bool localMove; int dice; int nextRoll; };
+    for (auto c : {Case{true, 3, 6}, Case{true, 5, 1}, Case{false, 4, 1}, Case{false, 2, 6}}) {
+        SCOPED_TRACE(::testing::Message() << (c.localMove ? "local " : "opponent ") << c.dice << " then " << c.nextRoll);
+        Board b(0);
+        auto& t = c.localMove ? b.local(1) : b.opponent(1);
+        if (c.localMove) {
+            b.mayMove(c.dice);
+            t.OnMouseDown();
+        } else {
+            b.gm().IsPlayerTurn = false;
+            b.gm().DiceCount = c.dice;
+            t.OnPlayerTouch(0, t.PlayerCurrntPosition);
+        }
+        b.h.engine.advance(0.3, 1.0 / 60);  // the second step is under way
+        b.push("ROLL_DICE", {{"dice", c.nextRoll}, {"turn", c.localMove ? "1" : "0"}});
+        b.h.engine.advance(2.0, 1.0 / 60);
+        EXPECT_FALSE(b.gm().isMoving);
+        EXPECT_EQ(t.steps, t._path->playerPath[c.dice - 1]);
+        EXPECT_EQ(int{t.moveCounter}, c.dice);
+        EXPECT_EQ(int{t.remainStepCounter}, 57 - c.dice);
+        EXPECT_EQ(t.PlayerCurrntPosition, t.steps->element().name());
+    }
+}
+
 TEST(LudoBoard, TurnPositionNamesTheLastTouchedPoint) {
     struct Case { int seat; std::string touched; std::string token; std::string position; };
     const std::vector<Case> cases = {
