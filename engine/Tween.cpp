@@ -37,9 +37,10 @@ Tweens& Tweens::current() {
     return *gCurrent;
 }
 
-Tween& Tweens::add(Element& e, double duration) {
+Tween& Tweens::add(Element& e, double duration, TweenKind kind) {
     Tween& t = tweens_.emplace_back();
     t.target_ = e.weak();
+    t.kind_ = kind;
     t.duration_ = duration;
     t.createdAt_ = Scheduler::current().nowNanos();
     return t;
@@ -47,20 +48,20 @@ Tween& Tweens::add(Element& e, double duration) {
 
 // Animates one field of the target from its value when the tween starts to `to`.
 template <typename T>
-Tween& Tweens::field(Element& target, T* field, T to, double duration) {
-    Tween& t = add(target, duration);
+Tween& Tweens::field(Element& target, TweenKind kind, T* field, T to, double duration) {
+    Tween& t = add(target, duration, kind);
     auto from = std::make_shared<T>();
     t.capture_ = [field, from] { *from = *field; };
     t.apply_ = [field, from, to](float k) { *field = lerp(*from, to, k); };
     return t;
 }
 
-Tween& Tweens::move(Element& e, Vec3 to, double duration) { return field(e, &e.position, to, duration); }
-Tween& Tweens::scale(Element& e, Vec3 to, double duration) { return field(e, &e.scale, to, duration); }
-Tween& Tweens::rotate(Element& e, float toDegrees, double duration) { return field(e, &e.rotation, toDegrees, duration); }
+Tween& Tweens::move(Element& e, Vec3 to, double duration) { return field(e, TweenKind::Move, &e.position, to, duration); }
+Tween& Tweens::scale(Element& e, Vec3 to, double duration) { return field(e, TweenKind::Scale, &e.scale, to, duration); }
+Tween& Tweens::rotate(Element& e, float toDegrees, double duration) { return field(e, TweenKind::Rotate, &e.rotation, toDegrees, duration); }
 
 Tween& Tweens::punchScale(Element& e, Vec3 punch, double duration, int vibrato, float elasticity) {
-    Tween& t = add(e, duration);
+    Tween& t = add(e, duration, TweenKind::Punch);
     t.setEase(Ease::Linear);
     auto base = std::make_shared<Vec3>();
     Element* el = &e;
@@ -74,15 +75,15 @@ Tween& Tweens::punchScale(Element& e, Vec3 punch, double duration, int vibrato, 
 }
 
 Tween& Tweens::fade(Text& text, float toAlpha, double duration) {
-    return field(text.element(), &text.color.a, toAlpha, duration);
+    return field(text.element(), TweenKind::Fade, &text.color.a, toAlpha, duration);
 }
 
 Tween& Tweens::fade(Image& image, float toAlpha, double duration) {
-    return field(image.element(), &image.color.a, toAlpha, duration);
+    return field(image.element(), TweenKind::Fade, &image.color.a, toAlpha, duration);
 }
 
 Tween& Tweens::value(Element& owner, float from, float to, double duration, std::function<void(float)> set) {
-    Tween& t = add(owner, duration);
+    Tween& t = add(owner, duration, TweenKind::Value);
     t.apply_ = [from, to, set = std::move(set)](float k) { set(lerp(from, to, k)); };
     return t;
 }
@@ -90,6 +91,11 @@ Tween& Tweens::value(Element& owner, float from, float to, double duration, std:
 void Tweens::kill(Element& e) {
     for (auto& t : tweens_)
         if (t.target_.get() == &e) t.killed_ = true;
+}
+
+void Tweens::kill(Element& e, TweenKind kind) {
+    for (auto& t : tweens_)
+        if (t.target_.get() == &e && t.kind_ == kind) t.killed_ = true;
 }
 
 int Tweens::countFor(const Element& e) const {

@@ -19,6 +19,8 @@ constexpr Ease kDefaultEase = Ease::OutQuad;
 float applyEase(Ease ease, float t);
 
 enum class LoopType { Restart, Yoyo };
+// What a tween drives, so that a new tween of one kind can replace the running one.
+enum class TweenKind { Move, Scale, Rotate, Punch, Fade, Value };
 
 class Tween {
 public:
@@ -32,6 +34,7 @@ public:
 private:
     friend class Tweens;
     WeakElement target_;
+    TweenKind kind_ = TweenKind::Value;
     double duration_ = 0;
     double delay_ = 0;
     std::int64_t createdAt_ = 0;
@@ -62,14 +65,15 @@ public:
     Tween& value(Element& owner, float from, float to, double duration, std::function<void(float)> set);
 
     void kill(Element& e);
+    void kill(Element& e, TweenKind kind);
     int countFor(const Element& e) const;
     int count() const;
     void update();  // reads the scheduler's clock
 
 private:
-    Tween& add(Element& e, double duration);
+    Tween& add(Element& e, double duration, TweenKind kind);
     template <typename T>
-    Tween& field(Element& target, T* field, T to, double duration);
+    Tween& field(Element& target, TweenKind kind, T* field, T to, double duration);
     void step(Tween& t, std::int64_t now);
     std::list<Tween> tweens_;
     Tweens* previous_ = nullptr;

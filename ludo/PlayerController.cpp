@@ -197,6 +197,7 @@ engine::Vec3 PlayerController::localPositionOf(const PathController& point) cons
 }
 
 void PlayerController::slideTo(const PathController& point, engine::Vec3 extra, double seconds, engine::Vec3 offset) {
+    engine::Tweens::current().kill(element(), engine::TweenKind::Move);  // the newest slide wins
     engine::Tweens::current().move(element(), localPositionOf(point) + offset + extra, seconds);
 }
 

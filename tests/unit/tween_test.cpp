@@ -60,6 +60,17 @@ TEST_F(Tweening, EndlessLoopsRunUntilTheElementGoes) {
     EXPECT_EQ(eng.tweens.count(), 0);
 }
 
+TEST_F(Tweening, KillingOneKindLeavesTheOthersRunning) {
+    eng.tweens.move(e, {10, 0, 0}, 1.0).setEase(Ease::Linear);
+    eng.tweens.scale(e, {2, 2, 1}, 1.0).setEase(Ease::Linear);
+    eng.advance(0.5);
+    eng.tweens.kill(e, TweenKind::Move);
+    eng.tweens.move(e, {5, 10, 0}, 0.25).setEase(Ease::Linear);  // a new slide replaces the old one
+    eng.advance(0.5);
+    EXPECT_EQ(e.position, (Vec3{5, 10, 0}));  // the old slide, due at 1 s, never drags it on
+    EXPECT_NEAR(e.scale.x, 2, 1e-4);
+}
+
 TEST_F(Tweening, PunchShakesAndReturnsToTheStartScale) {
     eng.tweens.punchScale(e, {0.5f, 0.5f, 0}, 1.0);
     eng.advance(0.05);
