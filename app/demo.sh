@@ -16,7 +16,7 @@ log=$state/devserver.log
 server_args=(--port 0 --state "$state" --otp "$otp")
 # The headless match is kept short: quick phases (long enough for the client to seat the
 # players, about 2.5 s) and a bot opponent at once.
-[ -n "$headless" ] && server_args+=(--phase-seconds 4 --bot-wait 1)
+[ -n "$headless" ] && server_args+=(--phase-seconds 6 --bot-wait 1)
 node devserver "${server_args[@]}" >"$state/devserver.out" 2>"$log" &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT

@@ -18,7 +18,9 @@ using testsupport::DevServer;
 namespace {
 
 constexpr const char* kOtp = "123456";
-// Short clocks and phases keep a match within a minute; phases must outlast the seating (2.5 s).
+// Short clocks keep a match within a minute. Phases must outlast the seating (2.5 s) and an
+// opponent's move plus the local dice animation (the shared moving flag holds a tap back),
+// or a bot misses chances and the match ends on "skip".
 const char* kShortMatches = R"({"game":{"ludo_classic_time":30,"superfast_time":25,"ludo_dice":4}})";
 
 struct Result {
@@ -65,7 +67,7 @@ ChildProcess startClient(const std::string& dir, const std::string& name, const 
 Pair startPair(const std::string& root, const std::string& ruleset, int index, const std::string& scriptForB = "") {
     auto dir = root + "/" + ruleset + std::to_string(index);
     std::filesystem::create_directories(dir + "/state");
-    auto server = DevServer::start(dir + "/state", {"--otp", kOtp, "--phase-seconds", "3", "--bot-wait", "600"},
+    auto server = DevServer::start(dir + "/state", {"--otp", kOtp, "--phase-seconds", "6", "--bot-wait", "600"},
                                    {{"DEVSERVER_SETTINGS", kShortMatches}});
     auto a = server.signIn("98765" + std::to_string(43210 + index * 2), kOtp);
     auto b = server.signIn("98765" + std::to_string(43211 + index * 2), kOtp);
