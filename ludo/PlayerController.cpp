@@ -111,6 +111,7 @@ engine::Routine PlayerController::DelayMove() {
     }
     // The roll this move was made with: the next roll may arrive while the token is stepping.
     const int dice = gm.DiceCount;
+    const int phase = gm.dicePhases();
     if (remainStepCounter < dice) {
         gm.isMoving = false;
         isPlayerMoving = false;
@@ -125,7 +126,8 @@ engine::Routine PlayerController::DelayMove() {
         }
         co_await engine::wait(kStepWait);
     }
-    gm.isDiceRolled = false;
+    // A dice phase opened while the token walked (an extra turn) owns the roll flag now.
+    if (gm.dicePhases() == phase) gm.isDiceRolled = false;
     gm.isMoving = false;
     isPlayerMoving = false;
     steps->player.push_back(this);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Element.h"
+#include "ludo/DiceController.h"
 #include "ludo/PathController.h"
 #include "ludo/PlayerController.h"
 #include "ludo/PlayerData.h"
@@ -104,6 +105,25 @@ TEST(LudoBoard, AMoveWalksTheDiceItStartedWithWhenTheNextRollArrivesMidway) {
         EXPECT_EQ(int{t.remainStepCounter}, 57 - c.dice);
         EXPECT_EQ(t.PlayerCurrntPosition, t.steps->element().name());
     }
+}
+
+TEST(LudoBoard, ARollDuringTheWalkOfASixStillLetsThePlayerMoveAfterwards) {
+    Board b(0);
+    auto& t = b.local(1);
+    b.mayMove(6);
+    t.OnMouseDown();
+    b.h.engine.advance(0.3, 1.0 / 60);
+    // The extra turn opens while the token still walks; the player rolls at once.
+    b.push("DGTS", {{"turn", "0"}, {"timer", 10}});
+    auto& dice = *b.gm().baseOfPlayers[0]->child(0)->getComponentInChildren<ludo::DiceController>();
+    dice.OnMouseDown();
+    b.push("ROLL_DICE", {{"dice", 2}, {"turn", "0"}});
+    b.h.engine.advance(2.0, 1.0 / 60);  // the walk ends after the new roll's animation
+    EXPECT_FALSE(b.gm().isMoving);
+    EXPECT_TRUE(b.gm().isDiceRolled) << "the end of the old walk must not take the new roll away";
+    b.clearSent();
+    t.OnMouseDown();
+    EXPECT_EQ(b.sent("TURN").size(), 1u);
 }
 
 TEST(LudoBoard, TurnPositionNamesTheLastTouchedPoint) {
