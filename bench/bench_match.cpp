@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -44,7 +45,7 @@ ludo::DiceController& localDice(MatchScreen& m) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int repeats = argc > 1 ? std::stoi(argv[1]) : 20;
+    int repeats = argc > 1 && std::isdigit(static_cast<unsigned char>(argv[1][0])) ? std::stoi(argv[1]) : 20;
     spdlog::set_level(spdlog::level::warn);
     Phase waiting{"waiting for the opponent"}, countdown{"seating and start countdown"}, dicePhase{"dice phase, countdown draining"},
         rolling{"dice animation"}, stepping{"token stepping six points"};

@@ -2,10 +2,12 @@
 // a burst of pushed events, and the time to get back after the server restarts.
 // usage: bench_realtime_loopback [ROUND_TRIPS] [BURST]
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include <spdlog/spdlog.h>
 
@@ -38,8 +40,12 @@ double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::d
 }  // namespace
 
 int main(int argc, char** argv) {
-    int roundTrips = argc > 1 ? std::stoi(argv[1]) : 2000;
-    int burst = argc > 2 ? std::stoi(argv[2]) : 20000;
+    // Numbers only; options meant for the other benchmarks of `./run bench` are skipped.
+    std::vector<int> numbers;
+    for (int i = 1; i < argc; ++i)
+        if (std::isdigit(static_cast<unsigned char>(argv[i][0]))) numbers.push_back(std::stoi(argv[i]));
+    int roundTrips = numbers.size() > 0 ? numbers[0] : 2000;
+    int burst = numbers.size() > 1 ? numbers[1] : 20000;
     spdlog::set_level(spdlog::level::warn);  // the "req -->>" lines would dominate
     int port = 0;
     auto server = startServer(port);
