@@ -7,6 +7,7 @@
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
 #include "engine/ui/Text.h"
+#include "support/ClientSession.h"
 #include "support/TestPaths.h"
 #include "product/Components.h"
 #include "ui/ToastNotificationPopUp.h"
@@ -16,17 +17,8 @@ namespace testsupport {
 Harness::Harness(const std::string& screen)
     : engineOwner_(std::make_unique<engine::Engine>(assetsDir())), engine(*engineOwner_) {
     engine::Element::takePendingDestroys();
-    core::Settings settings;
-    settings.baseUrl = http.baseUrl;
-    settings.realtimeUrl = "ws://realtime.test/socket.io/?EIO=4&transport=websocket";
-    core::GlobalVariables::configure(settings);
-    core::GlobalVariables::resetState();
-    auto& s = core::services();
-    s.prefs = &prefs;
-    s.http = &http;
-    s.device = &device;
-    s.websockets = &sockets;
-    s.audio = &audio;
+    startClientSession(http.baseUrl, "ws://realtime.test/socket.io/?EIO=4&transport=websocket",
+                       {&prefs, &http, &device, &sockets, &audio});
     product::registerComponents(engine.registry);
     engine.stage.registerScreens("screens.json");
     if (!screen.empty()) show(screen);

@@ -4,6 +4,7 @@
 
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
+#include "support/ClientSession.h"
 #include "support/TestPaths.h"
 #include "product/Components.h"
 
@@ -13,16 +14,7 @@ RealClient::RealClient(const std::string& realtimeUrl, const std::string& caFile
     platform::WebSocketOptions options;
     options.extraCaFile = caFile;
     sockets = std::make_unique<platform::BeastWebSocketFactory>(io, options);
-    core::Settings settings;
-    settings.baseUrl = http.baseUrl;
-    settings.realtimeUrl = core::realtimeSocketUrl(realtimeUrl);
-    core::GlobalVariables::configure(settings);
-    core::GlobalVariables::resetState();
-    auto& s = core::services();
-    s.prefs = &prefs;
-    s.http = &http;
-    s.device = &device;
-    s.websockets = sockets.get();
+    startClientSession(http.baseUrl, realtimeUrl, {&prefs, &http, &device, sockets.get(), nullptr});
     engine = std::make_unique<engine::Engine>(assetsDir());
     product::registerComponents(engine->registry);
 }
