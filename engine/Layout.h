@@ -5,6 +5,7 @@
 //          "rot": deg, "components": [{"type": "Text", ...params}], "children": [...]}
 // A control binds to a handler with {"type": "Button", "onClick": [{"handler": "OnX", "arg": "a",
 // "target": "path"}]}; toggles and inputs use "onValueChanged" and "onEndEdit".
+// A screen's child {"include": "layouts/file.json"} is expanded by the Stage before building.
 
 #include <memory>
 #include <nlohmann/json.hpp>

@@ -80,11 +80,43 @@ void Stage::loadDocument(const ScreenInfo& info, const nlohmann::json& doc) {
     screen_.reset();  // tears the old screen down; kept elements live under the persistent root
     if (!doc.contains("root")) throw LayoutError(info.layoutFile + ": a layout needs a \"root\" node");
     screenPrefabs_ = doc.value("prefabs", nlohmann::json::object());
+    nlohmann::json root = doc["root"];
+    expandIncludes(root, screenPrefabs_, info.layoutFile, 0);
     current_ = info;
-    screen_ = builder_.build(doc["root"], info.layoutFile);
+    screen_ = builder_.build(root, info.layoutFile);
     screen_->wake();
     bindControls(*screen_, persistent_.get(), info.layoutFile);
     platform::log::info("screen {} '{}' shown", info.index, info.name);
+}
+
+// A child {"include": "layouts/x.json", ...} becomes that file's root node, the entry's other keys
+// ("active", "pos", ...) laid over it; the file's templates join the screen's.
+void Stage::expandIncludes(nlohmann::json& node, nlohmann::json& prefabs, const std::string& source,
+                           int depth) const {
+    constexpr int kMaxIncludeDepth = 8;
+    auto children = node.find("children");
+    if (children == node.end()) return;
+    for (auto& child : *children) {
+        if (auto inc = child.find("include"); inc != child.end()) {
+            if (depth >= kMaxIncludeDepth) throw LayoutError(source + ": includes nested too deep (a cycle?)");
+            std::string file = inc->get<std::string>();
+            auto part = readJsonFile((std::filesystem::path(assetsDir_) / file).string());
+            if (!part.contains("root")) throw LayoutError(file + ": a layout needs a \"root\" node");
+            nlohmann::json built = part["root"];
+            for (auto it = child.begin(); it != child.end(); ++it)
+                if (it.key() != "include") built[it.key()] = it.value();
+            const nlohmann::json partPrefabs = part.value("prefabs", nlohmann::json::object());
+            for (auto it = partPrefabs.begin(); it != partPrefabs.end(); ++it) {
+                if (prefabs.contains(it.key()))
+                    throw LayoutError(file + ": template '" + it.key() + "' is defined twice");
+                prefabs[it.key()] = it.value();
+            }
+            child = std::move(built);
+            expandIncludes(child, prefabs, file, depth + 1);
+        } else {
+            expandIncludes(child, prefabs, source, depth);
+        }
+    }
 }
 
 std::vector<Element*> Stage::roots() const {

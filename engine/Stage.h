@@ -56,6 +56,7 @@ public:
 
 private:
     void updateTree(Element& e, float dt);
+    void expandIncludes(nlohmann::json& node, nlohmann::json& prefabs, const std::string& source, int depth) const;
     const ComponentRegistry& registry_;
     LayoutBuilder builder_;
     std::string assetsDir_;

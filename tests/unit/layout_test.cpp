@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/Engine.h"
@@ -172,3 +175,49 @@ TEST_F(Layouts, InputFiltersTypedTextAndReportsChanges) {
 }
 
 }  // namespace
+
+struct IncludedLayouts : ::testing::Test {
+    std::string dir = testsupport::makeTempDir("layout-include");
+    void write(const std::string& name, const json& doc) {
+        std::filesystem::create_directories(std::filesystem::path(dir) / "layouts");
+        std::ofstream(std::filesystem::path(dir) / "layouts" / name) << doc.dump();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(IncludedLayouts, AnIncludedPanelIsBuiltInPlaceWithItsOverridesAndTemplates) {
+    write("panel.json", {{"root", {{"name", "Panel"}, {"pos", {1, 2}},
+                                   {"children", {{{"name", "Inner"}, {"components", {{{"type", "Text"}, {"text", "in"}}}}},
+                                                 {{"include", "layouts/nested.json"}}}}}},
+                         {"prefabs", {{"PanelRow", {{"name", "PanelRow"}}}}}});
+    write("nested.json", {{"root", {{"name", "Nested"}}}});
+    Engine eng{dir};
+    eng.stage.loadDocument({5, "t", "t.json"},
+                           {{"root", {{"name", "Canvas"}, {"children", {{{"include", "layouts/panel.json"}, {"active", false}}}}}}});
+    Element* panel = eng.stage.screen()->find("Panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(panel->position.x, 1);
+    EXPECT_EQ(panel->find("Inner")->getComponent<Text>()->text, "in");
+    EXPECT_NE(panel->find("Nested"), nullptr);
+    EXPECT_EQ(eng.stage.prefab("PanelRow").node.value("name", ""), "PanelRow");
+}
+
+TEST_F(IncludedLayouts, MissingFilesCyclesAndClashingTemplatesAreErrorsNamingTheFile) {
+    write("self.json", {{"root", {{"name", "Self"}, {"children", {{{"include", "layouts/self.json"}}}}}}});
+    write("rows.json", {{"root", {{"name", "Rows"}}}, {"prefabs", {{"Row", {{"name", "Row"}}}}}});
+    Engine eng{dir};
+    auto load = [&](const std::string& file, json prefabs = json::object()) {
+        json doc = {{"root", {{"name", "Canvas"}, {"children", {{{"include", file}}}}}}, {"prefabs", prefabs}};
+        try {
+            eng.stage.loadDocument({5, "t", "t.json"}, doc);
+        } catch (const LayoutError& e) {
+            return std::string(e.what());
+        }
+        return std::string("loaded");
+    };
+    EXPECT_NE(load("layouts/missing.json").find("layouts/missing.json"), std::string::npos);
+    EXPECT_NE(load("layouts/self.json").find("too deep"), std::string::npos);
+    EXPECT_NE(load("layouts/rows.json", {{"Row", {{"name", "Row"}}}}).find("'Row'"), std::string::npos);
+    EXPECT_EQ(load("layouts/rows.json"), "loaded");
+}
