@@ -34,7 +34,7 @@ void DiceController::Start() {
 
 void DiceController::OnMouseDown() {
     if (!gameManager || !gameManager->IsDicePlayerTurn) return;
-    if (!playerData || playerData->element().name() != gameManager->LocalUserName) return;
+    if (!gameManager->isLocalSide(playerData)) return;
     PlayDice(0);
 }
 
@@ -42,29 +42,43 @@ void DiceController::PlayDice(int /*rnd*/) {
     if (gameManager->isDiceRolling || gameManager->isDiceRolled) return;
     gameManager->isDiceRolling = true;
     if (core::Socket::Instance) core::Socket::Instance->SendEvent(core::SocketEvent::ROLL_DICE);
-    StartCoroutine(Play());
+    StartCoroutine(Play(true));
 }
 
-void DiceController::DummyRollDice() { StartCoroutine(Play()); }
+void DiceController::DummyRollDice() { StartCoroutine(Play(false)); }
 
-engine::Routine DiceController::Play() {
+void DiceController::showTumbleFrame() {
+    const auto& frames = gameManager->diceAnimationSprites;
+    if (!frames.empty()) diceImage->sprite = frames[std::uniform_int_distribution<std::size_t>(0, frames.size() - 1)(tumbleRandom())];
+}
+
+engine::Routine DiceController::Play(bool local) {
     diceAnim = true;
+    const int phase = gameManager->dicePhases();
     std::string restingBefore = diceImage->sprite;
     playSound(rollSound);
     engine::Tweens::current().punchScale(element(), {0.5f, 0.5f, 0.5f}, 0.75, 1, 1);
-    const auto& frames = gameManager->diceAnimationSprites;
     for (int i = 0; i < kTumbleFrames; ++i) {
-        if (!frames.empty()) diceImage->sprite = frames[std::uniform_int_distribution<std::size_t>(0, frames.size() - 1)(tumbleRandom())];
+        showTumbleFrame();
         co_await engine::wait(yieldDelay);
     }
     co_await engine::wait(yieldDelay);
+    // A late answer: rest on the face shown before and wait for this phase's value (or its end).
+    auto waiting = [this, local, phase] {
+        return local && !gameManager->hasRollOfThisPhase() && gameManager->dicePhases() == phase &&
+               !gameManager->GameWinPanle->activeInHierarchy();
+    };
+    if (waiting()) {
+        diceImage->sprite = restingBefore;
+        co_await engine::until([&waiting] { return !waiting(); });
+    }
     int value = gameManager->DiceCount;
     // No value in this match yet: rest on the face shown before the roll.
     diceImage->sprite = value >= 1 && value <= static_cast<int>(gameManager->diceSprites.size())
                             ? gameManager->diceSprites[value - 1]
                             : restingBefore;
     diceAnim = false;
-    if (gameManager->IsDicePlayerTurn) {
+    if (local && gameManager->dicePhases() == phase && gameManager->hasRollOfThisPhase() && gameManager->IsDicePlayerTurn) {
         gameManager->isDiceRolling = false;
         gameManager->isDiceRolled = true;
     }

@@ -33,7 +33,9 @@ public:
     void DummyRollDice();
 
 private:
-    engine::Routine Play();
+    // `local`: the roll of the local player, whose flags only its own phase's value may set.
+    engine::Routine Play(bool local);
+    void showTumbleFrame();
 };
 
 }  // namespace ludo

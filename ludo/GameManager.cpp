@@ -17,6 +17,7 @@
 #include "ludo/DiceController.h"
 #include "ludo/MatchSound.h"
 #include "ludo/PhotonNetworkManager.h"
+#include "ludo/PlayerData.h"
 #include "ludo/PlayerController.h"
 #include "ludo/TimerManager.h"
 #include "platform/DeviceServices.h"
@@ -113,6 +114,8 @@ void GameManager::readElements() {
     timerManager = &ref<TimerManager>("TimerManager");
     FirstPlayer = tokensOf("FirstPlayer");
     SecondPlayer = tokensOf("SecondPlayer");
+    for (auto* token : FirstPlayer) token->seat = 1;
+    for (auto* token : SecondPlayer) token->seat = 0;
     FirstTimerImage = &ref<engine::Image>("FirstTimerImage");
     SecondTimerImage = &ref<engine::Image>("SecondTimerImage");
     FirstHighLighterImage = &ref<engine::Image>("FirstHighLighterImage");
@@ -287,17 +290,23 @@ void GameManager::SetPlayerInfo() {
     const json& local = UserData[seatZero ? 0 : 1];
     const json& opponent = UserData[seatZero ? 1 : 0];
     LocalUserName = jsonText(local, "name");
+    LocalUserId = jsonText(local, "user_id");
 
     engine::Element* sideA = baseOfPlayers[0]->child(0);
     engine::Element* sideB = baseOfPlayers[2]->child(0);
-    auto nameSide = [](engine::Element* side, const std::string& name) {
+    auto nameSide = [](engine::Element* side, const json& user, int seat) {
+        std::string name = jsonText(user, "name");
         side->setActive(true);
         side->setName(name);
+        if (auto* data = side->getComponent<PlayerData>()) {
+            data->seat = seat;
+            data->userId = jsonText(user, "user_id");
+        }
         if (auto* label = side->child(0) ? side->child(0)->getComponent<engine::Text>() : nullptr) label->text = name;
     };
-    nameSide(sideA, LocalUserName);
+    nameSide(sideA, local, GlobalVariables::LocalUser);
     if (auto* button = sideA->child(5) ? sideA->child(5)->getComponent<engine::Button>() : nullptr) button->interactable = false;
-    nameSide(sideB, jsonText(opponent, "name"));
+    nameSide(sideB, opponent, 1 - GlobalVariables::LocalUser);
     UserName->text = jsonText(opponent, "name");
     TotalLudoGamePlay->text = jsonText(opponent, "ludo_play");
     TotalLudoGameWin->text = jsonText(opponent, "ludo_winner");
@@ -314,6 +323,14 @@ void GameManager::SetPlayerInfo() {
     }
     for (int hidden : {1, 3})
         if (auto* side = baseOfPlayers[hidden]->child(0)) side->setActive(false);
+}
+
+std::string GameManager::localUserId() const {
+    return LocalUserId.empty() ? core::prefs().getString("User_ID") : LocalUserId;
+}
+
+bool GameManager::isLocalSide(const PlayerData* side) const {
+    return side && !LocalUserId.empty() && side->userId == LocalUserId;
 }
 
 void GameManager::setAvatar(engine::Image& target, int k) {
@@ -367,6 +384,7 @@ void GameManager::OnRoll_Dice(const json& res) {
     DiceCount = core::requireInt(jsonText(data, "dice"), "dice");
     if (jsonText(data, "turn") == std::to_string(GlobalVariables::LocalUser)) {
         IsPlayerTurn = true;
+        localRollPhase_ = dicePhases_;
         return;
     }
     IsPlayerTurn = false;
@@ -459,7 +477,8 @@ void GameManager::OnWinnerDeclare(const json& res) {
         else if (R == "timeout" || R == "dice") ResultText->text = winnerName + " has a Highscore";
         else if (R == "score") ResultText->text = winnerName + " complete score first";
     }
-    if (winner && winnerName == LocalUserName) {
+    bool localWon = winner && jsonText(*winner, "user_id") == localUserId();
+    if (localWon) {
         takeAvatar(*FirstWinnerProfile, *PlayerProfile);
         takeAvatar(*SecndWinnerProfile, *opponentProfileImage);
     } else {
@@ -468,7 +487,7 @@ void GameManager::OnWinnerDeclare(const json& res) {
     }
     GameWinPanle->setActive(true);
     platform::log::info("Match result -->> resion: {} winnerId: {} winner: {} local: {}", R, W, winnerName,
-                        winner && winnerName == LocalUserName ? "won" : "lost");
+                        localWon ? "won" : "lost");
 }
 
 void GameManager::checkExit(const json&) {}

@@ -20,6 +20,7 @@ namespace ludo {
 
 class DiceController;
 class PlayerController;
+class PlayerData;
 class TimerManager;
 
 class GameManager : public engine::Component {
@@ -47,6 +48,7 @@ public:
     bool TimerOn = false;
     bool isGameStarted = false;
     std::string LocalUserName;
+    std::string LocalUserId;  // the local player's user id, set at seating; sides go by it, never by name
     UtcClock::time_point startDate, EndDate;
     UtcClock::duration DiffreDate{};
     std::vector<nlohmann::json> UserData;
@@ -103,6 +105,10 @@ public:
     bool movePhaseOpen() const { return movePhaseOpen_; }
     // Dice phases announced so far (the bot rolls once in each of its own).
     int dicePhases() const { return dicePhases_; }
+    // The server's value for the local roll of the open dice phase has arrived.
+    bool hasRollOfThisPhase() const { return localRollPhase_ == dicePhases_; }
+    // The side seated for the local player (by user id).
+    bool isLocalSide(const PlayerData* side) const;
 
 private:
     void readElements();
@@ -120,9 +126,11 @@ private:
     void later(int seconds, std::function<void()> action);  // a delayed action that skips a gone screen
     std::vector<PlayerController*> tokensOf(const std::string& field);
     std::string scoreText(const std::string& points) const;
+    std::string localUserId() const;  // LocalUserId, or the stored user before seating
 
     bool movePhaseOpen_ = false;
     int dicePhases_ = 0;
+    int localRollPhase_ = -1;
     int pictures_ = 0;
     bool clockRunning_ = false;
     const char clockOwner_ = 0;

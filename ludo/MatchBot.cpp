@@ -15,7 +15,7 @@ DiceController* MatchBot::localDice() const {
     for (auto* dice : {gm->baseOfPlayers[0], gm->baseOfPlayers[2]}) {
         auto* side = dice->child(0);
         auto* d = side ? side->getComponentInChildren<DiceController>() : nullptr;
-        if (d && d->playerData && d->playerData->element().name() == gm->LocalUserName) return d;
+        if (d && gm->isLocalSide(d->playerData)) return d;
     }
     return nullptr;
 }

@@ -53,9 +53,7 @@ void PlayerController::OnTriggerEnter2D(engine::Collider2D& other) {
 
 bool PlayerController::ownedByLocalPlayer() const {
     auto* gm = GameManager::Instance;
-    if (!gm || !playerData) return false;
-    bool namedAfterLocal = playerData->element().name() == gm->LocalUserName;
-    return GlobalVariables::LocalUser == 1 ? namedAfterLocal : !namedAfterLocal;
+    return gm && !gm->LocalUserId.empty() && seat == GlobalVariables::LocalUser;
 }
 
 void PlayerController::OnMouseDown() {
@@ -68,7 +66,9 @@ void PlayerController::OnMouseDown() {
 void PlayerController::OnPlayerTouch(int index, const std::string& /*PathName*/) {
     auto* gm = GameManager::Instance;
     if (!gm) return;
-    if (gm->isDiceRolled && !gm->isMoving && gm->IsPlayerTurn && remainStepCounter >= gm->DiceCount) {
+    // A local move walks the roll of the open dice phase only, never the one before it.
+    if (gm->isDiceRolled && !gm->isMoving && gm->IsPlayerTurn && gm->hasRollOfThisPhase() &&
+        remainStepCounter >= gm->DiceCount) {
         int position = 0;
         if (auto whole = core::parseInt(PlayerCurrntPosition)) {
             position = *whole;
@@ -150,8 +150,7 @@ void PlayerController::CheckForKillPlayer(PathController& point) {
     if (point.player.size() <= 1 || !GameManager::Instance->isAbletoKill) return;
     std::vector<PlayerController*> captured;
     for (auto* token : point.player)
-        if (token->playerData && playerData && token->playerData->element().name() != playerData->element().name())
-            captured.push_back(token);
+        if (token->seat != seat) captured.push_back(token);
     int n = static_cast<int>(captured.size());
     for (int i = 0; i < n; ++i) {
         std::vector<PathController*> walk(captured[i]->movedSteps.rbegin(), captured[i]->movedSteps.rend());

@@ -35,6 +35,7 @@ public:
     bool isSafeZone = false;
     bool isPlayerMoving = false;
     PlayerData* playerData = nullptr;
+    int seat = -1;  // the seat whose set this token belongs to ("r" 0, "y" 1), set by the match
     std::string StepSound = "step";
     std::string HomeSound = "home";
     std::string DieSound = "die";

@@ -42,8 +42,8 @@ std::vector<json> MatchScreen::sent(const std::string& en) {
 void MatchScreen::clearSent() { ws().sentFrames.clear(); }
 
 json MatchScreen::users(int localSeat, const std::string& opponentPic) const {
-    json me = {{"user_id", "u-me"}, {"name", "Asha"}, {"ludo_play", "3"}, {"ludo_winner", "1"}, {"withdrawal", "0"}, {"profile_pic", "1"}};
-    json other = {{"user_id", "u-other"}, {"name", "Ravi"}, {"ludo_play", "12"}, {"ludo_winner", "7"}, {"withdrawal", "150"},
+    json me = {{"user_id", "u-me"}, {"name", localName}, {"ludo_play", "3"}, {"ludo_winner", "1"}, {"withdrawal", "0"}, {"profile_pic", "1"}};
+    json other = {{"user_id", "u-other"}, {"name", opponentName}, {"ludo_play", "12"}, {"ludo_winner", "7"}, {"withdrawal", "150"},
                   {"profile_pic", opponentPic}};
     return localSeat == 0 ? json::array({me, other}) : json::array({other, me});
 }

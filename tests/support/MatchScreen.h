@@ -15,6 +15,7 @@ using nlohmann::json;
 
 struct MatchScreen {
     testsupport::Harness h;
+    std::string localName = "Asha", opponentName = "Ravi";  // display names; may be equal
 
     // Opens "Ludo" for `type` with the local user "u-me" and a stored stake.
     explicit MatchScreen(const std::string& type, int stake = 10);

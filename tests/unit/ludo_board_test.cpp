@@ -22,9 +22,8 @@ struct Board : MatchScreen {
     PlayerController& opponent(int n) { return *(core::GlobalVariables::LocalUser == 0 ? gm().FirstPlayer : gm().SecondPlayer)[n - 1]; }
     // The local player holds a rolled `dice` in the move phase.
     void mayMove(int dice) {
-        gm().IsPlayerTurn = true;
+        push("ROLL_DICE", {{"dice", dice}, {"turn", std::to_string(core::GlobalVariables::LocalUser)}});
         gm().isDiceRolled = true;
-        gm().DiceCount = dice;
     }
     // The server reports the opponent's move of token n by `dice` points; waits for it to end.
     void opponentMoves(int n, int dice) {
