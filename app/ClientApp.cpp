@@ -24,6 +24,7 @@
 #include "app/WindowInput.h"
 #include "analytics/AnalyticsSink.h"
 #include "core/GlobalVariables.h"
+#include "core/MatchJournal.h"
 #include "core/Services.h"
 #include "engine/Display.h"
 #include "engine/Engine.h"
@@ -120,6 +121,13 @@ void ClientApp::installServices() {
     s.device = device_.get();
     s.audio = audio_.get();
     core::GlobalVariables::configure(settings_);
+    if (!cmd_.journalFile.empty()) {
+        try {
+            core::MatchJournal::open(cmd_.journalFile);
+        } catch (const std::runtime_error& e) {
+            throw UsageError(e.what());
+        }
+    }
 }
 
 void ClientApp::openSurface() {

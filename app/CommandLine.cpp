@@ -5,7 +5,7 @@
 namespace app {
 
 std::string CommandLine::usage() {
-    return "usage: tablorix-client [--settings FILE] [--prefs FILE] [--log FILE] [--assets DIR]\n"
+    return "usage: tablorix-client [--settings FILE] [--prefs FILE] [--log FILE] [--journal FILE] [--assets DIR]\n"
            "                       [--headless] [--script FILE|-] [--bot] [--run-seconds S]\n"
            "                       [--screenshot FILE] [--size WxH] [--screen NAME]\n"
            "                       [--match time|time2|score|dice]\n";
@@ -26,6 +26,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         if (a == "--settings") { if (!value(c.settingsFile)) return std::nullopt; }
         else if (a == "--prefs") { if (!value(c.prefsFile)) return std::nullopt; }
         else if (a == "--log") { if (!value(c.logFile)) return std::nullopt; }
+        else if (a == "--journal") { if (!value(c.journalFile)) return std::nullopt; }
         else if (a == "--script") { if (!value(c.scriptFile)) return std::nullopt; }
         else if (a == "--assets") { if (!value(c.assetsDir)) return std::nullopt; }
         else if (a == "--screenshot") { if (!value(c.screenshotFile)) return std::nullopt; }

@@ -18,6 +18,7 @@ struct CommandLine {
     std::string settingsFile;  // empty: assets/settings.json beside the assets folder
     std::string prefsFile;     // empty: the user's data folder
     std::string logFile;
+    std::string journalFile;   // the match journal; empty: none
     std::string scriptFile;    // "-" reads standard input
     std::string assetsDir;
     bool headless = false;

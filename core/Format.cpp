@@ -19,13 +19,24 @@ std::string trim(const std::string& s) {
 }
 }  // namespace
 
+namespace {
+std::string valueText(const nlohmann::json& v) {
+    if (v.is_null()) return "";
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number_float()) return generalForm(v.get<float>());
+    return v.dump();
+}
+}  // namespace
+
 std::string jsonText(const nlohmann::json& object, const std::string& key) {
     if (!object.is_object()) return "";
     auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return "";
-    if (it->is_string()) return it->get<std::string>();
-    if (it->is_number_float()) return generalForm(it->get<float>());
-    return it->dump();
+    return it == object.end() ? "" : valueText(*it);
+}
+
+std::string jsonText(const nlohmann::json& array, std::size_t index) {
+    if (!array.is_array() || index >= array.size()) return "";
+    return valueText(array[index]);
 }
 
 const nlohmann::json& jsonData(const nlohmann::json& body) {

@@ -12,6 +12,8 @@ namespace core {
 // The text of a field: a string as is, a number or bool as its JSON text; missing, null or a
 // non-object parent reads as empty text.
 std::string jsonText(const nlohmann::json& object, const std::string& key);
+// The same for an element of an array (empty when out of range).
+std::string jsonText(const nlohmann::json& array, std::size_t index);
 // The object or array under "data"; null when missing.
 const nlohmann::json& jsonData(const nlohmann::json& body);
 

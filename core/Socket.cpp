@@ -2,13 +2,19 @@
 
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
+#include "core/MatchJournal.h"
 #include "core/Services.h"
 #include "core/SocketIoClient.h"
+#include "engine/Scheduler.h"
 #include "engine/Stage.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 
 namespace core {
+
+namespace {
+constexpr std::size_t kMaxHeld = 16;
+}
 
 Socket::Socket() = default;
 Socket::~Socket() = default;
@@ -75,24 +81,54 @@ nlohmann::ordered_json Socket::envelope(SocketEvent e, const nlohmann::ordered_j
     return env;
 }
 
-void Socket::SendEvent(SocketEvent eventName, const nlohmann::ordered_json& data) {
+void Socket::SendEvent(SocketEvent eventName, const nlohmann::ordered_json& data, double phaseEndsAt) {
     auto env = envelope(eventName, data);
     auto text = env.dump();
     platform::log::info("req -->> {}", text);
+    if (MatchJournal::records(eventName)) MatchJournal::write("sent", {{"event", env}});
     // The connection carries the token it was opened with; a new sign-in needs a new one.
     if (client_ && client_->tokenInUse() != prefs().getString("Token")) client_->reconnectNow();
-    if (client_) client_->emit("req", text);
+    if (!client_) return;
+    bool ofPhase = eventName == SocketEvent::ROLL_DICE || eventName == SocketEvent::TURN;
+    // The server serves a match request only once the connection has joined the user again.
+    if (ofPhase && !connected_) {
+        if (held_.size() >= kMaxHeld) held_.erase(held_.begin());
+        held_.push_back({std::move(text), phaseEndsAt});
+        return;
+    }
+    client_->emit("req", text);
+}
+
+void Socket::SendJoinUser() {
+    auto user = prefs().getString("User_ID");
+    if (user.empty()) return;
+    SendEvent(SocketEvent::JOIN_USER, {{"user_id", user}});
+}
+
+void Socket::sendHeldRequests() {
+    auto held = std::exchange(held_, {});
+    double now = engine::Scheduler::current().now();
+    for (auto& r : held) {
+        if (r.phaseEndsAt <= now) {
+            platform::log::info("req dropped, its phase is over: {}", r.text);
+            MatchJournal::write("dropped", {{"event", nlohmann::ordered_json::parse(r.text, nullptr, false)}});
+            continue;
+        }
+        client_->emit("req", r.text);
+    }
 }
 
 void Socket::OnSocketOpen() {
     connected_ = true;
     platform::log::info("===== Socket Opened =====");
+    MatchJournal::write("connected");
     if (menu) menu->hideLoader();
 }
 
 void Socket::OnSocketClose(const std::string&) {
     connected_ = false;
     platform::log::info("===== Socket Closed =====");
+    MatchJournal::write("disconnected");
 }
 
 void Socket::OnSocketError(const std::string& error) { platform::log::error("Socket Error :: {}", error); }
@@ -101,11 +137,14 @@ void Socket::OnSocketResponse(const nlohmann::json& envelope) {
     std::string en = jsonText(envelope, "en");
     if (en == "CALL_JOIN_USER") {
         if (menu) menu->JOinUserToSocket();
+        else SendJoinUser();  // e.g. during a match: the server must count the user in again
         SendEvent(SocketEvent::PROFILE_DETAILS);
         if (menu) menu->hideLoader();
+        if (client_) sendHeldRequests();
     }
     auto e = eventFromName(en);
     if (!e) return;
+    if (MatchJournal::records(*e)) MatchJournal::write("received", {{"event", envelope}});
     dispatch(*e, envelope);
 }
 

@@ -3,6 +3,7 @@
 // every response comes in on "res" and is routed to the handlers registered for its name.
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -62,8 +63,13 @@ public:
     bool Connected() const { return connected_; }
     void AddListener(SocketEvent eventname, SocketHandler callback);
     void RemoveListener(SocketEvent eventname, const SocketHandler& callback);
-    // The payload's keys go on the wire in the order they were added.
-    void SendEvent(SocketEvent eventName, const nlohmann::ordered_json& data = nlohmann::ordered_json::object());
+    // The payload's keys go on the wire in the order they were added. A request of a match
+    // phase (ROLL_DICE, TURN) made while disconnected waits for the re-join and is dropped
+    // when its phase is over by then: `phaseEndsAt` is that time on the engine's clock.
+    void SendEvent(SocketEvent eventName, const nlohmann::ordered_json& data = nlohmann::ordered_json::object(),
+                   double phaseEndsAt = std::numeric_limits<double>::infinity());
+    // JOIN_USER for the stored user (none without one).
+    void SendJoinUser();
 
     // The channel's own handlers on the Socket.IO client.
     void OnSocketOpen();
@@ -77,8 +83,14 @@ public:
     int listenerCount(SocketEvent e) const;
 
 private:
+    struct HeldRequest {
+        std::string text;
+        double phaseEndsAt;
+    };
     void dispatch(SocketEvent e, const nlohmann::json& envelope);
+    void sendHeldRequests();
     bool duplicate_ = false;
+    std::vector<HeldRequest> held_;
     bool connected_ = false;
     std::unique_ptr<SocketIoClient> client_;
     std::map<SocketEvent, std::vector<SocketHandler>> listeners_;

@@ -5,9 +5,10 @@
 namespace core {
 
 namespace {
-constexpr std::array<std::string_view, 16> kNames{
+constexpr std::array<std::string_view, 17> kNames{
     "JOIN_USER", "GPL",     "GTS",          "ROLL_DICE",   "GTE",        "WINNER",           "TURN", "DGTS",
-    "DGTE",      "online",  "PROFILE_DETAILS", "EDIT_PROFILE", "LEFT_TABLE", "RECHARGE_SUCCESS", "GPLS", "PTS"};
+    "DGTE",      "online",  "PROFILE_DETAILS", "EDIT_PROFILE", "LEFT_TABLE", "RECHARGE_SUCCESS", "GPLS", "PTS",
+    "MATCH_STATE"};
 }
 
 std::string_view eventName(SocketEvent e) { return kNames.at(static_cast<std::size_t>(e)); }

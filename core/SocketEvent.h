@@ -24,6 +24,8 @@ enum class SocketEvent {
     RECHARGE_SUCCESS = 13,
     GPLS = 14,
     PTS = 15,
+    // The game server's answer to a re-joined player: the match's current state.
+    MATCH_STATE = 16,
 };
 
 std::string_view eventName(SocketEvent e);

@@ -1,11 +1,11 @@
 #!/usr/bin/env node
 'use strict';
-// node devserver [--port N] [--state DIR] [--bot-wait S] [--phase-seconds S] [--otp CODE]
-//                [--tls-cert FILE --tls-key FILE]
+// node devserver [--port N] [--state DIR] [--bot-wait S] [--phase-seconds S] [--grace-seconds S]
+//                [--otp CODE] [--tls-cert FILE --tls-key FILE]
 const { startServer } = require('./src/server');
 
 const kUsage = 'usage: node devserver [--port N] [--state DIR] [--bot-wait S] [--phase-seconds S] '
-  + '[--otp CODE] [--tls-cert FILE --tls-key FILE]';
+  + '[--grace-seconds S] [--otp CODE] [--tls-cert FILE --tls-key FILE]';
 
 function parseArgs(argv) {
   const o = {};
@@ -22,6 +22,7 @@ function parseArgs(argv) {
     '--state': (v) => { o.stateDir = v; },
     '--bot-wait': (v) => { o.botWait = seconds(v, '--bot-wait'); },
     '--phase-seconds': (v) => { o.phaseSeconds = seconds(v, '--phase-seconds'); },
+    '--grace-seconds': (v) => { o.graceSeconds = seconds(v, '--grace-seconds'); },
     '--otp': (v) => {
       if (!/^\d{6}$/.test(v)) throw new Error('--otp needs six digits');
       o.otp = v;

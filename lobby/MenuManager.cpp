@@ -35,8 +35,7 @@ void playClick() {
 }
 
 void sendJoinUser() {
-    if (!core::Socket::Instance) return;
-    core::Socket::Instance->SendEvent(SocketEvent::JOIN_USER, {{"user_id", core::prefs().getString("User_ID")}});
+    if (core::Socket::Instance) core::Socket::Instance->SendJoinUser();
 }
 
 }  // namespace

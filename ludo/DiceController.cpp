@@ -41,7 +41,8 @@ void DiceController::OnMouseDown() {
 void DiceController::PlayDice(int /*rnd*/) {
     if (gameManager->isDiceRolling || gameManager->isDiceRolled) return;
     gameManager->isDiceRolling = true;
-    if (core::Socket::Instance) core::Socket::Instance->SendEvent(core::SocketEvent::ROLL_DICE);
+    if (core::Socket::Instance)
+        core::Socket::Instance->SendEvent(core::SocketEvent::ROLL_DICE, nlohmann::ordered_json::object(), gameManager->phaseEndsAt());
     StartCoroutine(Play(true));
 }
 

@@ -6,6 +6,7 @@
 #include "core/Backend.h"
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
+#include "core/MatchJournal.h"
 #include "core/Services.h"
 #include "core/Socket.h"
 #include "engine/Pictures.h"
@@ -81,6 +82,7 @@ void registerAll(GameManager* gm, bool add) {
     apply(SocketEvent::GTE, SocketHandler::bind<&GameManager::OnMissChance>(gm));
     apply(SocketEvent::WINNER, SocketHandler::bind<&GameManager::OnWinnerDeclare>(gm));
     apply(SocketEvent::LEFT_TABLE, SocketHandler::bind<&GameManager::checkExit>(gm));
+    apply(SocketEvent::MATCH_STATE, SocketHandler::bind<&GameManager::OnMatchState>(gm));
 }
 }  // namespace
 
@@ -265,15 +267,18 @@ void GameManager::OnCountStartTimer() {
         GameCanvas->setActive(true);
         SetPlayerInfo();
     });
-    later(9, [this] {
-        SearchingPanel->setActive(false);
-        scheduler().cancelOwned(&waitingOwner_);
-        isGameStarted = true;
-        TimerOn = true;
-        startClock();
-        for (auto* token : FirstPlayer) token->PlayersGatherAtOnePoint();
-        for (auto* token : SecondPlayer) token->PlayersGatherAtOnePoint();
-    });
+    later(9, [this] { beginPlay(); });
+}
+
+void GameManager::beginPlay() {
+    if (isGameStarted) return;
+    SearchingPanel->setActive(false);
+    scheduler().cancelOwned(&waitingOwner_);
+    isGameStarted = true;
+    TimerOn = true;
+    startClock();
+    for (auto* token : FirstPlayer) token->PlayersGatherAtOnePoint();
+    for (auto* token : SecondPlayer) token->PlayersGatherAtOnePoint();
 }
 
 void GameManager::WaitingTimer() {
@@ -370,7 +375,9 @@ void GameManager::OnDiceTurnStart(const json& res) {
         playSound(TurnManagerAudioSource);
         core::device().vibrate();
     }
-    timerManager->Timer(core::requireFloat(jsonText(data, "timer"), "timer"));
+    double timer = core::requireFloat(jsonText(data, "timer"), "timer");
+    timerManager->Timer(timer);
+    phaseEndsAt_ = scheduler().now() + timer;
     if (turn == std::to_string(GlobalVariables::LocalUser)) {
         IsDicePlayerTurn = true;
     } else {
@@ -394,7 +401,9 @@ void GameManager::OnRoll_Dice(const json& res) {
 
 void GameManager::OnGameTurnStart(const json& res) {
     movePhaseOpen_ = true;
-    timerManager->Timer(core::requireFloat(jsonText(core::jsonData(res), "timer"), "timer"));
+    double timer = core::requireFloat(jsonText(core::jsonData(res), "timer"), "timer");
+    timerManager->Timer(timer);
+    phaseEndsAt_ = scheduler().now() + timer;
 }
 
 void GameManager::OnTurnSucess(const json& res) {
@@ -409,6 +418,41 @@ void GameManager::OnTurnSucess(const json& res) {
     if (!AbleToMovePlayer) return;
     showScores(turn);
     moveOpponentToken(turn);
+    if (!core::MatchJournal::enabled()) return;
+    serverBoard_ = turn.contains("board") ? turn["board"] : json();
+    if (!journalling_) StartCoroutine(journalPositions());
+}
+
+std::vector<PlayerController*> GameManager::allTokens() const {
+    std::vector<PlayerController*> all(SecondPlayer.begin(), SecondPlayer.end());
+    all.insert(all.end(), FirstPlayer.begin(), FirstPlayer.end());
+    return all;
+}
+
+// Once every walk of the latest move has ended: each token's point here beside the server's.
+engine::Routine GameManager::journalPositions() {
+    journalling_ = true;
+    co_await engine::until([this] {
+        auto tokens = allTokens();
+        return std::none_of(tokens.begin(), tokens.end(), [](PlayerController* t) { return t->isBusy(); });
+    });
+    journalling_ = false;
+    nlohmann::ordered_json tokens = nlohmann::ordered_json::array();
+    bool agree = true;
+    for (auto* t : allTokens()) {
+        nlohmann::ordered_json entry;
+        entry["token"] = std::string(t->seat == 0 ? "r-" : "y-") + std::to_string(t->tokenNumber());
+        entry["client"] = t->positionId();
+        std::string server;
+        for (auto& side : serverBoard_.is_array() ? serverBoard_ : json::array())
+            if (jsonText(side, "seat") == std::to_string(t->seat) && side.contains("tokens") && side["tokens"].is_array() &&
+                static_cast<int>(side["tokens"].size()) >= t->tokenNumber())
+                server = side["tokens"][static_cast<std::size_t>(t->tokenNumber() - 1)].get<std::string>();
+        entry["server"] = server.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(server);
+        if (!server.empty() && server != t->positionId()) agree = false;
+        tokens.push_back(std::move(entry));
+    }
+    core::MatchJournal::write("positions", {{"agree", agree}, {"tokens", std::move(tokens)}});
 }
 
 void GameManager::showScores(const json& turn) {
@@ -491,6 +535,81 @@ void GameManager::OnWinnerDeclare(const json& res) {
 }
 
 void GameManager::checkExit(const json&) {}
+
+// ---- Re-joined match ----
+
+void GameManager::OnMatchState(const json& res) {
+    const json& state = core::jsonData(res);
+    if (GameWinPanle->activeInHierarchy()) return;
+    if (UserData.size() < 2) {  // the seating was missed while away
+        if (auto users = state.find("user"); users != state.end() && users->is_array() && users->size() >= 2) {
+            for (auto& u : *users) UserData.push_back(u);
+            GameCanvas->setActive(true);
+            SetPlayerInfo();
+        }
+    }
+    if (UserData.size() < 2) return;
+    beginPlay();
+    if (auto board = state.find("board"); board != state.end()) placeTokens(*board);
+    const int local = GlobalVariables::LocalUser, other = 1 - local;
+    auto bySeat = [&](const char* key, int seat) {
+        auto it = state.find(key);
+        return it != state.end() && it->is_array() && it->size() == 2 ? jsonText(*it, static_cast<std::size_t>(seat)) : std::string();
+    };
+    if (auto s = bySeat("score", local); !s.empty()) FirstPlayerScoreText->text = scoreText(s);
+    if (auto s = bySeat("score", other); !s.empty()) SecondPlayerScoreText->text = scoreText(s);
+    if (auto n = core::parseInt(bySeat("skip", local))) hideDots(*FirstPlayerChanceDot, *n);
+    if (auto n = core::parseInt(bySeat("skip", other))) hideDots(*SecondPlayerChanceDot, *n);
+    if (auto used = core::parseInt(bySeat("turn_count", local)); used && GlobalVariables::GameType == "dice")
+        MovesText->text = "Moves\n" + std::to_string(TotalMoves - *used);
+    if (auto left = core::parseInt(jsonText(state, "time_left"))) {
+        TimeLeft = *left;
+        updateTimer(TimeLeft);
+    }
+    applyPhase(state);
+}
+
+void GameManager::placeTokens(const json& board) {
+    if (!board.is_array()) return;
+    for (auto& side : board) {
+        auto seat = core::parseInt(jsonText(side, "seat"));
+        auto tokens = side.find("tokens");
+        if (!seat || (*seat != 0 && *seat != 1) || tokens == side.end() || !tokens->is_array()) continue;
+        auto& set = *seat == 0 ? SecondPlayer : FirstPlayer;
+        for (std::size_t i = 0; i < set.size() && i < tokens->size(); ++i) {
+            if (auto progress = set[i]->progressOf(jsonText(*tokens, i))) set[i]->placeAt(*progress);
+        }
+    }
+    isMoving = false;
+    for (auto* token : allTokens()) token->PlayersGatherAtOnePoint();
+}
+
+// The open phase as the server reports it; it counts as a new dice phase, so nothing of the
+// phase the player missed (a roll animation, a held tap) carries over.
+void GameManager::applyPhase(const json& state) {
+    const std::string turn = jsonText(state, "turn");
+    const std::string phase = jsonText(state, "phase");
+    const bool localTurn = turn == std::to_string(GlobalVariables::LocalUser);
+    if (turn == "0" || turn == "1") CurrentTurn = turn;
+    ++dicePhases_;
+    isDiceRolling = false;
+    isDiceRolled = false;
+    movePhaseOpen_ = phase == "move";
+    IsDicePlayerTurn = localTurn && (phase == "dice" || phase == "move");
+    IsPlayerTurn = localTurn && phase == "move";
+    if (phase == "move") {
+        if (auto dice = core::parseInt(jsonText(state, "dice")); dice && *dice >= 1 && *dice <= 6) DiceCount = *dice;
+        if (localTurn) {
+            localRollPhase_ = dicePhases_;
+            isDiceRolled = true;
+        }
+    }
+    double timer = core::parseDecimal(jsonText(state, "timer")).value_or(0);
+    if (phase == "dice" || phase == "move") {
+        timerManager->Timer(timer);
+        phaseEndsAt_ = scheduler().now() + timer;
+    }
+}
 
 // ---- Match clock, pause, leaving ----
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -94,6 +95,8 @@ public:
     void OnMissChance(const nlohmann::json& res);
     void OnWinnerDeclare(const nlohmann::json& res);
     void checkExit(const nlohmann::json& res);
+    // A re-joined match: the server's board, scores, missed chances, open phase and clocks.
+    void OnMatchState(const nlohmann::json& res);
 
     void OnExitClick();
     void OnHomeClick();
@@ -109,6 +112,8 @@ public:
     bool hasRollOfThisPhase() const { return localRollPhase_ == dicePhases_; }
     // The side seated for the local player (by user id).
     bool isLocalSide(const PlayerData* side) const;
+    // When the open phase runs out, on the engine's clock (a request of it is stale after).
+    double phaseEndsAt() const { return phaseEndsAt_; }
 
 private:
     void readElements();
@@ -118,6 +123,11 @@ private:
     void startClock();
     void showScores(const nlohmann::json& turn);
     void moveOpponentToken(const nlohmann::json& turn);
+    void beginPlay();
+    void placeTokens(const nlohmann::json& board);
+    void applyPhase(const nlohmann::json& state);
+    std::vector<PlayerController*> allTokens() const;
+    engine::Routine journalPositions();
     void hideDots(engine::Element& row, int count);
     void setAvatar(engine::Image& target, int k);
     void downloadPicture(const std::string& path, engine::Image* ProfileToSet, engine::Image* OnBoardProfile);
@@ -131,6 +141,9 @@ private:
     bool movePhaseOpen_ = false;
     int dicePhases_ = 0;
     int localRollPhase_ = -1;
+    double phaseEndsAt_ = std::numeric_limits<double>::infinity();
+    nlohmann::json serverBoard_;     // the board of the latest accepted move
+    bool journalling_ = false;       // journalPositions() waits for the board to settle
     int pictures_ = 0;
     bool clockRunning_ = false;
     const char clockOwner_ = 0;

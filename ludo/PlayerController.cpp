@@ -24,6 +24,13 @@ constexpr double kStepSlide = 0.15;
 constexpr double kReturnSlide = 0.05;
 
 std::string seatLabel() { return GlobalVariables::LocalUser == 0 ? "r-" : "y-"; }
+
+// A point's id as the server names it: home-stretch points ("Safe 3") carry their seat's label.
+std::string pointId(const PathController& point, int seat) {
+    const std::string& name = point.element().name();
+    if (name.starts_with("Safe ")) return std::string(seat == 0 ? "r" : "y") + "-s-" + name.substr(5);
+    return name;
+}
 }  // namespace
 
 void PlayerController::Awake() {
@@ -99,7 +106,8 @@ void PlayerController::OnTurnStart(int PlayerIndex, int PlayerLastPos) {
     nlohmann::ordered_json data;
     data["token"] = seatLabel() + std::to_string(PlayerIndex);
     data["position"] = turnPosition(PlayerLastPos);
-    if (core::Socket::Instance) core::Socket::Instance->SendEvent(core::SocketEvent::TURN, data);
+    if (core::Socket::Instance && GameManager::Instance)
+        core::Socket::Instance->SendEvent(core::SocketEvent::TURN, data, GameManager::Instance->phaseEndsAt());
     StartCoroutine(DelayMove());
 }
 
@@ -152,6 +160,7 @@ void PlayerController::CheckForKillPlayer(PathController& point) {
     for (auto* token : point.player)
         if (token->seat != seat) captured.push_back(token);
     int n = static_cast<int>(captured.size());
+    for (auto* token : captured) token->returningHome_ = true;
     for (int i = 0; i < n; ++i) {
         std::vector<PathController*> walk(captured[i]->movedSteps.rbegin(), captured[i]->movedSteps.rend());
         captured[i]->movedSteps = walk;
@@ -162,12 +171,16 @@ void PlayerController::CheckForKillPlayer(PathController& point) {
 
 engine::Routine PlayerController::DelayReturnHome(PlayerController* token, std::vector<PathController*> walk, int i, int n,
                                                   PathController* capturePoint) {
-    if (!GameManager::Instance->isAbletoKill) co_return;
+    if (!GameManager::Instance->isAbletoKill) {
+        token->returningHome_ = false;
+        co_return;
+    }
     for (auto* point : walk) {
         token->slideTo(*point, {}, kReturnSlide, Offset);
         co_await engine::wait(kReturnSlide);
     }
     co_await engine::wait(kReturnSlide);
+    token->returningHome_ = false;
     token->StartingAtHome();
     capturePoint->remove(token);
     if (i + 1 == n) capturePoint->arrangeTokens();
@@ -185,6 +198,45 @@ void PlayerController::StartingAtHome() {
     basPos->arrangeTokens();
     element().position.y -= 0.5f;  // glides up into place
     moveCounter = 0;
+}
+
+std::string PlayerController::positionId() const {
+    if (!steps || steps == basPos || (!finished_ && moveCounter == 0)) return "0";
+    return pointId(*steps, seat);
+}
+
+std::optional<int> PlayerController::progressOf(const std::string& id) const {
+    if (id == "0") return 0;
+    for (std::size_t i = 0; i < _path->playerPath.size(); ++i)
+        if (pointId(*_path->playerPath[i], seat) == id) return static_cast<int>(i) + 1;
+    return std::nullopt;
+}
+
+void PlayerController::placeAt(int progress) {
+    StopAllCoroutines();
+    isPlayerMoving = false;
+    returningHome_ = false;
+    auto length = _path->playerPath.size();
+    if (steps) {
+        steps->remove(this);
+        steps->arrangeTokens();
+    }
+    finished_ = static_cast<std::size_t>(progress) >= length;
+    if (progress <= 0) {
+        StartingAtHome();
+        remainStepCounter = static_cast<std::uint8_t>(length);
+        PlayerCurrntPosition.clear();
+        return;
+    }
+    auto p = std::min<std::size_t>(static_cast<std::size_t>(progress), length);
+    movedSteps.assign(1, basPos);
+    movedSteps.insert(movedSteps.end(), _path->playerPath.begin(), _path->playerPath.begin() + static_cast<long>(p));
+    steps = _path->playerPath[p - 1];
+    moveCounter = static_cast<std::uint8_t>(p % length);
+    remainStepCounter = static_cast<std::uint8_t>(length - moveCounter);
+    PlayerCurrntPosition = steps->element().name();
+    steps->player.push_back(this);
+    steps->arrangeTokens();
 }
 
 engine::Vec3 PlayerController::localPositionOf(const PathController& point) const {

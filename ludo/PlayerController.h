@@ -3,6 +3,7 @@
 // fans out with the tokens it shares a point with, captures and walks home when captured.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,15 @@ public:
     void OnTurnStart(int PlayerIndex, int PlayerLastPos);
     void PlayersGatherAtOnePoint();
     void StartingAtHome();
+    // Puts the token where the server says it stands (`progress` steps from home, 0 at home),
+    // stopping any walk: a re-joined match takes the server's board.
+    void placeAt(int progress);
+    // The token's point as the server names it in TURN positions ("0" at home, "17", "r-s-3").
+    std::string positionId() const;
+    // The progress of the point the server names `id` on this token's path; nullopt if none.
+    std::optional<int> progressOf(const std::string& id) const;
+    // Walking, or walking home after a capture.
+    bool isBusy() const { return isPlayerMoving || returningHome_; }
 
     int tokenNumber() const { return static_cast<int>(element().childIndex()) + 1; }
     // Stepped onto the final home point; a finished token takes no more taps.
@@ -70,6 +80,7 @@ private:
 
     bool finished_ = false;
     bool placed_ = false;
+    bool returningHome_ = false;
 };
 
 }  // namespace ludo

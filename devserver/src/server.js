@@ -22,7 +22,7 @@ const { GameService } = require('./game/service');
 
 const kDefaultStateDir = path.join(__dirname, '..', '.state');
 
-// options: port, host, stateDir, botWait, phaseSeconds, otp, tlsCert, tlsKey,
+// options: port, host, stateDir, botWait, phaseSeconds, graceSeconds, otp, tlsCert, tlsKey,
 // settings (overrides), log, and for tests diceFactory, timers, startSeconds.
 async function startServer(options = {}) {
   const log = options.log ?? ((line) => console.log(line));
@@ -55,6 +55,7 @@ async function startServer(options = {}) {
   ctx.game = new GameService(ctx, {
     phaseSeconds: options.phaseSeconds ?? 10,
     botWait: options.botWait ?? 10,
+    graceSeconds: options.graceSeconds ?? settings.graceSeconds ?? 30,
     startSeconds: options.startSeconds,
     timers: options.timers,
     diceFactory: options.diceFactory,

@@ -42,7 +42,7 @@ function autoplay(c, user, { idle = false } = {}) {
 }
 
 async function server(t, dice) {
-  const s = await start({ phaseSeconds: 0.2, botWait: 30, settings: { game: kGame }, diceFactory: () => scriptedDice(dice) });
+  const s = await start({ phaseSeconds: 0.2, botWait: 30, graceSeconds: 0.5, settings: { game: kGame }, diceFactory: () => scriptedDice(dice) });
   t.after(() => s.close());
   return s;
 }
@@ -150,6 +150,26 @@ test('result reasons over the channel', async (t) => {
     const g = (await clients[0].next('WINNER')).data.data;
     assert.deepEqual([g.resion, g.gameData.winnerId], ['disconnect', users[0].id]);
     closeAll(clients);
+  });
+  await t.test('a player who re-joins within the grace period is told the match\'s state', async (tt) => {
+    const s = await server(tt, [6, 3]);
+    const { users, clients } = await twoPlayers(s, 'time', 0);
+    await clients[1].next('TURN', (d) => d.msg === 'Turn Success!');
+    clients[1].close();
+    const again = await joined(s.url, users[1]);
+    const st = (await again.next('MATCH_STATE')).data;
+    assert.deepEqual([st.type, st.type_number, st.amount], ['time', kGame.ludo_classic_time, '0']);
+    assert.deepEqual(st.user.map((u) => u.user_id), [users[0].id, users[1].id]);
+    assert.deepEqual(st.board.map((b) => [b.seat, b.user_id, b.tokens.length]), [['0', users[0].id, 4], ['1', users[1].id, 4]]);
+    assert.ok(st.board[0].tokens.some((p) => p !== '0'), 'the moves made so far are on the board');
+    assert.equal(st.score.length, 2);
+    assert.deepEqual(st.skip.length, 2);
+    assert.ok(['dice', 'move', 'pause'].includes(st.phase), st.phase);
+    assert.ok(st.timer >= 0 && st.timer <= 0.2, `timer ${st.timer}`);
+    assert.ok(st.time_left >= 0 && st.time_left <= kGame.ludo_classic_time);
+    const g = (await clients[0].next('WINNER')).data.data;
+    assert.notEqual(g.resion, 'disconnect', 'the re-joined player keeps the seat');
+    closeAll([...clients, again]);
   });
   await t.test('"skip": a player who never rolls misses three chances', async (tt) => {
     const s = await server(tt, [1]);

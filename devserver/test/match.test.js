@@ -69,7 +69,10 @@ test('a roll, a move and the answer every seat receives', () => {
   assert.equal(turn.msg, 'Turn Success!');
   assert.deepEqual(
     { ...turn.data },
-    { currentToken: 'r-2', turn: '0', turn_count: 1, kill: 0, killed: [], score: 4, opponentScore: 0, dice: 4, position: '0', newPosition: '4' },
+    {
+      currentToken: 'r-2', turn: '0', turn_count: 1, kill: 0, killed: [], score: 4, opponentScore: 0, dice: 4, position: '0', newPosition: '4',
+      board: [{ seat: '0', user_id: 'A', tokens: ['0', '4', '0', '0'] }, { seat: '1', user_id: 'B', tokens: ['0', '0', '0', '0'] }],
+    },
   );
   timers.advance(1);
   assert.deepEqual(last('DGTS'), { turn: '1', timer: 10 }, 'the turn passes after a roll below six');
@@ -205,6 +208,26 @@ test('results', async (t) => {
     assert.equal(last('WINNER').data.resion, 'disconnect');
     assert.equal(last('WINNER').data.gameData.winnerId, 'A');
   });
+});
+
+test('the snapshot for a re-joined player: board, scores, missed chances, the open phase and its time left', () => {
+  const { match, timers } = setup({ dice: [6, 2] });
+  timers.advance(9);
+  match.roll(0);
+  match.move(0, 'r-3');
+  timers.advance(1);             // seat 0 rolls again after the six
+  timers.advance(10);            // ... and misses that dice phase
+  timers.advance(4);             // seat 1's dice phase is 4 s old
+  const st = match.snapshot();
+  assert.deepEqual(st.board, [
+    { seat: '0', user_id: 'A', tokens: ['0', '0', '6', '0'] },
+    { seat: '1', user_id: 'B', tokens: ['0', '0', '0', '0'] },
+  ]);
+  assert.deepEqual([st.score, st.skip, st.turn_count], [[6, 0], [1, 0], [1, 0]]);
+  assert.deepEqual([st.turn, st.phase, st.dice], ['1', 'dice', 6]);
+  assert.equal(st.timer, 6);
+  assert.equal(st.time_left, 100 - 15);
+  assert.deepEqual(st.user.map((u) => u.user_id), ['A', 'B']);
 });
 
 test('a bot plays its seat to the end', () => {

@@ -34,7 +34,9 @@ class Match {
     this.turn = 0;
     this.diceValue = 0;
     this.phaseTimer = null;
+    this.phaseEndsAt = null;
     this.clockTimer = null;
+    this.clockEndsAt = null;
     this.graceTimers = [null, null];
     this.result = null;
   }
@@ -51,6 +53,7 @@ class Match {
   beginPlay() {
     if (this.clockSeconds != null && this.kind !== 'dice') {
       this.clockTimer = this.timers.set(() => this.onClockEnd(), this.clockSeconds);
+      this.clockEndsAt = this.timers.now + this.clockSeconds;
     }
     this.openDice(0);
   }
@@ -67,6 +70,33 @@ class Match {
   setPhaseTimer(fn, seconds) {
     this.timers.clear(this.phaseTimer);
     this.phaseTimer = this.timers.set(fn, seconds);
+    this.phaseEndsAt = this.timers.now + seconds;
+  }
+
+  // Every token's point by seat, as TURN positions name them.
+  board() {
+    return this.players.map((p, seat) => ({
+      seat: String(seat), user_id: p.user_id, tokens: this.game.tokens[seat].map((q) => this.rules.positionText(seat, q)),
+    }));
+  }
+
+  // The state a re-joined player needs: the board, scores, missed chances, moves made, whose
+  // phase is open and for how long yet, the roll of the turn and the match clock.
+  snapshot() {
+    const left = (at) => (at == null ? null : Math.max(0, Math.round((at - this.timers.now) * 1000) / 1000));
+    const out = {
+      user: this.players.map(({ isBot, ...u }) => u),
+      board: this.board(),
+      score: this.game.scores.slice(),
+      skip: this.skips.slice(),
+      turn_count: this.movesUsed.slice(),
+      turn: String(this.turn),
+      phase: this.phase,
+      timer: left(this.phaseEndsAt) ?? 0,
+      dice: this.diceValue,
+    };
+    if (this.clockEndsAt != null) out.time_left = Math.floor(left(this.clockEndsAt));
+    return out;
   }
 
   missChance(en) {
@@ -136,6 +166,7 @@ class Match {
         dice: this.diceValue,
         position: this.rules.positionText(seat, r.from),
         newPosition: this.rules.positionText(seat, r.to),
+        board: this.board(),
       },
     });
     if (this.rules.allHome(this.game, seat)) return this.finish('score', seat);

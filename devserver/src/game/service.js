@@ -14,6 +14,7 @@ class GameService {
     this.ctx = ctx;
     this.phaseSeconds = o.phaseSeconds;
     this.botWait = o.botWait;
+    this.graceSeconds = o.graceSeconds;
     this.startSeconds = o.startSeconds ?? Math.min(9, this.phaseSeconds * 0.9);
     this.afterMoveDelay = Math.min(1.5, this.phaseSeconds * 0.1);
     this.botThink = Math.min(1.5, this.phaseSeconds * 0.2);
@@ -136,6 +137,7 @@ class GameService {
       dice: this.diceFactory(),
       timers: this.timers,
       phaseSeconds: this.phaseSeconds,
+      graceSeconds: this.graceSeconds,
       startDelay: this.startSeconds,
       clockSeconds: req.clockSeconds,
       movesAllowed: req.movesAllowed,
@@ -228,9 +230,12 @@ class GameService {
     else this.unseat(userId);
   }
 
+  // A re-joined player gets the match's state, whatever it missed.
   userBack(userId) {
     const e = this.entries.get(userId);
-    if (e?.match) e.match.reconnected(e.seat);
+    if (!e?.match || e.match.ended) return;
+    e.match.reconnected(e.seat);
+    this.send(userId, 'MATCH_STATE', { type: e.kind, type_number: e.typeNumber, amount: String(e.amount), ...e.match.snapshot() });
   }
 
   // Shutdown: unfinished matches are called off and every stake is refunded.
