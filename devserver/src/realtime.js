@@ -17,6 +17,7 @@ class Realtime {
 
   toUser(userId, en, data) { this.io.to(`user:${userId}`).emit('res', { en, data }); }
   onlineCount() { return this.bound.size; }
+  isBound(userId) { return this.bound.has(userId); }
   broadcastOnline() { this.io.emit('res', { en: 'online', data: { count: this.onlineCount() } }); }
 
   onConnection(socket) {

@@ -171,6 +171,19 @@ test('result reasons over the channel', async (t) => {
     assert.notEqual(g.resion, 'disconnect', 'the re-joined player keeps the seat');
     closeAll([...clients, again]);
   });
+  await t.test('a player whose match ended while it was away is told the result on re-joining', async (tt) => {
+    const s = await start({ phaseSeconds: 0.2, botWait: 30, graceSeconds: 5, settings: { game: kGame }, diceFactory: () => scriptedDice([1]) });
+    tt.after(() => s.close());
+    const { users, clients } = await twoPlayers(s, 'time', 0);
+    await clients[1].next('DGTS');
+    clients[1].close();
+    const g = (await clients[0].next('WINNER')).data.data;
+    assert.deepEqual([g.resion, g.gameData.winnerId], ['skip', users[0].id]);
+    const again = await joined(s.url, users[1]);
+    assert.deepEqual((await again.next('WINNER')).data.data, g);
+    assert.ok(!again.seen.some((m) => m.en === 'MATCH_STATE'));
+    closeAll([...clients, again]);
+  });
   await t.test('"skip": a player who never rolls misses three chances', async (tt) => {
     const s = await server(tt, [1]);
     const { users, clients } = await twoPlayers(s, 'time', 0, [{ idle: true }, {}]);

@@ -241,12 +241,13 @@ class Match {
     }));
     this.result = { reason, winner, winnerId: this.players[winner].user_id, users };
     this.log(`match ${this.id} ended: ${reason}, winner seat ${winner}`);
-    this.broadcast('WINNER', {
+    this.winnerData = {
       data: {
         resion: reason,
         gameData: { winnerId: this.result.winnerId, user: users, prize: this.prize, stake: this.stake },
       },
-    });
+    };
+    this.broadcast('WINNER', this.winnerData);
     this.onEnd(this.result, this);
   }
 }

@@ -24,6 +24,7 @@ class GameService {
     this.waiting = new Map();   // match key -> userId
     this.entries = new Map();   // userId -> { key, amount, parts, match?, seat?, botTimer? }
     this.matches = new Set();
+    this.recentResults = new Map();  // userId -> { data, timer }: a result a dropped player missed
     this.botCount = 0;
   }
 
@@ -170,6 +171,7 @@ class GameService {
     players.forEach((p, seat) => {
       if (typeof p !== 'string') return;
       this.entries.delete(p);
+      if (!this.ctx.realtime.isBound(p)) this.keepResult(p, match.winnerData);
       const user = store.data.users[p];
       user.stats.ludo_play += 1;
       if (seat !== result.winner) return;
@@ -230,9 +232,23 @@ class GameService {
     else this.unseat(userId);
   }
 
-  // A re-joined player gets the match's state, whatever it missed.
+  // Kept for the grace period, so that a player who was away at the end still sees it.
+  keepResult(userId, data) {
+    const old = this.recentResults.get(userId);
+    if (old) this.timers.clear(old.timer);
+    const timer = this.timers.set(() => this.recentResults.delete(userId), this.graceSeconds);
+    this.recentResults.set(userId, { data, timer });
+  }
+
+  // A re-joined player gets the match's state, or the result it missed while away.
   userBack(userId) {
     const e = this.entries.get(userId);
+    const missed = this.recentResults.get(userId);
+    if (!e?.match && missed) {
+      this.timers.clear(missed.timer);
+      this.recentResults.delete(userId);
+      return this.send(userId, 'WINNER', missed.data);
+    }
     if (!e?.match || e.match.ended) return;
     e.match.reconnected(e.seat);
     this.send(userId, 'MATCH_STATE', { type: e.kind, type_number: e.typeNumber, amount: String(e.amount), ...e.match.snapshot() });
@@ -240,6 +256,8 @@ class GameService {
 
   // Shutdown: unfinished matches are called off and every stake is refunded.
   close() {
+    for (const { timer } of this.recentResults.values()) this.timers.clear(timer);
+    this.recentResults.clear();
     for (const m of this.matches) m.abort();
     this.matches.clear();
     for (const userId of [...this.entries.keys()]) this.unseat(userId, { evenInMatch: true });
