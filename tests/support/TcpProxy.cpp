@@ -1,0 +1,183 @@
+#include "support/TcpProxy.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <future>
+#include <list>
+#include <optional>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// One direction of a connection: reads chunks, writes each at its due time, in order.
+class Pump : public std::enable_shared_from_this<Pump> {
+public:
+    Pump(tcp::socket& from, tcp::socket& to, std::function<Clock::duration()> delay, std::function<void()> onEnd)
+        : from_(from), to_(to), timer_(from.get_executor()), delay_(std::move(delay)), onEnd_(std::move(onEnd)) {}
+
+    void start() { read(); }
+    void stop() {
+        stopped_ = true;
+        timer_.cancel();
+    }
+
+private:
+    struct Chunk {
+        Clock::time_point due;
+        std::string bytes;
+    };
+
+    void read() {
+        auto self = shared_from_this();
+        from_.async_read_some(asio::buffer(buffer_), [self](boost::system::error_code ec, std::size_t n) {
+            if (self->stopped_) return;
+            if (ec) return self->onEnd_();
+            Clock::time_point due = Clock::now() + self->delay_();
+            if (!self->queue_.empty() && due < self->queue_.back().due) due = self->queue_.back().due;
+            self->queue_.push_back({due, std::string(self->buffer_.data(), n)});
+            if (self->queue_.size() == 1 && !self->writing_) self->waitForHead();
+            self->read();
+        });
+    }
+
+    void waitForHead() {
+        if (queue_.empty() || stopped_) return;
+        auto self = shared_from_this();
+        timer_.expires_at(queue_.front().due);
+        timer_.async_wait([self](boost::system::error_code ec) {
+            if (ec || self->stopped_) return;
+            self->writing_ = true;
+            asio::async_write(self->to_, asio::buffer(self->queue_.front().bytes), [self](boost::system::error_code ec, std::size_t) {
+                self->writing_ = false;
+                if (self->stopped_) return;
+                if (ec) return self->onEnd_();
+                self->queue_.pop_front();
+                self->waitForHead();
+            });
+        });
+    }
+
+    tcp::socket& from_;
+    tcp::socket& to_;
+    asio::steady_timer timer_;
+    std::function<Clock::duration()> delay_;
+    std::function<void()> onEnd_;
+    std::array<char, 16 * 1024> buffer_{};
+    std::deque<Chunk> queue_;
+    bool writing_ = false;
+    bool stopped_ = false;
+};
+
+struct Link {
+    explicit Link(asio::io_context& io) : client(io), server(io) {}
+    tcp::socket client, server;
+    std::shared_ptr<Pump> up, down;
+    bool closed = false;
+    void close() {
+        if (closed) return;
+        closed = true;
+        if (up) up->stop();
+        if (down) down->stop();
+        boost::system::error_code ignored;
+        client.close(ignored);
+        server.close(ignored);
+    }
+};
+
+}  // namespace
+
+struct TcpProxy::Impl {
+    Impl(const std::string& host, std::uint16_t targetPort, Options o)
+        : target(asio::ip::make_address(host), targetPort), options(o), rng(o.seed),
+          acceptor(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+        port = acceptor.local_endpoint().port();
+        accept();
+        thread = std::thread([this] { io.run(); });
+    }
+    ~Impl() {
+        asio::post(io, [this] {
+            boost::system::error_code ignored;
+            acceptor.close(ignored);
+            for (auto& l : links) l->close();
+            work.reset();
+        });
+        thread.join();
+    }
+
+    Clock::duration delay() {
+        std::uniform_real_distribution<double> d(options.minDelaySeconds, options.maxDelaySeconds);
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(d(rng)));
+    }
+
+    void accept() {
+        auto link = std::make_shared<Link>(io);
+        acceptor.async_accept(link->client, [this, link](boost::system::error_code ec) {
+            if (ec) return;
+            accept();
+            if (Clock::now() < refusedUntil) return link->close();
+            links.push_back(link);
+            link->server.async_connect(target, [this, link](boost::system::error_code ec) {
+                if (ec || link->closed) return link->close();
+                link->client.set_option(tcp::no_delay(true));
+                link->server.set_option(tcp::no_delay(true));
+                ++accepted;
+                auto end = [link] { link->close(); };
+                link->up = std::make_shared<Pump>(link->client, link->server, [this] { return delay(); }, end);
+                link->down = std::make_shared<Pump>(link->server, link->client, [this] { return delay(); }, end);
+                link->up->start();
+                link->down->start();
+            });
+        });
+    }
+
+    asio::io_context io;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work{std::in_place, io.get_executor()};
+    tcp::endpoint target;
+    Options options;
+    std::mt19937 rng;
+    tcp::acceptor acceptor;
+    std::uint16_t port = 0;
+    std::list<std::shared_ptr<Link>> links;
+    Clock::time_point refusedUntil{};
+    std::atomic<int> accepted{0};
+    std::thread thread;
+};
+
+TcpProxy::TcpProxy(const std::string& targetHost, std::uint16_t targetPort, Options options)
+    : impl_(std::make_unique<Impl>(targetHost, targetPort, options)) {}
+
+TcpProxy::~TcpProxy() = default;
+
+std::uint16_t TcpProxy::port() const { return impl_->port; }
+
+std::string TcpProxy::wsUrl() const { return "ws://127.0.0.1:" + std::to_string(impl_->port) + "/"; }
+
+int TcpProxy::accepted() const { return impl_->accepted.load(); }
+
+void TcpProxy::cut(double seconds) {
+    std::promise<void> done;
+    asio::post(impl_->io, [this, seconds, &done] {
+        impl_->refusedUntil = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        for (auto& l : impl_->links) l->close();
+        impl_->links.clear();
+        done.set_value();
+    });
+    done.get_future().wait();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,36 @@
+#pragma once
+// A TCP proxy on loopback for tests of bad networks: every chunk is held for a random delay
+// (order kept) in each direction, and cut() drops every connection and refuses new ones for a
+// while. It runs its own io_context on its own thread.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace testsupport {
+
+class TcpProxy {
+public:
+    struct Options {
+        double minDelaySeconds = 0;
+        double maxDelaySeconds = 0;
+        unsigned seed = 1;
+    };
+    TcpProxy(const std::string& targetHost, std::uint16_t targetPort, Options options);
+    ~TcpProxy();
+    TcpProxy(const TcpProxy&) = delete;
+    TcpProxy& operator=(const TcpProxy&) = delete;
+
+    std::uint16_t port() const;
+    // "ws://127.0.0.1:PORT/": the proxy in place of a URL's host and port.
+    std::string wsUrl() const;
+    // Closes every connection now and refuses new ones for `seconds`.
+    void cut(double seconds);
+    int accepted() const;  // connections passed through so far
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace testsupport
