@@ -52,7 +52,7 @@ Reply Backend::postForm(const Endpoint& e, const FormFields& fields) {
     return send(e, platform::HttpRequest::form(url(e), fields));
 }
 
-Reply Backend::deleteJson(const Endpoint& e, const nlohmann::json& body) {
+Reply Backend::deleteJson(const Endpoint& e, const nlohmann::ordered_json& body) {
     return send(e, platform::HttpRequest::raw("DELETE", url(e), "application/json", body.dump()));
 }
 

@@ -70,7 +70,7 @@ public:
 
     static Reply get(const Endpoint& e, std::initializer_list<std::string> segments = {});
     static Reply postForm(const Endpoint& e, const FormFields& fields);
-    static Reply deleteJson(const Endpoint& e, const nlohmann::json& body);
+    static Reply deleteJson(const Endpoint& e, const nlohmann::ordered_json& body);  // keys in their order
     static Reply uploadFile(const Endpoint& e, const std::string& field, const std::string& fileName,
                             const std::string& mimeType, const std::string& bytes);
     // A stored picture path under the base URL; a path that would leave the backend's origin

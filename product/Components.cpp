@@ -4,6 +4,7 @@
 #include "engine/ComponentRegistry.h"
 #include "lobby/Components.h"
 #include "ludo/Components.h"
+#include "payout/Components.h"
 #include "ui/Components.h"
 #include "wallet/Components.h"
 
@@ -14,6 +15,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
     account::registerComponents(registry);
     lobby::registerComponents(registry);
     wallet::registerComponents(registry);
+    payout::registerComponents(registry);
     ludo::registerComponents(registry);
 }
 

@@ -16,6 +16,7 @@ void InputField::applyParams() {
                 : c == "phone"   ? ContentType::Phone
                 : c == "name"    ? ContentType::Name
                 : c == "email"   ? ContentType::Email
+                : c == "digits"  ? ContentType::Digits
                                  : ContentType::Standard;
 }
 
@@ -32,6 +33,7 @@ std::string InputField::filter(const std::string& typed) const {
         switch (contentType) {
             case ContentType::Integer: keep = std::isdigit(ch) || (ch == '-' && out.empty()); break;
             case ContentType::Decimal: keep = std::isdigit(ch) || ch == '.' || (ch == '-' && out.empty()); break;
+            case ContentType::Digits: keep = std::isdigit(ch); break;
             case ContentType::Phone: keep = std::isdigit(ch) || ch == '+' || ch == '-' || ch == ' '; break;
             default: break;
         }

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-enum class ContentType { Standard, Integer, Decimal, Phone, Name, Email };
+enum class ContentType { Standard, Integer, Decimal, Phone, Name, Email, Digits };
 
 class InputField : public Selectable {
 public:

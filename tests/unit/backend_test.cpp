@@ -81,7 +81,7 @@ TEST_F(Calls, FormsCarryTheirFieldsAndDeletesAJsonBody) {
         co_await Backend::postForm(endpoints::Register, fields);
     }());
     h.engine.scheduler.start([]() -> engine::Routine {
-        nlohmann::json body;
+        nlohmann::ordered_json body;
         body["_id"] = "x1";
         co_await Backend::deleteJson(endpoints::VpaDelete, body);
     }());

@@ -1,0 +1,177 @@
+#include "payout/AccountRow.h"
+
+#include "core/Format.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "payout/AddAccountPanel.h"
+#include "payout/Withdrawal.h"
+#include "platform/Log.h"
+#include "ui/ToastPopUpManager.h"
+
+namespace payout {
+
+namespace {
+
+constexpr const char* kNoSuchAccount = "Account not found, please select it again";
+
+void showAccountLoader(bool on) {
+    if (auto* panel = AddAccountPanel::instance; panel && panel->Loader) panel->Loader->setActive(on);
+}
+
+}  // namespace
+
+nlohmann::ordered_json Delete_User::toJson() const {
+    return {{"vpa_id", vpa_id}, {"banktransfer_id", banktransfer_id}, {"amazon_id", amazon_id}};
+}
+
+engine::Element& AccountRow::own(const std::string& field) const {
+    auto it = params().find(field);
+    return findPath(it != params().end() && it->is_string() ? it->get<std::string>() : "./" + field);
+}
+
+void AccountRow::Awake() {
+    toggle = &ownComponent<engine::Toggle>("toggle");
+    Button_Panel = &own("Button_Panel");
+    Update_Panel = &own("Update_Panel");
+    BtnPanel_Close = &ownComponent<engine::Button>("Button_Panel/BtnPanel_Close");
+    Update = &ownComponent<engine::Button>("Button_Panel/Update");
+    Delete = &ownComponent<engine::Button>("Button_Panel/Delete");
+    Update_Close = &ownComponent<engine::Button>("Update_Panel/Update_Close");
+    Update_Done = &ownComponent<engine::Button>("Update_Panel/Update_Done");
+    label_ = toggle->element().getComponentInChildren<engine::Text>();
+    if (!label_) throw engine::LayoutError(describe() + ": the toggle of the row needs a label text");
+    wakeInputs();
+}
+
+void AccountRow::Start() {
+    BtnPanel_Close->onClick.add("BtnPanel_Close", "", [this] { Button_Panel->setActive(false); });
+    Update_Close->onClick.add("Update_Close", "", [this] { Update_Panel->setActive(false); });
+    Update_Done->onClick.add("OnUpdateDoneClick", "", [this] { OnUpdateDoneClick(); });
+    Update->onClick.add("OnUpdateClick", "", [this] { OnUpdateClick(); });
+    Delete->onClick.add("OnDeleteClick", "", [this] { OnDeleteClick(); });
+    toggle->onValueChanged.add("OnToggleChanged", "", [this](bool on) { OnToggleChanged(on); });
+}
+
+void AccountRow::OnToggleChanged(bool on) {
+    if (!on) {
+        Button_Panel->setActive(false);
+        Update_Panel->setActive(false);
+        return;
+    }
+    Button_Panel->setActive(true);
+    SelectedUser = label_->text;
+}
+
+void AccountRow::OnUpdateClick() {
+    Button_Panel->setActive(false);
+    Update_Panel->setActive(true);
+}
+
+void AccountRow::OnUpdateDoneClick() {
+    if (acting_) return;
+    if (auto problem = checkUpdate()) {
+        ui::ToastPopUpManager::PopUp(*problem);
+        return;
+    }
+    lookup(1);
+    showAccountLoader(true);
+}
+
+void AccountRow::OnDeleteClick() {
+    if (acting_) return;
+    lookup(2);
+    showAccountLoader(true);
+}
+
+void AccountRow::lookup(int status) {
+    if (status != 0) acting_ = true;
+    StartCoroutine(Lookup(status));
+}
+
+engine::Routine AccountRow::Lookup(int status) {
+    auto res = co_await core::Backend::get(kind_.find);  // a failure shows "Something Went Wrong!"
+    if (!res.ok) {
+        endAction(status);
+        co_return;
+    }
+    matchRecord(res.body, status);
+}
+
+void AccountRow::matchRecord(const std::string& data, int status) {
+    auto body = nlohmann::json::parse(data, nullptr, false);
+    const auto& list = core::jsonData(body);
+    const nlohmann::json* match = nullptr;
+    if (list.is_array())
+        for (auto& record : list)
+            if (core::jsonText(record, std::string(kind_.accountKey)) == SelectedUser) {
+                match = &record;
+                break;
+            }
+    if (!match) {
+        // The account was changed or removed meanwhile: say so and end the action.
+        ui::ToastPopUpManager::PopUp(kNoSuchAccount);
+        endAction(status);
+        return;
+    }
+    SelectedUser_ID = core::jsonText(*match, "_id");
+    switch (status) {
+        case 0: startWithdrawal(*match); break;
+        case 1: requestUpdate(SelectedUser_ID); break;
+        default: Send_Delete(SelectedUser_ID); break;
+    }
+}
+
+void AccountRow::endAction(int status) {
+    if (status == 0) {
+        if (auto* w = Withdrawal::instance) w->lookupEnded();
+        return;
+    }
+    acting_ = false;
+    showAccountLoader(false);
+}
+
+void AccountRow::Send_Delete(const std::string& ID) {
+    Delete_User body;
+    if (&kind_ == &kUpi) body.vpa_id = ID;
+    else if (&kind_ == &kBank) body.banktransfer_id = ID;
+    else body.amazon_id = ID;
+    StartCoroutine(SendDelete(std::move(body)));
+}
+
+engine::Routine AccountRow::SendUpdate(core::FormFields fields) {
+    auto res = co_await core::Backend::postForm(kind_.update, fields);
+    if (!res.ok) {
+        actionFailed();
+        co_return;
+    }
+    acting_ = false;
+    // Re-showing the screen reloads it; its load hides the busy indicator at the end.
+    if (auto* panel = AddAccountPanel::instance) {
+        panel->Withdrawal_Screen->setActive(false);
+        panel->Withdrawal_Screen->setActive(true);
+    }
+}
+
+engine::Routine AccountRow::SendDelete(Delete_User body) {
+    auto res = co_await core::Backend::deleteJson(kind_.remove, body.toJson());
+    if (!res.ok) {
+        actionFailed();
+        co_return;
+    }
+    acting_ = false;
+    if (auto* panel = AddAccountPanel::instance) {
+        panel->Withdrawal_Screen->setActive(false);
+        panel->Withdrawal_Screen->setActive(true);
+    }
+}
+
+void AccountRow::actionFailed() {
+    acting_ = false;
+    Button_Panel->setActive(false);
+    Update_Panel->setActive(false);
+    showAccountLoader(false);
+}
+
+}  // namespace payout
