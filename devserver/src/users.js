@@ -24,7 +24,7 @@ function createUser(store, settings, { mobile, deviceId, latitude, longitude, re
     referredBy: referredBy ?? '',
     deviceId: deviceId ?? '', latitude: latitude ?? '', longitude: longitude ?? '',
     new: '1',
-    wallet: { bonus: settings.newUser.bonus, unplayed: settings.newUser.unplayed, winning: 0 },
+    wallet: { bonus: settings.newUser.bonus, unplayed: settings.newUser.unplayed, winning: settings.newUser.winning ?? 0 },
     stats: { ludo_play: 0, ludo_winner: 0, withdrawal: 0 },
     today: { date: indiaDate(), earning: 0, withdrawal: 0 },
     createdAt: new Date().toISOString(),
