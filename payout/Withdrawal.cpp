@@ -72,12 +72,12 @@ void Withdrawal::Awake() {
     Wallet_Screen = &refElement("Wallet_Screen");
     Withdrawal_Screen = &refElement("Withdrawal_Screen");
     bindHandler("SeletedToggle", [this](const std::string&) { SeletedToggle(); });
-    bindHandler("ShowWarning", [this](const std::string&) { ShowWarning(); });
 }
 
 void Withdrawal::Start() {
     withdrawalScreen = Withdrawal_Screen->getComponent<WithdrawalScreen>();
     if (!withdrawalScreen) throw engine::LayoutError(describe() + ": '" + Withdrawal_Screen->path() + "' lacks WithdrawalScreen");
+    Amount_InputField->onValueChanged.add("ShowWarning", "", [this](const std::string&) { ShowWarning(); });
 }
 
 void Withdrawal::OnEnable() { dailyReset(); }

@@ -1,0 +1,374 @@
+// The withdrawal screen's load sequence and limits, the amount rules, the withdraw button's
+// checks and the withdrawal request with its answer, including presses while one runs.
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/ProgressBar.h"
+#include "engine/ui/Text.h"
+#include "payout_fixture.h"
+
+using namespace payouttest;
+using payout::withdrawalWarning;
+using payout::WithdrawalLimits;
+
+namespace {
+
+TEST_F(PayoutTest, AmountRulesGiveTheFirstWarningThatHolds) {
+    openMenu();
+    struct Case {
+        const char* wallet;
+        const char* winning;
+        float today;
+        float min, max;
+        const char* amount;
+        const char* warning;
+    } cases[] = {
+        {"1000", "1000", 400, 100, 500, "", ""},
+        {"1000", "1000", 400, 100, 500, "100", ""},
+        {"1000", "1000", 400, 100, 500, "101", "Max withdrawal limit is 500 per day"},
+        {"5000", "5000", 400, 100, 1000, "600", ""},
+        {"5000", "5000", 400, 100, 1000, "601", "Max withdrawal limit is 1000 per day"},
+        {"5000", "5000", 0, 100, 1500.5f, "1501", "Max withdrawal limit is 1500.5 per day"},
+        {"1000", "1000", 500, 100, 500, "1", "Your Withdrawal Limit is over for Today"},
+        {"1000", "1000", 0, 0, 0, "150", "Your Withdrawal Limit is over for Today"},  // limits not loaded yet
+        {"200", "50", 0, 10, 10000, "100", "Insufficient balance"},
+        {"200", "50", 0, 10, 10000, "250", "Invalid amount please check your balance"},
+        {"1000", "1000", 0, 100, 500, "99", "Please enter minimum 100 INR"},
+        {"1000", "1000", 0, 99.5f, 500, "99", "Please enter minimum 99.5 INR"},
+        {"1000", "1000", 0, 100, 500, "500", ""},
+    };
+    for (auto& c : cases) {
+        balances(c.wallet, c.winning, c.today);
+        EXPECT_EQ(withdrawalWarning(c.amount, WithdrawalLimits{c.min, c.max}), c.warning)
+            << c.amount << " with today " << c.today << " of " << c.max;
+    }
+}
+
+TEST_F(PayoutTest, TypingTheAmountShowsTheWarningForTheLimitsLoadedSoFar) {
+    openMenu();
+    completeProfile();
+    balances("1000", "1000");
+    accounts({});
+    h.http.reply("api/amount/min-limit", limits("100", "500"));
+    component<engine::Button>("**/WithdrawButton").press();
+    h.frame();
+    typeAmount("150");  // before the limits have arrived: both are 0
+    EXPECT_EQ(h.text("**/Warning_Text"), "Your Withdrawal Limit is over for Today");
+    h.advance(1.5);
+    EXPECT_FLOAT_EQ(screen().MaxWithdrawalLimit, 500);
+    EXPECT_EQ(h.text("**/Warning_Text"), "Your Withdrawal Limit is over for Today") << "not re-validated when the limits arrive";
+    typeAmount("1500");
+    EXPECT_EQ(h.text("**/Warning_Text"), "Max withdrawal limit is 500 per day");
+    EXPECT_EQ(component<engine::InputField>("**/Amount_InputField").contentType, engine::ContentType::Digits);
+    component<engine::InputField>("**/Amount_InputField").type("-1.5e2");
+    EXPECT_EQ(component<engine::InputField>("**/Amount_InputField").text(), "152") << "digits only";
+}
+
+TEST_F(PayoutTest, LoadSequenceReadsOneAfterAnotherAndListsEveryKindInServerOrder) {
+    accounts({"b@upi", "a@upi"}, {"111222333"}, {"9876500001"});
+    h.http.reply("api/amount/min-limit", limits("100.00", "500", "Daily limit applies"));
+    openMenu();
+    completeProfile();
+    h.http.sent.clear();
+    component<engine::Button>("**/WithdrawButton").press();
+    EXPECT_TRUE(h.shown("**/WithdrawalLoader"));
+    EXPECT_EQ(pathsSent(), std::vector<std::string>{"api/vpa/find"}) << "each read waits for the previous one";
+    h.advance(1.5);
+    EXPECT_EQ(pathsSent(), (std::vector<std::string>{"api/vpa/find", "api/bank-transfer/find", "api/amazon/find",
+                                                     "api/amount/min-limit"}));
+    std::vector<std::string> sections, labels;
+    for (auto& s : h.find("**/Main_Contain").children()) {
+        sections.push_back(s->name());
+        for (auto& r : s->children())
+            if (r->name() != "Header") labels.push_back(r->find("toggle/Label")->getComponent<engine::Text>()->text);
+    }
+    EXPECT_EQ(sections, (std::vector<std::string>{"UPIContain", "BankContain", "AmazonContain"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"b@upi", "a@upi", "111222333", "9876500001"}));
+    EXPECT_FALSE(h.shown("**/WithdrawalLoader"));
+    EXPECT_FLOAT_EQ(screen().WithdrawalLimit, 100);
+    EXPECT_EQ(h.text("**/WithdrawalTitalText"), "Amount to Withdraw (Min ₹100.00)");
+    EXPECT_EQ(component<engine::InputField>("**/Amount_InputField").placeholder, "100.00");
+    EXPECT_EQ(h.text("**/WithdrawaltitalText"), "Daily limit applies");
+    EXPECT_EQ(h.text("**/WithdrawalLimitText"), "500");
+    EXPECT_EQ(screen().MainToggleGroup->toggles().size(), 4u);
+}
+
+TEST_F(PayoutTest, AFailedReadStopsTheSequenceAndClosesTheScreen) {
+    accounts({"a@upi"});
+    h.http.reply("api/bank-transfer/find", "{}", 500);
+    h.http.reply("api/amount/min-limit", limits("100", "500"));
+    openWithdrawal();
+    std::vector<std::string> sections;
+    for (auto& s : h.find("**/Main_Contain").children()) sections.push_back(s->name());
+    EXPECT_EQ(sections, (std::vector<std::string>{"UPIContain", "BankContain"})) << "no Amazon Pay section after the failure";
+    EXPECT_EQ(sentTo("api/amazon/find"), 0);
+    EXPECT_EQ(sentTo("api/amount/min-limit"), 0);
+    EXPECT_FLOAT_EQ(screen().MaxWithdrawalLimit, 0);
+    EXPECT_EQ(h.toasts(), std::vector<std::string>{"Something Went Wrong!"});
+    EXPECT_FALSE(h.shown("**/Withdrawal_Screen"));
+    EXPECT_FALSE(h.shown("**/WithdrawalLoader"));
+}
+
+TEST_F(PayoutTest, ProgressBarIsTodaysShareOfTheMaximumClamped) {
+    struct Case {
+        float today;
+        const char* max;
+        float fill;
+        const char* shown;
+    } cases[] = {{300, "500", 0.6f, "300"}, {700, "500", 1.0f, "700"}, {300, "0", 0.0f, "300"}, {-50, "500", 0.0f, "-50"}};
+    openMenu();
+    completeProfile();
+    accounts({});
+    for (auto& c : cases) {
+        balances("1000", "1000", c.today);
+        h.prefs.setString("Date", h.device.date);
+        h.http.reply("api/amount/min-limit", limits("100", c.max));
+        reopen();
+        EXPECT_FLOAT_EQ(component<engine::ProgressBar>("**/WithdrawalFillImage").value(), c.fill) << c.today << "/" << c.max;
+        EXPECT_EQ(h.text("**/amountWithdrawnText"), c.shown);
+        close();
+    }
+}
+
+TEST_F(PayoutTest, MissingOrBadLimitsLeaveThePreviousOnes) {
+    accounts({});
+    h.http.reply("api/amount/min-limit", limits("100", "500"));
+    openWithdrawal();
+    close();
+    h.http.reply("api/amount/min-limit", limits("", "lots"));
+    reopen();
+    EXPECT_FLOAT_EQ(screen().WithdrawalLimit, 100);
+    EXPECT_FLOAT_EQ(screen().MaxWithdrawalLimit, 500);
+    EXPECT_EQ(h.text("**/WithdrawalTitalText"), "Amount to Withdraw (Min ₹100)");
+    EXPECT_FALSE(h.shown("**/WithdrawalLoader"));
+}
+
+TEST_F(PayoutTest, ANewDayZeroesTodaysTotalOnActivation) {
+    accounts({});
+    h.http.reply("api/amount/min-limit", limits("100", "500"));
+    openMenu();
+    completeProfile();
+    balances("1000", "1000", 300);
+    h.prefs.setString("Date", "22/12/2026");
+    reopen();
+    EXPECT_EQ(h.prefs.getString("Date"), "23/12/2026");
+    EXPECT_FLOAT_EQ(h.prefs.getFloat("AmountWithdraw"), 0);
+    close();
+    h.prefs.setFloat("AmountWithdraw", 120);
+    reopen();
+    EXPECT_FLOAT_EQ(h.prefs.getFloat("AmountWithdraw"), 120) << "same day: kept";
+}
+
+TEST_F(PayoutTest, WithdrawButtonChecksInOrderAndEachRefusalLeavesItUsable) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> upis;
+        bool selectRow;
+        const char* amount;
+        const char* walletAfterTyping;
+        const char* emptyProfileKey;
+        const char* toast;
+    } cases[] = {
+        {"profile", {"a@upi"}, true, "150", "1000", "City", "Complete your Profile!"},
+        {"no amount", {"a@upi"}, true, "", "1000", nullptr, "Please Enter Amount to transfer!"},
+        {"warning", {"a@upi"}, true, "50", "1000", nullptr, "Please Enter valid Amount!"},
+        {"zero wallet", {"a@upi"}, true, "150", "0", nullptr, "You don't have enough Amount to Withdraw!"},
+        {"no rows", {}, false, "150", "1000", nullptr, "Please enter your Transaction Mode"},
+        {"none selected", {"a@upi"}, false, "150", "1000", nullptr, "Please Select your Transaction Mode"},
+    };
+    h.http.reply("api/amount/min-limit", limits("100", "500"));
+    openMenu();
+    for (auto& c : cases) {
+        completeProfile();
+        balances("1000", "1000");
+        accounts(c.upis);
+        reopen();
+        if (c.selectRow) select("UpiCell");
+        typeAmount(c.amount);
+        h.prefs.setString("Wallet", c.walletAfterTyping);
+        if (c.emptyProfileKey) h.prefs.setString(c.emptyProfileKey, "");
+        h.http.sent.clear();
+        withdrawButton().press();
+        h.advance(0.5);
+        EXPECT_EQ(h.toasts().back(), c.toast) << c.name;
+        EXPECT_TRUE(withdrawButton().interactable) << c.name;
+        EXPECT_FALSE(h.shown("**/WithdrawLoader")) << c.name;
+        EXPECT_TRUE(h.http.sent.empty()) << c.name;
+        close();
+        h.advance(3);  // the toasts go
+    }
+}
+
+struct WithdrawTest : PayoutTest {
+    void ready(const std::string& amount = "150") {
+        accounts({"a@upi"}, {"111222333"}, {"9876500001"});
+        h.http.reply("api/amount/min-limit", limits("100", "500"));
+        openWithdrawal();
+        h.prefs.setFloat("AmountWithdraw", 100);
+        typeAmount(amount);
+        ASSERT_EQ(h.text("**/Warning_Text"), "");
+    }
+    std::string withdrawalBody() {
+        auto* r = h.http.lastTo("api/withdrawal");
+        return r ? r->body : "";
+    }
+};
+
+TEST_F(WithdrawTest, EachKindSendsItsFieldsInOrderAfterItsLookup) {
+    struct Case {
+        const char* cell;
+        const char* lookup;
+        const char* body;
+    } cases[] = {
+        {"UpiCell", "api/vpa/find", "transferMode=upi&phone=9876543210&vpa=a%40upi&amount=150"},
+        {"BankCell", "api/bank-transfer/find", "transferMode=banktransfer&bankAccount=111222333&ifsc=SBIN0001234&phone=9876543210&amount=150"},
+        {"AmazonCell", "api/amazon/find", "transferMode=amazonpay&phone=9876500001&amount=150"},
+    };
+    ready();
+    for (auto& c : cases) {
+        reopen();
+        select(c.cell);
+        typeAmount("150");
+        h.http.sent.clear();
+        withdrawButton().press();
+        EXPECT_TRUE(h.shown("**/WithdrawLoader"));
+        EXPECT_FALSE(withdrawButton().interactable);
+        h.frame();
+        EXPECT_EQ(pathsSent(), (std::vector<std::string>{c.lookup, "api/withdrawal"})) << c.cell;
+        EXPECT_EQ(withdrawalBody(), c.body);
+        EXPECT_EQ(h.http.lastTo("api/withdrawal")->contentType, "application/x-www-form-urlencoded");
+        EXPECT_EQ(*h.http.lastTo("api/withdrawal")->findHeader("Authorization"), "Bearer tok-1");
+        h.http.answer("api/withdrawal", R"({"err":"1","msg":"later"})");
+        h.frame();
+    }
+}
+
+TEST_F(WithdrawTest, AnAcceptedRequestAddsToTodayAndReturnsToTheWallet) {
+    ready();
+    select("UpiCell");
+    h.http.reply("api/withdrawal", R"({"err":"0","msg":"Withdrawal of ₹150 successful"})");
+    h.http.reply("api/wallet", R"({"data":{"amount":"850","unplayed_amount":"0","bonus":"0","new":"0"}})");
+    withdrawButton().press();
+    h.advance(0.5);
+    EXPECT_FLOAT_EQ(h.prefs.getFloat("AmountWithdraw"), 250);
+    EXPECT_EQ(h.toasts().back(), "Withdrawal of ₹150 successful");
+    EXPECT_TRUE(h.shown("**/walletPanel"));
+    EXPECT_FALSE(h.shown("**/Withdrawal_Screen"));
+    EXPECT_FALSE(h.shown("**/WithdrawLoader"));
+    EXPECT_TRUE(withdrawButton().interactable);
+    EXPECT_EQ(h.text("**/Winning_Amount_Text"), "₹850") << "the wallet reloads when it is shown again";
+    auto& events = analytics::AnalyticsSink::recorded();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().name, "withdrawal");
+}
+
+TEST_F(WithdrawTest, ARefusedRequestShowsTheMessageAndChangesNoTotal) {
+    ready();
+    select("UpiCell");
+    h.http.reply("api/withdrawal", R"({"err":"1","msg":"Insufficient winning balance"})");
+    withdrawButton().press();
+    h.advance(0.5);
+    EXPECT_FLOAT_EQ(h.prefs.getFloat("AmountWithdraw"), 100);
+    EXPECT_EQ(h.toasts().back(), "Insufficient winning balance");
+    EXPECT_FALSE(h.shown("**/Withdrawal_Screen"));
+    EXPECT_TRUE(h.shown("**/walletPanel"));
+}
+
+TEST_F(WithdrawTest, AFailedRequestChangesNothingAndLeavesTheFormUsable) {
+    ready();
+    select("UpiCell");
+    h.http.reply("api/withdrawal", R"({"err":"0","msg":"ok"})", 502);
+    withdrawButton().press();
+    h.advance(0.5);
+    EXPECT_FLOAT_EQ(h.prefs.getFloat("AmountWithdraw"), 100);
+    EXPECT_EQ(h.toasts().back(), "Please try after sometime");
+    EXPECT_TRUE(h.shown("**/Withdrawal_Screen"));
+    EXPECT_FALSE(h.shown("**/WithdrawLoader"));
+    EXPECT_TRUE(withdrawButton().interactable);
+}
+
+TEST_F(WithdrawTest, PressesWhileOneIsUnderWaySendNothingMoreWhateverHappensToTheScreen) {
+    ready();
+    select("UpiCell");
+    auto& form = component<payout::Withdrawal>("**/WithdrawalForm");
+    for (int i = 0; i < 5; ++i) {
+        withdrawButton().press();
+        form.SeletedToggle();  // past the disabled button
+    }
+    h.frame();
+    for (int i = 0; i < 5; ++i) form.SeletedToggle();
+    close();  // the back key or another panel
+    reopen();
+    select("UpiCell");
+    typeAmount("150");
+    form.SeletedToggle();
+    form.startWithdrawal_UPI("a@upi");  // a late lookup
+    h.frame();
+    EXPECT_EQ(sentTo("api/vpa/find"), 3) << "two loads and the one lookup of the press";
+    EXPECT_EQ(sentTo("api/withdrawal"), 1);
+    EXPECT_FALSE(withdrawButton().interactable);
+    h.http.answer("api/withdrawal", R"({"err":"0","msg":"done"})");
+    h.frame();
+    EXPECT_FLOAT_EQ(h.prefs.getFloat("AmountWithdraw"), 250);
+    EXPECT_TRUE(withdrawButton().interactable);
+}
+
+TEST_F(WithdrawTest, TheAnswerCountsTheAmountSentNotTheOneTypedMeanwhile) {
+    ready();
+    select("UpiCell");
+    withdrawButton().press();
+    h.frame();
+    component<engine::InputField>("**/Amount_InputField").setText("400");
+    h.http.answer("api/withdrawal", R"({"err":"0","msg":"done"})");
+    h.frame();
+    EXPECT_FLOAT_EQ(h.prefs.getFloat("AmountWithdraw"), 250);
+}
+
+TEST_F(WithdrawTest, AnAnswerAfterTheMenuWasLeftStillCountsTowardsToday) {
+    ready();
+    select("UpiCell");
+    withdrawButton().press();
+    h.frame();
+    ASSERT_EQ(sentTo("api/withdrawal"), 1);
+    h.showDocument({{"root", {{"name", "Elsewhere"}}}}, "elsewhere");
+    h.http.answer("api/withdrawal", R"({"err":"0","msg":"done"})");
+    h.frame();
+    EXPECT_FLOAT_EQ(h.prefs.getFloat("AmountWithdraw"), 250);
+}
+
+TEST_F(WithdrawTest, ALookupWithoutTheAccountEndsTheAttemptVisibly) {
+    ready();
+    select("UpiCell");
+    h.http.reply("api/vpa/find", records("vpa", {"other@upi"}));
+    withdrawButton().press();
+    h.frame();
+    EXPECT_EQ(sentTo("api/withdrawal"), 0);
+    EXPECT_EQ(h.toasts().back(), "Account not found, please select it again");
+    EXPECT_FALSE(h.shown("**/WithdrawLoader"));
+    EXPECT_TRUE(withdrawButton().interactable);
+}
+
+TEST_F(WithdrawTest, AFailedLookupEndsTheAttempt) {
+    ready();
+    select("UpiCell");
+    h.http.reply("api/vpa/find", "{}", 500);
+    withdrawButton().press();
+    h.frame();
+    EXPECT_EQ(sentTo("api/withdrawal"), 0);
+    EXPECT_EQ(h.toasts().back(), "Something Went Wrong!");
+    EXPECT_FALSE(h.shown("**/WithdrawLoader"));
+    EXPECT_TRUE(withdrawButton().interactable);
+}
+
+TEST_F(WithdrawTest, AProfileWithoutANameAtTheRequestStopsIt) {
+    ready();
+    select("UpiCell");
+    withdrawButton().press();
+    h.prefs.setString("UserName", "");
+    h.frame();
+    EXPECT_EQ(sentTo("api/withdrawal"), 0);
+    EXPECT_EQ(h.toasts().back(), "Please Complete your Profile");
+    EXPECT_TRUE(withdrawButton().interactable);
+}
+
+}  // namespace
