@@ -2,7 +2,7 @@
 # Starts the devserver on a free loopback port and the client on it; stops both on exit.
 # With a display the client opens its window for a person to play; without one it runs
 # headless, plays one bot match and saves screenshots of the screens it passed.
-#   app/demo.sh [--headless] [client options...]     DEMO_STATE=DIR  DEMO_OTP=CODE
+#   app/demo.sh [--headless] [client options...]     DEMO_STATE=DIR  DEMO_OTP=CODE  DEMO_SCRIPT=FILE
 set -euo pipefail
 cd "$(dirname "$0")/.."
 state=${DEMO_STATE:-$PWD/build/demo-state}
@@ -39,7 +39,7 @@ fi
 shots=$state/screenshots
 rm -rf "$shots" "$state/headless-prefs.sqlite"*
 mkdir -p "$shots"
-sed -e "s|SHOTS|$shots|g" -e "s|\bOTP\b|$otp|" app/demo-headless.txt >"$state/demo-script.txt"
+sed -e "s|SHOTS|$shots|g" -e "s|\bOTP\b|$otp|" "${DEMO_SCRIPT:-app/demo-headless.txt}" >"$state/demo-script.txt"
 echo "no display: headless run, one bot match"
 set +e
 "$client" --headless --bot --prefs "$state/headless-prefs.sqlite" "${args[@]}" --script "$state/demo-script.txt" "$@" \

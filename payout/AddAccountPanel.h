@@ -1,5 +1,6 @@
 #pragma once
-// The switchboard between the withdrawal screen and the three registration forms.
+// The switchboard between the withdrawal screen and the three registration forms; the back
+// key leaves a form for the withdrawal screen and that for the wallet.
 
 #include "engine/Component.h"
 
@@ -18,6 +19,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void Update(float dt) override;
     void OnDestroy() override;
 
     void OnAddUpi_Click() { open(*Upi_Account); }
@@ -28,6 +30,7 @@ public:
 
 private:
     void open(engine::Element& form);
+    engine::Element* walletScreen_ = nullptr;  // where the back key leaves the withdrawal screen for
 };
 
 }  // namespace payout

@@ -29,6 +29,11 @@ function createUser(store, settings, { mobile, deviceId, latitude, longitude, re
     today: { date: indiaDate(), earning: 0, withdrawal: 0 },
     createdAt: new Date().toISOString(),
   };
+  // A development profile for new users (settings newUser.profile), e.g. one ready to withdraw.
+  for (const k of kProfileFields) {
+    const v = settings.newUser.profile?.[k];
+    if (typeof v === 'string') user[k] = v;
+  }
   store.data.users[id] = user;
   return user;
 }

@@ -53,6 +53,14 @@ SignedInUser DevServer::signIn(const std::string& mobile, const std::string& otp
     return user;
 }
 
+nlohmann::json DevServer::getJson(const std::string& path, const std::string& token) {
+    auto request = platform::HttpRequest::get(url + path);
+    request.header("Authorization", "Bearer " + token);
+    auto res = exchange(std::move(request));
+    if (!res.ok) throw std::runtime_error(path + " failed: " + std::to_string(res.status) + " " + res.body);
+    return nlohmann::json::parse(res.body);
+}
+
 void DevServer::storeSignIn(const std::string& prefsFile, const SignedInUser& user) {
     platform::SqlitePreferenceStore prefs(prefsFile);
     prefs.setString("Token", user.token);

@@ -3,6 +3,7 @@
 // sign a user in.
 
 #include <boost/asio/io_context.hpp>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,8 @@ public:
 
     // Registers `mobile` and verifies it with `otp`; throws std::runtime_error on any failure.
     SignedInUser signIn(const std::string& mobile, const std::string& otp);
+    // GET of a backend path with the user's token; the answer parsed (throws when it fails).
+    nlohmann::json getJson(const std::string& path, const std::string& token);
     // Writes what a signed-in client keeps ("Token", "User", "Contact", "User_ID") to a store file.
     static void storeSignIn(const std::string& prefsFile, const SignedInUser& user);
 };

@@ -1,0 +1,30 @@
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { start, signIn, joined } = require('./helpers');
+
+test('new users start with the winning balance and the profile of the settings', async (t) => {
+  const profile = { name: 'Meera Rao', email: 'meera@example.com', address: '1 Lake Road', city: 'Pune', state: 'MH', country: 'India' };
+  const cases = [
+    ['default', {}, 0, { name: '', city: '' }],
+    ['set', { newUser: { winning: 1000, profile: { ...profile, referralId: 'X', wallet: 'no' } } }, 1000, profile],
+  ];
+  for (const [name, settings, winning, want] of cases) {
+    await t.test(name, async () => {
+      const s = await start({ settings });
+      try {
+        const u = await signIn(s.api, '9833333333');
+        const w = (await s.api('api/wallet', { token: u.token })).body.data;
+        assert.equal(Number(w.amount), winning);
+        assert.equal(Number(w.unplayed_amount), 50, 'the other balances keep their defaults');
+        const c = await joined(s.url, u);
+        const p = (await c.next('PROFILE_DETAILS')).data.data;
+        c.close();
+        for (const [k, v] of Object.entries(want)) assert.equal(p[k], v, k);
+        assert.notEqual(p.referralId, 'X', 'only the profile fields are taken');
+      } finally {
+        await s.close();
+      }
+    });
+  }
+});
