@@ -15,6 +15,7 @@ public:
 
 private:
     void polygon(const DrawOp& op);
+    void sprite(const DrawOp& op);
     void text(const DrawOp& op);
     SDL_Renderer* renderer_;
     Textures& textures_;

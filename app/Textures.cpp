@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "app/SpriteArt.h"
@@ -18,55 +20,170 @@ Textures::Textures(SDL_Renderer* renderer, Fonts& fonts, SpriteArt& art, std::st
     : renderer_(renderer), fonts_(fonts), art_(art), assetsDir_(std::move(assetsDir)) {}
 
 Textures::~Textures() {
-    for (auto& [k, s] : sprites_)
-        if (s.texture) SDL_DestroyTexture(s.texture);
+    for (auto& [k, s] : sprites_) release(s);
     for (auto& [k, t] : texts_)
         if (t.texture) SDL_DestroyTexture(t.texture);
+}
+
+void Textures::release(Sprite& s) {
+    if (s.texture) SDL_DestroyTexture(s.texture);
+    if (s.pixels) SDL_FreeSurface(s.pixels);
+    for (auto& [k, v] : s.variants)
+        if (v.texture) SDL_DestroyTexture(v.texture);
+    s = Sprite{};
 }
 
 SDL_Texture* Textures::fromSurface(SDL_Surface* s) {
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    SDL_FreeSurface(s);
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
 }
 
-SDL_Texture* Textures::load(const std::string& name, std::uint64_t& version) {
-    if (auto* p = engine::Pictures::find(name)) {
-        version = p->version;
-        SDL_RWops* rw = SDL_RWFromConstMem(p->bytes.data(), static_cast<int>(p->bytes.size()));
-        SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
-        if (!s) platform::log::warn("picture '{}' cannot be decoded: {}", name, IMG_GetError());
-        return fromSurface(s);
-    }
-    version = 0;
-    namespace fs = std::filesystem;
-    for (auto candidate : {fs::path(assetsDir_) / name, fs::path(assetsDir_) / "sprites" / (name + ".png")}) {
-        std::error_code ec;
-        if (name.find("..") != std::string::npos || !fs::is_regular_file(candidate, ec)) continue;
-        return fromSurface(IMG_Load(candidate.string().c_str()));
-    }
-    if (SDL_Texture* t = art_.draw(renderer_, name)) return t;  // our drawn stand-ins come last
-    platform::log::info("sprite '{}' is not known yet; drawn as a plain shape", name);
-    return nullptr;
+SDL_Surface* Textures::readBack(SDL_Texture* target) {
+    int w = 0, h = 0;
+    if (!target || SDL_QueryTexture(target, nullptr, nullptr, &w, &h) != 0) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    bool ok = s && SDL_SetRenderTarget(renderer_, target) == 0 &&
+              SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
+    SDL_SetRenderTarget(renderer_, previous);
+    if (!ok && s) SDL_FreeSurface(s);
+    return ok ? s : nullptr;
 }
 
-SDL_Texture* Textures::sprite(const std::string& name, std::uint64_t* version) {
+Textures::Sprite Textures::load(const std::string& name) {
+    Sprite sprite;
+    SDL_Surface* decoded = nullptr;
+    if (auto* p = engine::Pictures::find(name)) {
+        sprite.version = p->version;
+        SDL_RWops* rw = SDL_RWFromConstMem(p->bytes.data(), static_cast<int>(p->bytes.size()));
+        decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+        if (!decoded) platform::log::warn("picture '{}' cannot be decoded: {}", name, IMG_GetError());
+    } else {
+        namespace fs = std::filesystem;
+        for (auto candidate : {fs::path(assetsDir_) / name, fs::path(assetsDir_) / "sprites" / (name + ".png")}) {
+            std::error_code ec;
+            if (name.find("..") != std::string::npos || !fs::is_regular_file(candidate, ec)) continue;
+            decoded = IMG_Load(candidate.string().c_str());
+            break;
+        }
+    }
+    if (decoded) {
+        sprite.pixels = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(decoded);
+        sprite.texture = fromSurface(sprite.pixels);
+        return sprite;
+    }
+    if (engine::Pictures::find(name)) return sprite;
+    if (SDL_Texture* t = art_.draw(renderer_, name)) {  // our drawn stand-ins come last
+        sprite.texture = t;
+        sprite.pixels = readBack(t);
+        return sprite;
+    }
+    platform::log::info("sprite '{}' is not known yet; drawn as a plain shape", name);
+    return sprite;
+}
+
+Textures::Sprite* Textures::find(const std::string& name) {
     const auto* picture = engine::Pictures::find(name);
     auto it = sprites_.find(name);
     bool stale = it != sprites_.end() && picture && picture->version != it->second.version;
     if (it == sprites_.end() || stale) {
-        if (stale && it->second.texture) SDL_DestroyTexture(it->second.texture);
-        Sprite s;
-        s.texture = load(name, s.version);
-        it = sprites_.insert_or_assign(name, s).first;
+        if (stale) release(it->second);
+        it = sprites_.insert_or_assign(name, load(name)).first;
     }
-    if (version) *version = it->second.version;
-    return it->second.texture;
+    return &it->second;
+}
+
+SDL_Texture* Textures::sprite(const std::string& name, std::uint64_t* version) {
+    Sprite* s = find(name);
+    if (version) *version = s->version;
+    return s->texture;
 }
 
 bool Textures::hasSprite(const std::string& name, std::uint64_t& version) { return sprite(name, &version) != nullptr; }
+
+namespace {
+
+constexpr int kMaskSamples = 2;  // per pixel and axis
+
+std::string variantKey(Orientation o, const std::vector<engine::Vec2>& mask) {
+    std::string key = std::to_string(o.code());
+    for (auto p : mask) key += ',' + std::to_string(std::lround(p.x * 1e4f)) + ':' + std::to_string(std::lround(p.y * 1e4f));
+    return key;
+}
+
+// Marks the samples of one row (at height t) that lie inside any of the triangles.
+void coverRow(const std::vector<engine::Vec2>& tris, float t, int samples, std::vector<std::uint8_t>& row) {
+    std::fill(row.begin(), row.end(), 0);
+    for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
+        float lo = 2, hi = -1;
+        for (int e = 0; e < 3; ++e) {
+            engine::Vec2 a = tris[i + e], b = tris[i + (e + 1) % 3];
+            if ((a.y > t) == (b.y > t)) continue;
+            float x = a.x + (b.x - a.x) * (t - a.y) / (b.y - a.y);
+            lo = std::min(lo, x), hi = std::max(hi, x);
+        }
+        if (hi < lo) continue;
+        int first = std::max(0, static_cast<int>(std::ceil(lo * samples - 0.5f)));
+        int last = std::min(samples - 1, static_cast<int>(std::floor(hi * samples - 0.5f)));
+        for (int k = first; k <= last; ++k) row[static_cast<std::size_t>(k)] = 1;
+    }
+}
+
+// A copy of `src` (RGBA32) with its pixels moved as `o` says and its alpha cut to `mask`.
+SDL_Surface* makeVariant(const SDL_Surface* src, Orientation o, const std::vector<engine::Vec2>& mask) {
+    int w = o.swap ? src->h : src->w, h = o.swap ? src->w : src->h;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out) return nullptr;
+    std::vector<std::uint8_t> cover(mask.empty() ? 0 : static_cast<std::size_t>(w * kMaskSamples));
+    std::vector<int> counts(static_cast<std::size_t>(w));
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<std::uint8_t*>(out->pixels) + y * out->pitch;
+        if (!mask.empty()) {
+            std::fill(counts.begin(), counts.end(), 0);
+            for (int sy = 0; sy < kMaskSamples; ++sy) {
+                float t = (static_cast<float>(y * kMaskSamples + sy) + 0.5f) / static_cast<float>(h * kMaskSamples);
+                coverRow(mask, t, w * kMaskSamples, cover);
+                for (int x = 0; x < w * kMaskSamples; ++x) counts[static_cast<std::size_t>(x / kMaskSamples)] += cover[static_cast<std::size_t>(x)];
+            }
+        }
+        for (int x = 0; x < w; ++x) {
+            engine::Vec2 uv = o.toSprite({(static_cast<float>(x) + 0.5f) / static_cast<float>(w),
+                                          (static_cast<float>(y) + 0.5f) / static_cast<float>(h)});
+            int sx = std::clamp(static_cast<int>(uv.x * static_cast<float>(src->w)), 0, src->w - 1);
+            int sy = std::clamp(static_cast<int>(uv.y * static_cast<float>(src->h)), 0, src->h - 1);
+            const auto* from = static_cast<const std::uint8_t*>(src->pixels) + sy * src->pitch + sx * 4;
+            std::uint8_t* to = row + x * 4;
+            std::copy(from, from + 4, to);
+            if (!mask.empty()) to[3] = static_cast<std::uint8_t>(to[3] * counts[static_cast<std::size_t>(x)] / (kMaskSamples * kMaskSamples));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+SDL_Texture* Textures::variant(const std::string& name, Orientation o, const std::vector<engine::Vec2>& mask, int& w,
+                               int& h) {
+    Sprite* s = find(name);
+    if (!s->texture) return nullptr;
+    SDL_Texture* t = s->texture;
+    if (!o.identity() || !mask.empty()) {
+        if (!s->pixels) return nullptr;
+        auto& v = s->variants[variantKey(o, mask)];
+        if (!v.texture) {
+            SDL_Surface* made = makeVariant(s->pixels, o, mask);
+            v.texture = fromSurface(made);
+            if (made) SDL_FreeSurface(made);
+        }
+        v.usedFrame = frame_;
+        t = v.texture;
+    }
+    if (!t || SDL_QueryTexture(t, nullptr, nullptr, &w, &h) != 0) return nullptr;
+    return t;
+}
 
 SDL_Texture* Textures::text(const std::string& text, int pixelSize, bool bold, int& w, int& h) {
     auto key = std::make_tuple(text, pixelSize, bold);
@@ -76,6 +193,7 @@ SDL_Texture* Textures::text(const std::string& text, int pixelSize, bool bold, i
         SDL_Surface* s = TTF_RenderUTF8_Blended(fonts_.font(pixelSize, bold), text.c_str(), SDL_Color{255, 255, 255, 255});
         if (s) t.w = s->w, t.h = s->h;
         t.texture = fromSurface(s);
+        if (s) SDL_FreeSurface(s);
         it = texts_.emplace(key, t).first;
     }
     it->second.usedFrame = frame_;
@@ -86,6 +204,12 @@ SDL_Texture* Textures::text(const std::string& text, int pixelSize, bool bold, i
 
 void Textures::endFrame() {
     ++frame_;
+    for (auto& [name, sprite] : sprites_)
+        std::erase_if(sprite.variants, [this](auto& kv) {
+            bool old = frame_ - kv.second.usedFrame > kTextKeepFrames;
+            if (old && kv.second.texture) SDL_DestroyTexture(kv.second.texture);
+            return old;
+        });
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.usedFrame <= kTextKeepFrames) {
             ++it;

@@ -8,8 +8,10 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "app/Fonts.h"
+#include "app/SpritePlacement.h"
 
 namespace app {
 
@@ -25,22 +27,34 @@ public:
     // Null when the sprite is not known; `version` tells a changed picture apart.
     SDL_Texture* sprite(const std::string& name, std::uint64_t* version = nullptr);
     bool hasSprite(const std::string& name, std::uint64_t& version);
+    // The sprite turned and mirrored by `o`, its alpha cut to `mask` (triangles in the variant's
+    // unit square; empty for none); `w` and `h` tell its size. Null when the sprite is not known.
+    SDL_Texture* variant(const std::string& name, Orientation o, const std::vector<engine::Vec2>& mask, int& w, int& h);
     // A white rendering of the text, to be tinted.
     SDL_Texture* text(const std::string& text, int pixelSize, bool bold, int& w, int& h);
     void endFrame();  // drops text textures not used for a while
 
 private:
+    struct Variant {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t usedFrame = 0;
+    };
     struct Sprite {
         SDL_Texture* texture = nullptr;
+        SDL_Surface* pixels = nullptr;  // RGBA32, what variants are made from
         std::uint64_t version = 0;
+        std::map<std::string, Variant> variants;
     };
     struct TextTexture {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         std::uint64_t usedFrame = 0;
     };
-    SDL_Texture* load(const std::string& name, std::uint64_t& version);
+    Sprite load(const std::string& name);
     SDL_Texture* fromSurface(SDL_Surface* s);
+    SDL_Surface* readBack(SDL_Texture* target);
+    Sprite* find(const std::string& name);
+    void release(Sprite& s);
 
     SDL_Renderer* renderer_;
     Fonts& fonts_;
