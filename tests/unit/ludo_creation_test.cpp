@@ -100,7 +100,8 @@ TEST(LudoCreation, SeatingTurnsTheBoardOnlyForSeatZeroAndNamesSideAAfterTheLocal
         EXPECT_EQ(m.gm().LocalUserName, "Asha");
         EXPECT_EQ(m.gm().baseOfPlayers[0]->child(0)->name(), "Asha");
         EXPECT_EQ(m.gm().baseOfPlayers[2]->child(0)->name(), "Ravi");
-        EXPECT_EQ(m.h.text("**/NameText"), "Asha");
+        EXPECT_EQ(m.h.text("**/FirstPlayerNameText"), "Asha");
+        EXPECT_EQ(m.h.text("**/SecondPlayerNameText"), "Ravi");
         EXPECT_EQ(m.h.text("**/UserName"), "Ravi");
         EXPECT_EQ(m.h.text("**/TotalLudoGamePlay"), "12");
         EXPECT_EQ(m.h.text("**/TotalLudoGameWin"), "7");
