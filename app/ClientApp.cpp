@@ -16,6 +16,7 @@
 #include "app/FrameStats.h"
 #include "app/Fonts.h"
 #include "app/Painter.h"
+#include "app/SdlGuardPages.h"
 #include "app/SceneDrawer.h"
 #include "app/SdlAudioDevice.h"
 #include "app/SpriteArt.h"
@@ -52,6 +53,7 @@ using Clock = std::chrono::steady_clock;
 // Clears SDL's libraries on the way out, after everything that uses them.
 struct SdlLibraries {
     SdlLibraries() {
+        installSdlGuardPages();
         if (SDL_Init(0) != 0) throw std::runtime_error(std::string("SDL: ") + SDL_GetError());
         if (TTF_Init() != 0) throw std::runtime_error(std::string("fonts: ") + TTF_GetError());
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);

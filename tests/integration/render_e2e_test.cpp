@@ -1,0 +1,191 @@
+// Every screen as a player sees it, drawn by the software renderer at three phone sizes and from
+// both seats: at each size two scripted client processes sign in, walk the menu and its panels
+// and the stake table, play one short match against each other (the first seated has seat 0)
+// and reach the result, saving a screenshot of each screen. After seating, each checks that the
+// two sides carry the right names.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/DevServer.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ChildProcess;
+using testsupport::DevServer;
+
+constexpr const char* kOtp = "135790";
+constexpr double kGuard = 240;  // seconds; only a failure guard
+// A few moves each keep the match short; the phases outlast the seating.
+const char* kShortMatch = R"({"game":{"ludo_dice":3}})";
+
+const std::vector<std::string> kShots{"login", "otp", "name", "refer", "menu", "profile", "wallet",
+                                      "modes", "stake", "searching", "seated", "match", "result"};
+
+struct Player {
+    std::string mobile, name;
+};
+
+struct Size {
+    int width, height;
+    std::string text() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+
+// The walk of one player through every screen; `self` is the side the player sits on.
+std::string walk(const fs::path& shots, const Player& self, const Player& opponent) {
+    std::ostringstream s;
+    auto shot = [&](const std::string& name) { s << "screenshot " << (shots / (name + ".png")).string() << "\n"; };
+    s << "wait-for **/Mobile_InputField shown 30\n";
+    shot("login");
+    s << "type **/Mobile_InputField " << self.mobile << "\n"
+      << "press OnSendOTPClick\n"
+      << "wait-for **/Otp_Input_Screen shown 30\n"
+      << "type **/Sing_Otp_InputField " << kOtp << "\n";
+    shot("otp");
+    s << "press OnletsGoClickOTPClick\n"
+      << "wait-for **/Enter_your_name_screen shown 30\n"
+      << "type **/username_InputField " << self.name << "\n";
+    shot("name");
+    s << "press OnVerifyClick\n"
+      << "wait-for **/menuPanel shown 30\n"
+      << "wait-for **/referandEarnPopup shown 30\n";
+    shot("refer");
+    s << "tap **/ReferClose\n"
+      << "wait-for **/User_Name text=" << self.name << " 30\n";
+    shot("menu");
+    s << "tap **/ProfileButton\n"
+      << "wait-for **/ProfilePanel shown 30\n"
+      << "wait 1\n";
+    shot("profile");
+    s << "tap **/ProfileClose\n"
+      << "wait-for **/ProfilePanel hidden 30\n"
+      << "tap **/WalletButton\n"
+      << "wait 1\n";
+    shot("wallet");
+    s << "back\n"
+      << "wait 1\n"
+      << "tap **/PlayNow\n"
+      << "wait-for **/modesPanel shown 30\n";
+    shot("modes");
+    s << "press OnLudo2PlayerClick\n"
+      << "press OnGameTypeClick dice\n"
+      << "wait-for **/LudoBetPanel shown 30\n"
+      << "wait 2\n";
+    shot("stake");
+    s << "press OnBetSelectClick\n"
+      << "wait-for **/SearchingPanel shown 30\n"
+      << "wait 3\n";
+    shot("searching");
+    s << "wait-for **/GameStartPanel shown 120\n"
+      << "expect **/FirstPlayerNameText text=" << self.name << "\n"
+      << "expect **/SecondPlayerNameText text=" << opponent.name << "\n";
+    shot("seated");
+    s << "wait-for **/SearchingPanel hidden 30\n"
+      << "wait 3\n";
+    shot("match");
+    s << "wait-for **/GameWinPanle shown 120\n"
+      << "wait 1\n";
+    shot("result");
+    s << "quit\n";
+    return s.str();
+}
+
+bool isFrame(const fs::path& png, Size size) {
+    std::ifstream in(png, std::ios::binary);
+    unsigned char h[24] = {};
+    if (!in.read(reinterpret_cast<char*>(h), 24) || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return false;
+    auto be32 = [&](int at) { return h[at] << 24 | h[at + 1] << 16 | h[at + 2] << 8 | h[at + 3]; };
+    return be32(16) == size.width && be32(20) == size.height && fs::file_size(png) > 6000;
+}
+
+struct Table {
+    Size size;
+    fs::path dir;
+    DevServer server;
+    Player seat0, seat1;
+    std::vector<ChildProcess> clients;  // seat 0, then seat 1
+};
+
+ChildProcess startClient(const Table& t, const std::string& who, const Player& self, const Player& opponent) {
+    fs::path dir = t.dir / who;
+    fs::create_directories(dir);
+    std::ofstream(dir / "script.txt") << walk(dir / "shots", self, opponent);
+    return ChildProcess::start({TABLORIX_BINARY_DIR "/bin/tablorix-client", "--headless", "--bot", "--size", t.size.text(),
+                                "--prefs", (dir / "prefs.sqlite").string(), "--log", (dir / "client.log").string(),
+                                "--script", (dir / "script.txt").string()},
+                               {{"TABLORIX_BASE_URL", t.server.url}, {"TABLORIX_REALTIME_URL", t.server.wsUrl()},
+                                {"TABLORIX_NO_OPEN", "1"}, {"TABLORIX_SDL_GUARD_PAGES", "1"}});
+}
+
+class RenderE2E : public ::testing::Test {
+protected:
+    void SetUp() override { root_ = testsupport::makeTempDir("render-e2e"); }
+    void TearDown() override {
+        // TABLORIX_KEEP_SHOTS=1 keeps the screenshots for a look.
+        const char* keep = std::getenv("TABLORIX_KEEP_SHOTS");
+        if (!HasFailure() && !(keep && std::string(keep) == "1")) fs::remove_all(root_);
+        else std::printf("screenshots and logs kept in %s\n", root_.c_str());
+    }
+    std::string root_;
+};
+
+TEST_F(RenderE2E, EveryScreenFromBothSeatsAtThreePhoneSizes) {
+    std::vector<Table> tables;
+    int i = 0;
+    for (Size size : {Size{450, 800}, Size{900, 1600}, Size{1080, 1920}}) {
+        fs::path dir = fs::path(root_) / size.text();
+        fs::create_directories(dir / "state");
+        auto server = DevServer::start((dir / "state").string(), {"--otp", kOtp, "--phase-seconds", "6", "--bot-wait", "600"},
+                                       {{"DEVSERVER_SETTINGS", kShortMatch}});
+        // Same first names at every size: the sides are told apart by seat, not by name.
+        Player a{"98700" + std::to_string(10000 + i * 2), "Asha " + std::to_string(size.width)};
+        Player b{"98700" + std::to_string(10001 + i * 2), "Ravi " + std::to_string(size.width)};
+        tables.push_back(Table{size, dir, std::move(server), a, b, {}});
+        ++i;
+    }
+    // The first of each table takes seat 0; the second starts once the first waits for an opponent.
+    for (auto& t : tables) t.clients.push_back(startClient(t, "seat0", t.seat0, t.seat1));
+    for (auto& t : tables) {
+        auto searching = t.clients[0].readLineMatching(std::regex("^screenshot .*searching\\.png$"), kGuard);
+        ASSERT_TRUE(searching) << t.size.text() << ": " << t.clients[0].transcript();
+        t.clients.push_back(startClient(t, "seat1", t.seat1, t.seat0));
+    }
+    // Every client's output is read in turn (a client whose pipe fills would stall its match).
+    std::vector<ChildProcess*> open;
+    for (auto& t : tables)
+        for (auto& c : t.clients) open.push_back(&c);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kGuard);
+    while (!open.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::erase_if(open, [](ChildProcess* c) {
+            while (auto line = c->readLine(0.005)) {
+            }
+            return c->wait(0).has_value();
+        });
+    }
+    for (auto& t : tables) {
+        for (std::size_t seat = 0; seat < t.clients.size(); ++seat) {
+            SCOPED_TRACE(t.size.text() + " seat " + std::to_string(seat));
+            auto& client = t.clients[seat];
+            auto exit = client.wait(1);
+            ASSERT_TRUE(exit) << "still running: " << client.transcript();
+            EXPECT_EQ(exit->signal, 0) << "the client crashed: " << client.transcript();
+            EXPECT_EQ(exit->code, 0) << client.transcript();
+            for (auto& name : kShots)
+                EXPECT_TRUE(isFrame(t.dir / (seat == 0 ? "seat0" : "seat1") / "shots" / (name + ".png"), t.size)) << name;
+        }
+    }
+}
+
+}  // namespace
