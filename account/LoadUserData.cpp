@@ -151,17 +151,11 @@ void LoadUserData::addTopUser(int i, const nlohmann::json& entry) {
 
     std::string pic = jsonText(entry, "profile_pic");
     if (pic.empty()) return;
-    auto* tintImage = imageOf(avatar);
-    auto* picture = imageOf(avatar->child(0));
     if (auto n = core::parseInt(pic)) {
-        auto* tint = profileHandler->avatarTint(*n);
-        auto* catalogueTint = imageOf(tint);
-        auto* cataloguePicture = tint ? imageOf(tint->child(0)) : nullptr;
-        if (tintImage && catalogueTint) tintImage->color = catalogueTint->color;
-        if (picture && cataloguePicture) picture->sprite = cataloguePicture->sprite;
+        profileHandler->showAvatar(*n, *avatar);
         return;
     }
-    if (picture) StartCoroutine(LoadTopUserprof(pic, picture));
+    if (auto* picture = imageOf(avatar->child(0))) StartCoroutine(LoadTopUserprof(pic, picture));
 }
 
 engine::Routine LoadUserData::LoadTopUserprof(std::string PicUrl, engine::Image* userPic) {

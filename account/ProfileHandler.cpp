@@ -189,6 +189,18 @@ engine::Element* ProfileHandler::avatarTint(int index) const {
     return AvatarButtons[index]->element().child(0);
 }
 
+bool ProfileHandler::showAvatar(int index, engine::Element& avatar) const {
+    auto* tint = avatarTint(index);
+    if (!tint) return false;
+    auto* catalogueTint = tint->getComponent<engine::Image>();
+    auto* cataloguePicture = firstChildImage(*tint);
+    auto* tintImage = avatar.getComponent<engine::Image>();
+    auto* picture = firstChildImage(avatar);
+    if (tintImage && catalogueTint) tintImage->color = catalogueTint->color;
+    if (picture && cataloguePicture) picture->sprite = cataloguePicture->sprite;
+    return true;
+}
+
 void ProfileHandler::UpdateProfilePhoto() {
     if (GlobalVariables::ProfileSetdata.empty() || !core::parseInt(GlobalVariables::ProfileSetdata)) return;
     auto* tint = avatarTint(core::prefs().getInt("Avatar"));

@@ -67,6 +67,9 @@ public:
     // The avatar's picture and tint: the button's first child image carries the tint, that
     // image's first child image the picture. nullptr when there is no avatar `index`.
     engine::Element* avatarTint(int index) const;
+    // Shows avatar `index` of the set on `avatar`: its tint there and its picture on the first
+    // child. False when the set has no such avatar.
+    bool showAvatar(int index, engine::Element& avatar) const;
 
 private:
     struct Field {

@@ -5,6 +5,7 @@
 #include "lobby/Components.h"
 #include "ludo/Components.h"
 #include "payout/Components.h"
+#include "social/Components.h"
 #include "ui/Components.h"
 #include "wallet/Components.h"
 
@@ -16,6 +17,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
     lobby::registerComponents(registry);
     wallet::registerComponents(registry);
     payout::registerComponents(registry);
+    social::registerComponents(registry);
     ludo::registerComponents(registry);
 }
 

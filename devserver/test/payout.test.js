@@ -28,3 +28,25 @@ test('new users start with the winning balance and the profile of the settings',
     });
   }
 });
+
+test('league members are kept across a restart and counted in the list', async () => {
+  const { tempDir } = require('./helpers');
+  const stateDir = tempDir();
+  let s = await start({ stateDir });
+  const u = await signIn(s.api, '9844444444');
+  const join = await s.api('league/leagueJoin', { form: { userId: u.mobile, leagueId: '2' } });
+  assert.equal(join.status, 200);
+  assert.equal((await s.api('league/leagueJoin', { form: { userId: u.mobile, leagueId: '1' } })).status, 400, 'one league a user');
+  await s.close();
+  s = await start({ stateDir });
+  try {
+    const check = await s.api('league/leagueCheck', { form: { userId: u.mobile } });
+    assert.equal(check.body.id, 2);
+    const list = (await s.api('league/league')).body.response_data;
+    const base = s.ctx.settings.leagues.find((l) => l.id === 2).participants;
+    assert.equal(list.find((l) => l.id === 2).participants, base + 1);
+    assert.equal((await s.api('league/leagueCheck', { form: { userId: '9855555555' } })).text, '', 'none joined: empty text');
+  } finally {
+    await s.close();
+  }
+});

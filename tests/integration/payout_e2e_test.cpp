@@ -1,6 +1,7 @@
 // A player with winnings against the real devserver, headless through the automation driver:
 // payout accounts of all three kinds registered, one updated and one deleted, a withdrawal
-// refused over the daily limit and one accepted, with the wallet and today's total changed.
+// refused over the daily limit and one accepted, with the wallet and today's total changed;
+// the withdrawal on the leaderboard, and a league joined that is still joined after a restart.
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ int runClient(const DevServer& server, const fs::path& dir, const std::string& n
     auto client = ChildProcess::start({kClient, "--headless", "--prefs", (dir / "prefs.sqlite").string(), "--log",
                                        (dir / (name + ".log")).string(), "--script", (dir / (name + ".script")).string()},
                                       {{"TABLORIX_BASE_URL", server.url}, {"TABLORIX_REALTIME_URL", server.wsUrl()},
-                                       {"TABLORIX_NO_OPEN", "1"}});
+                                       {"TABLORIX_LEAGUE_URL", server.url + "league/"}, {"TABLORIX_NO_OPEN", "1"}});
     while (client.readLine(kGuard)) {}
     auto st = client.wait(kGuard);
     transcript = client.transcript();
@@ -103,9 +104,31 @@ const char* kWithdrawals =
     "wait-for **/WithdrawalLoader hidden 10\n"
     "expect **/amountWithdrawnText text=150\n"
     "type **/Amount_InputField 400\n"
-    "expect **/Warning_Text text=\"Max withdrawal limit is 500 per day\"\n";
+    "expect **/Warning_Text text=\"Max withdrawal limit is 500 per day\"\n"
+    "back\n"
+    "wait-for **/walletPanel shown 5\n";
 
-TEST(PayoutE2E, AccountsOfEveryKindAndAWithdrawalWithinTheLimits) {
+// The leaderboard lists the withdrawal; a league is joined.
+const char* kSocial =
+    "tap **/LeaderBoardButton\n"
+    "wait-for **/LeaderBoardContent/**/_name text=\"Meera Rao\" 10\n"
+    "expect **/LeaderBoardContent/**/_transferMode text=\"Transfer Mode : upi\"\n"
+    "tap **/LeaderBoardPanelBack\n"
+    "tap **/LeaguesButton\n"
+    "wait-for **/LeagueContent/**/NameText text=\"Weekend Warriors\" 10\n"
+    "expect **/LeagueContent/**/Join/Label text=Join\n"
+    "press JoinLeague 1\n"
+    "wait-for **/LeagueContent/**/Join/Label text=Joined 10\n";
+
+// After a restart the joined league still shows as joined.
+const char* kAfterRestart =
+    "wait-for **/menuPanel shown 30\n"
+    "tap **/LeaguesButton\n"
+    "wait-for **/LeagueContent/**/Join/Label text=Joined 10\n"
+    "expect **/LeagueContent/**/Join not-interactable\n"
+    "quit\n";
+
+TEST(PayoutE2E, AccountsWithdrawalLeaderboardAndALeagueKeptAcrossARestart) {
     fs::path dir = testsupport::makeTempDir("payout-e2e");
     fs::create_directories(dir / "state");
     auto server = DevServer::start((dir / "state").string(), {"--otp", kOtp},
@@ -114,8 +137,9 @@ TEST(PayoutE2E, AccountsOfEveryKindAndAWithdrawalWithinTheLimits) {
     DevServer::storeSignIn((dir / "prefs.sqlite").string(), user);
 
     std::string transcript;
-    ASSERT_EQ(runClient(server, dir, "accounts", std::string(kProfileAndAccounts) + kWithdrawals + "quit\n", transcript), 0)
+    ASSERT_EQ(runClient(server, dir, "accounts", std::string(kProfileAndAccounts) + kWithdrawals + kSocial + "quit\n", transcript), 0)
         << transcript;
+    ASSERT_EQ(runClient(server, dir, "restart", kAfterRestart, transcript), 0) << transcript;
 
     auto upis = server.getJson("api/vpa/find", user.token)["data"];
     ASSERT_EQ(upis.size(), 1u) << "one registration for three presses";

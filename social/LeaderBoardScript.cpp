@@ -1,0 +1,79 @@
+#include "social/LeaderBoardScript.h"
+
+#include "account/ProfileHandler.h"
+#include "core/Backend.h"
+#include "core/Format.h"
+#include "engine/Pictures.h"
+#include "engine/Stage.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "lobby/MenuManager.h"
+#include "social/LeaderboardCellScript.h"
+
+namespace social {
+
+PictureChoice choosePicture(const nlohmann::json& p) {
+    std::string t = p.dump();  // a string keeps its quotes: an empty one is two characters
+    if (t.find("image") != std::string::npos || t.find("png") != std::string::npos || t.find("jpg") != std::string::npos)
+        return {p.is_string() ? p.get<std::string>() : t, 0};
+    if (t.size() > 2) {
+        auto n = core::parseInt(p.is_string() ? p.get<std::string>() : t);
+        return {"", n.value_or(0)};
+    }
+    return {"", 0};
+}
+
+void LeaderBoardScript::applyParams() { betRowTemplate = params().value("betRowTemplate", betRowTemplate); }
+
+void LeaderBoardScript::Awake() { betParent = &refElement("betParent"); }
+
+void LeaderBoardScript::OnEnable() { StartCoroutine(LastWithdrawals()); }
+
+void LeaderBoardScript::OnDisable() {
+    for (auto& row : betParent->children()) row->destroy();
+}
+
+engine::Routine LeaderBoardScript::LastWithdrawals() {
+    auto res = co_await core::Backend::get(core::endpoints::GetLastWithdrawal);  // a failure shows its toast
+    if (!res.ok) co_return;
+    auto body = nlohmann::json::parse(res.body, nullptr, false);
+    const auto& list = core::jsonData(body);
+    if (!list.is_array()) co_return;
+    for (auto& entry : list) addRow(entry);
+}
+
+void LeaderBoardScript::addRow(const nlohmann::json& entry) {
+    auto& stage = engine::Stage::current();
+    auto* cell = stage.instantiate(stage.prefab(betRowTemplate), *betParent).getComponentInChildren<LeaderboardCellScript>();
+    if (!cell) throw engine::LayoutError("prefab " + betRowTemplate + " lacks a LeaderboardCellScript");
+    const nlohmann::json none;
+    const auto& user = entry.is_object() && entry.contains("usersData") ? entry["usersData"] : none;
+    cell->_transferMode->text = "Transfer Mode : " + core::jsonText(entry, "transferMode");
+    cell->_amount->text = "Withdrawal Amount :  ₹" + core::jsonText(entry, "amount");
+    cell->_name->text = core::jsonText(user, "name");
+    showPicture(*cell, user.is_object() && user.contains("profile_pic") ? user["profile_pic"] : none);
+}
+
+void LeaderBoardScript::showPicture(LeaderboardCellScript& cell, const nlohmann::json& profilePic) {
+    auto choice = choosePicture(profilePic);
+    if (!choice.picturePath.empty()) {
+        StartCoroutine(LoadPicture(choice.picturePath, cell._profile_pic));
+        return;
+    }
+    auto* menu = lobby::MenuManager::instance;
+    auto* avatars = menu ? menu->profileHandler : nullptr;
+    engine::Element* avatar = cell._profile_pic->element().parent();
+    if (!avatars || !avatar) return;
+    // A number outside the set shows the first avatar.
+    if (!avatars->showAvatar(choice.avatar, *avatar)) avatars->showAvatar(0, *avatar);
+}
+
+engine::Routine LeaderBoardScript::LoadPicture(std::string path, engine::Image* picture) {
+    auto target = picture->element().weak();
+    auto res = co_await core::Backend::picture(path);  // a path that leaves the backend is refused
+    if (!res.ok || !target) co_return;
+    engine::Pictures::put(path, res.body);
+    picture->sprite = path;
+}
+
+}  // namespace social
