@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 
 namespace account {
@@ -50,15 +51,18 @@ void LoadUserData::Awake() {
 }
 
 void LoadUserData::OnEnable() {
-    // The delayed action outlives the panel; it registers only while the panel is still shown.
+    // The delayed action outlives the panel; it registers only while the panel is still shown
+    // and has not been hidden meanwhile, so a hide and show within 2 s registers once.
     auto alive = element().weak();
-    GlobalVariables::DelayTime(2, [this, alive] {
-        if (!alive || !isActiveAndEnabled() || !core::Socket::Instance) return;
+    int shown = ++shownCount_;
+    GlobalVariables::DelayTime(2, [this, alive, shown] {
+        if (!alive || shown != shownCount_ || !isActiveAndEnabled() || !core::Socket::Instance) return;
         core::Socket::Instance->AddListener(SocketEvent::PROFILE_DETAILS, SocketHandler::bind<&LoadUserData::LoadOldProfile>(this));
     });
 }
 
 void LoadUserData::OnDisable() {
+    ++shownCount_;  // a registration still pending is void
     if (core::Socket::Instance)
         core::Socket::Instance->RemoveListener(SocketEvent::PROFILE_DETAILS, SocketHandler::bind<&LoadUserData::LoadOldProfile>(this));
 }
@@ -112,9 +116,18 @@ engine::Routine LoadUserData::Loadprof() {
 engine::Routine LoadUserData::GamePlayAmount() {
     auto res = co_await core::Backend::get(core::endpoints::GamePlayAmountLogic);
     if (!res.ok) co_return;
-    auto body = nlohmann::json::parse(res.body, nullptr, false);
+    auto body = core::parseJson(res.body);
+    if (body.is_discarded()) {
+        platform::log::error("game-play amount rule is not JSON");
+        co_return;
+    }
     const auto& d = core::jsonData(body);
     std::string rule = jsonText(d, "game_play_amount");
+    // Only a rule the stakes can apply replaces the stored one.
+    if (rule != "0" && rule != "1") {
+        platform::log::error("game-play amount rule unreadable: '{}'", core::logExcerpt(rule, 64));
+        co_return;
+    }
     core::prefs().setString("UseWinning", rule);
     WinningMsgText->text = rule == "1" ? jsonText(d, "msg") : "";
 }
@@ -126,7 +139,8 @@ engine::Routine LoadUserData::TopUsers() {
 }
 
 void LoadUserData::ShowTopUsers(const std::string& response) {
-    auto body = nlohmann::json::parse(response, nullptr, false);
+    auto body = core::parseJson(response);
+    if (body.is_discarded()) return platform::log::error("top players answer is not JSON; the list stays");
     const auto& rows = core::jsonData(body);
     UserData = rows.is_array() ? rows : nlohmann::json::array();
     for (auto& row : TopUserContant->children()) row->destroy();

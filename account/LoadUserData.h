@@ -47,6 +47,7 @@ public:
     engine::Routine LoadTopUserprof(std::string PicUrl, engine::Image* userPic);
 
 private:
+    int shownCount_ = 0;  // counts shows and hides; a pending registration belongs to one show
     engine::Routine GamePlayAmount();
     engine::Routine TopUsers();
     void addTopUser(int i, const nlohmann::json& entry);

@@ -23,10 +23,10 @@ namespace account {
 using core::jsonText;
 
 std::string withoutToken(const std::string& response) {
-    auto body = nlohmann::ordered_json::parse(response, nullptr, false);
-    if (body.is_discarded()) return "<unreadable answer>";
+    auto body = core::parseOrderedJson(response);
+    if (body.is_discarded()) return "<not JSON, " + std::to_string(response.size()) + " bytes>";
     if (body.contains("data") && body["data"].is_object()) body["data"].erase("Token");
-    return body.dump();
+    return core::logExcerpt(body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 void LoginHandler::Awake() {
@@ -110,9 +110,18 @@ engine::Routine LoginHandler::Register(std::string mobile) {
 
 void LoginHandler::Get_Token(const std::string& response, const std::string& mobile) {
     platform::log::info("Log data -->> {}", withoutToken(response));
-    LoginPanel->Play();
-    auto body = nlohmann::json::parse(response, nullptr, false);
+    auto body = core::parseJson(response);
+    if (body.is_discarded()) {
+        platform::log::error("registration answer is not JSON");
+        return;
+    }
     const auto& d = core::jsonData(body);
+    if (jsonText(d, "Token").empty()) {  // no session: the stored one stays, nobody is signed in
+        platform::log::error("registration answer without a session token: {}", core::logExcerpt(jsonText(body, "msg"), 128));
+        ui::ToastPopUpManager::PopUp(std::string(core::endpoints::Register.failureToast));
+        return;
+    }
+    LoginPanel->Play();
     auto& prefs = core::prefs();
     prefs.setString("Token", jsonText(d, "Token"));
     prefs.setString("Refer_ID", jsonText(d, "referralId"));
@@ -120,7 +129,7 @@ void LoginHandler::Get_Token(const std::string& response, const std::string& mob
     prefs.setString("New", jsonText(d, "new"));
     prefs.setString("Date", core::device().localDate());
     std::string otpRequired = jsonText(body, "otp_required");
-    platform::log::error("otp needed {}", otpRequired);
+    platform::log::error("otp needed {}", core::logExcerpt(otpRequired, 64));
     if (otpRequired != "yes") return signedIn(mobile);
     CheckOTP_CountDown();
     InvokeRepeating(1, 1, [this] { CheckOTP_CountDown(); });
@@ -161,8 +170,7 @@ engine::Routine LoginHandler::VerifyOtp(std::string mobile, std::string otp, std
         Enter_your_name_screen->setActive(false);
         co_return;
     }
-    StartCoroutine(UpdateName(name));  // on its way before the switch; its answer is not awaited
-    Verify_Otp(res.body, mobile, otp);
+    Verify_Otp(res.body, mobile, otp, name);
 }
 
 engine::Routine LoginHandler::UpdateName(std::string name) {
@@ -170,9 +178,12 @@ engine::Routine LoginHandler::UpdateName(std::string name) {
     co_await core::Backend::postForm(core::endpoints::Update, fields);
 }
 
-void LoginHandler::Verify_Otp(const std::string& response, const std::string& mobile, const std::string& otp) {
-    auto body = nlohmann::json::parse(response, nullptr, false);
+void LoginHandler::Verify_Otp(const std::string& response, const std::string& mobile, const std::string& otp,
+                              const std::string& name) {
+    auto body = core::parseJson(response);
     if (jsonText(body, "msg") != "OTP match!" || jsonText(body, "err") != "0") return;
+    // Only a verified user renames the account; on its way before the switch, its answer not awaited.
+    StartCoroutine(UpdateName(name));
     core::prefs().setString("otp", otp);
     signedIn(mobile);
 }

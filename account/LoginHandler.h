@@ -42,7 +42,7 @@ public:
     void OnResendOTP_Click();
 
     void Get_Token(const std::string& response, const std::string& mobile);
-    void Verify_Otp(const std::string& response, const std::string& mobile, const std::string& otp);
+    void Verify_Otp(const std::string& response, const std::string& mobile, const std::string& otp, const std::string& name);
     void CheckOTP_CountDown();
 
 private:

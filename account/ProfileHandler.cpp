@@ -12,7 +12,9 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "platform/DeviceServices.h"
+#include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "ui/ToastPopUpManager.h"
 
 namespace account {
 
@@ -164,6 +166,14 @@ void ProfileHandler::LoadProfile(const nlohmann::json& data) {
 }
 
 void ProfileHandler::UpdateProfile(const nlohmann::json& data) {
+    const auto& answer = core::jsonData(data);
+    if (jsonText(answer, "err") == "1") {  // refused: nothing is stored, the typed texts stay to be mended
+        Loader->setActive(false);
+        std::string why = core::logExcerpt(jsonText(answer, "msg"), 120);
+        platform::log::warn("profile edit refused: {}", why);
+        ui::ToastPopUpManager::PopUp(why.empty() ? "Something Went Wrong!" : why);
+        return;
+    }
     const auto& p = profileObject(data);
     std::string pic = jsonText(p, "profile_pic");
     if (!pic.empty()) GlobalVariables::ProfileSetdata = pic;

@@ -1,5 +1,9 @@
 #include "analytics/AnalyticsSink.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -29,6 +33,11 @@ void AnalyticsSink::record(const std::string& name, const std::string& value, in
     auto& s = state();
     s.events.push_back({name, value, amount});
     if (s.file.empty()) return;
+    // Created private before the stream opens it: the events are the user's own.
+    if (int fd = ::open(s.file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600); fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
     std::ofstream out(s.file, std::ios::app);
     if (!out) {
         platform::log::warn("analytics file cannot be written: {}", s.file);

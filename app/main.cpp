@@ -21,7 +21,12 @@ int main(int argc, char** argv) {
     }
     if (cmd->assetsDir.empty()) cmd->assetsDir = app::defaultAssetsDir(argv[0]);
     if (cmd->settingsFile.empty()) cmd->settingsFile = (std::filesystem::path(cmd->assetsDir) / "settings.json").string();
-    platform::log::init(cmd->logFile, true);
+    try {
+        platform::log::init(cmd->logFile, true);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "cannot write the log: %s\n", e.what());
+        return 2;
+    }
     core::Settings settings;
     try {
         settings = core::Settings::load(cmd->settingsFile, core::Settings::processEnvironment());
@@ -35,11 +40,11 @@ int main(int argc, char** argv) {
     } catch (const app::UsageError& e) {
         platform::log::error("{}", e.what());
         return 2;
-    } catch (const engine::LayoutError& e) {
+    } catch (const engine::LayoutError& e) {  // the assets given are unusable
         platform::log::error("layout error: {}", e.what());
-        return 3;
-    } catch (const std::exception& e) {
+        return 2;
+    } catch (const std::exception& e) {  // e.g. a preference store or log file that cannot be opened
         platform::log::error("client stopped: {}", e.what());
-        return 3;
+        return 2;
     }
 }

@@ -1,5 +1,7 @@
 #include "core/Backend.h"
 
+#include <algorithm>
+
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
 #include "platform/Log.h"
@@ -61,9 +63,13 @@ Reply Backend::uploadFile(const Endpoint& e, const std::string& field, const std
     return send(e, platform::HttpRequest::multipart(url(e), field, fileName, mimeType, bytes));
 }
 
+// The path is appended to the base URL, which ends in "/". What would leave the origin, or be
+// read as a URL of its own, is refused: a ":" in the first segment (a scheme), a leading "/",
+// a back slash, control characters and dot segments. A ":" further on is a path character.
 bool Backend::isSafePicturePath(const std::string& p) {
     if (p.empty() || p.front() == '/' || p.find('\\') != std::string::npos) return false;
-    if (p.find("://") != std::string::npos || p.find(':') != std::string::npos) return false;
+    if (std::any_of(p.begin(), p.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F || c == ' '; })) return false;
+    if (p.find(':') < p.find('/')) return false;
     std::size_t start = 0;
     while (start <= p.size()) {
         auto end = p.find('/', start);

@@ -17,16 +17,51 @@ std::string trim(const std::string& s) {
     auto e = s.find_last_not_of(" \t\r\n");
     return s.substr(b, e - b + 1);
 }
+template <typename Json>
+Json parseWithin(std::string_view text) {
+    if (!withinJsonDepth(text)) return Json(Json::value_t::discarded);
+    return Json::parse(text.begin(), text.end(), nullptr, false);
+}
+
 }  // namespace
 
 namespace {
 std::string valueText(const nlohmann::json& v) {
-    if (v.is_null()) return "";
+    if (v.is_null() || v.is_structured()) return "";
     if (v.is_string()) return v.get<std::string>();
-    if (v.is_number_float()) return generalForm(v.get<float>());
-    return v.dump();
+    return v.dump();  // a number as received
 }
 }  // namespace
+
+bool withinJsonDepth(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+nlohmann::json parseJson(std::string_view text) { return parseWithin<nlohmann::json>(text); }
+nlohmann::ordered_json parseOrderedJson(std::string_view text) { return parseWithin<nlohmann::ordered_json>(text); }
+
+std::string logExcerpt(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) return std::string(text);
+    std::size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
 
 std::string jsonText(const nlohmann::json& object, const std::string& key) {
     if (!object.is_object()) return "";
@@ -97,17 +132,24 @@ std::string generalForm(float value) {
     return mantissa + exponent;
 }
 
-std::int64_t roundHalfEven(double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }
+double roundHalfEven(double value) { return std::nearbyint(value); }
+
+int saturatedInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(std::nearbyint(value));
+}
 
 int requireInt(const std::string& text, const char* what) {
     auto v = parseInt(text);
-    if (!v) throw std::invalid_argument(std::string(what) + " is not a whole number: '" + text + "'");
+    if (!v) throw std::invalid_argument(std::string(what) + " is not a whole number: '" + logExcerpt(text, 64) + "'");
     return *v;
 }
 
 float requireFloat(const std::string& text, const char* what) {
     auto v = parseFloat(text);
-    if (!v) throw std::invalid_argument(std::string(what) + " is not a number: '" + text + "'");
+    if (!v) throw std::invalid_argument(std::string(what) + " is not a number: '" + logExcerpt(text, 64) + "'");
     return *v;
 }
 

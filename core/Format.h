@@ -1,15 +1,32 @@
 #pragma once
-// The helpers every screen needs: JSON fields read as text, number parsing with failure,
-// the general form of a 32-bit float, rounding half to even.
+// The helpers every screen needs: text made JSON with a depth limit, JSON fields read as text,
+// number parsing with failure, the general form of a 32-bit float, rounding half to even, and
+// outside text cut down for a log line.
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace core {
 
-// The text of a field: a string as is, a number or bool as its JSON text; missing, null or a
+// Deeper nesting than any answer of our peers; it keeps every later copy, dump and compare of a
+// parsed value far from the stack's end.
+inline constexpr int kMaxJsonDepth = 64;
+
+// The one way outside text becomes JSON: a discarded value (is_discarded()) when the text is not
+// JSON or nests deeper than kMaxJsonDepth.
+nlohmann::json parseJson(std::string_view text);
+nlohmann::ordered_json parseOrderedJson(std::string_view text);
+bool withinJsonDepth(std::string_view text, int maxDepth = kMaxJsonDepth);
+
+// Outside text for a log line: at most `limit` bytes (cut on a character boundary), and when cut,
+// followed by its full size.
+std::string logExcerpt(std::string_view text, std::size_t limit = 512);
+
+// The text of a field: a string as is, a number as received (its shortest exact JSON text, never
+// through a 32-bit float), a bool as its JSON text; missing, null, an object or array, or a
 // non-object parent reads as empty text.
 std::string jsonText(const nlohmann::json& object, const std::string& key);
 // The same for an element of an array (empty when out of range).
@@ -25,8 +42,10 @@ std::optional<float> parseFloat(const std::string& text);
 
 // At most seven significant digits, '.' as separator, no grouping, no trailing zeros.
 std::string generalForm(float value);
-// Rounds to the nearest whole number, halves to the even neighbour.
-std::int64_t roundHalfEven(double value);
+// Rounds to the nearest whole number, halves to the even neighbour (any finite size).
+double roundHalfEven(double value);
+// The nearest int, saturated at the ends of its range (NaN gives 0).
+int saturatedInt(double value);
 
 // Throwing forms for handlers: a bad value stops the handler with a clear message.
 int requireInt(const std::string& text, const char* what);

@@ -1,5 +1,7 @@
 #include "core/Settings.h"
 
+#include "core/Format.h"
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -49,6 +51,7 @@ void validate(Settings& s) {
 
 Settings Settings::fromJsonText(const std::string& text, const std::map<std::string, std::string>& env) {
     Settings s;
+    if (!withinJsonDepth(text)) throw std::runtime_error("settings nest deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     auto j = nlohmann::json::parse(text);
     if (!j.is_object()) throw std::runtime_error("settings must be a JSON object");
     readString(j, "baseUrl", s.baseUrl);

@@ -84,7 +84,7 @@ nlohmann::ordered_json Socket::envelope(SocketEvent e, const nlohmann::ordered_j
 void Socket::SendEvent(SocketEvent eventName, const nlohmann::ordered_json& data, double phaseEndsAt) {
     auto env = envelope(eventName, data);
     auto text = env.dump();
-    platform::log::info("req -->> {}", text);
+    platform::log::info("req -->> {}", logExcerpt(text));
     if (MatchJournal::records(eventName)) MatchJournal::write("sent", {{"event", env}});
     // The connection carries the token it was opened with; a new sign-in needs a new one.
     if (client_ && client_->tokenInUse() != prefs().getString("Token")) client_->reconnectNow();
@@ -111,7 +111,7 @@ void Socket::sendHeldRequests() {
     for (auto& r : held) {
         if (r.phaseEndsAt <= now) {
             platform::log::info("req dropped, its phase is over: {}", r.text);
-            MatchJournal::write("dropped", {{"event", nlohmann::ordered_json::parse(r.text, nullptr, false)}});
+            MatchJournal::write("dropped", {{"event", parseOrderedJson(r.text)}});
             continue;
         }
         client_->emit("req", r.text);
@@ -120,6 +120,7 @@ void Socket::sendHeldRequests() {
 
 void Socket::OnSocketOpen() {
     connected_ = true;
+    opened_ = true;
     platform::log::info("===== Socket Opened =====");
     MatchJournal::write("connected");
     if (menu) menu->hideLoader();
@@ -131,7 +132,7 @@ void Socket::OnSocketClose(const std::string&) {
     MatchJournal::write("disconnected");
 }
 
-void Socket::OnSocketError(const std::string& error) { platform::log::error("Socket Error :: {}", error); }
+void Socket::OnSocketError(const std::string& error) { platform::log::error("Socket Error :: {}", logExcerpt(error)); }
 
 void Socket::OnSocketResponse(const nlohmann::json& envelope) {
     std::string en = jsonText(envelope, "en");
@@ -156,7 +157,7 @@ void Socket::dispatch(SocketEvent e, const nlohmann::json& envelope) {
         try {
             handler(envelope);
         } catch (const std::exception& err) {
-            platform::log::error("handler of {} stopped: {}", eventName(e), err.what());
+            platform::log::error("handler of {} stopped: {}", eventName(e), logExcerpt(err.what()));
         }
     }
 }

@@ -61,6 +61,8 @@ public:
     void OnDestroy() override;
 
     bool Connected() const { return connected_; }
+    // Opened at least once and down now: the client is reconnecting.
+    bool Reconnecting() const { return opened_ && !connected_; }
     void AddListener(SocketEvent eventname, SocketHandler callback);
     void RemoveListener(SocketEvent eventname, const SocketHandler& callback);
     // The payload's keys go on the wire in the order they were added. A request of a match
@@ -92,6 +94,7 @@ private:
     bool duplicate_ = false;
     std::vector<HeldRequest> held_;
     bool connected_ = false;
+    bool opened_ = false;
     std::unique_ptr<SocketIoClient> client_;
     std::map<SocketEvent, std::vector<SocketHandler>> listeners_;
 };

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "core/Format.h"
 #include "engine/Scheduler.h"
 #include "platform/Log.h"
 
@@ -99,11 +100,16 @@ void SocketIoClient::handleText(const std::string& text) {
 }
 
 void SocketIoClient::handleOpenPacket(const std::string& payload) {
-    auto j = nlohmann::json::parse(payload, nullptr, false);
-    if (j.is_object()) {
-        if (j.contains("pingInterval") && j["pingInterval"].is_number()) pingInterval_ = j["pingInterval"].get<double>() / 1000.0;
-        if (j.contains("pingTimeout") && j["pingTimeout"].is_number()) pingTimeout_ = j["pingTimeout"].get<double>() / 1000.0;
-    }
+    auto j = parseJson(payload);
+    // A period outside 1 ms .. 1 h would stop the watchdog or make it fire all the time.
+    auto period = [&j](const char* key, double& into) {
+        auto it = j.is_object() ? j.find(key) : j.end();
+        if (it == j.end() || !it->is_number()) return;
+        double ms = it->get<double>();
+        if (ms >= 1 && ms <= 3'600'000) into = ms / 1000.0;
+    };
+    period("pingInterval", pingInterval_);
+    period("pingTimeout", pingTimeout_);
     state_ = State::Handshaking;
     send("40" + nlohmann::json{{"token", tokenInUse_}}.dump());
 }
@@ -135,12 +141,14 @@ void SocketIoClient::handleSocketPacket(const std::string& payload) {
 void SocketIoClient::handleEvent(std::string body) {
     std::size_t i = 0;
     while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) ++i;  // acknowledgement id
-    auto j = nlohmann::json::parse(body.substr(i), nullptr, false);
+    auto j = parseJson(std::string_view(body).substr(i));
     if (!j.is_array() || j.empty() || !j[0].is_string()) {
-        platform::log::warn("realtime: malformed event packet dropped");
+        platform::log::warn("realtime: malformed event packet dropped ({} bytes)", body.size());
         return;
     }
-    if (onEvent) onEvent(j[0].get<std::string>(), j.size() > 1 ? j[1] : nlohmann::json());
+    static const nlohmann::json kNoArgument;
+    const nlohmann::json& arg = j.size() > 1 ? j[1] : kNoArgument;  // handed on, never copied
+    if (onEvent) onEvent(j[0].get<std::string>(), arg);
 }
 
 void SocketIoClient::transportEnded(const std::string& reason) {

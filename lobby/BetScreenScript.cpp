@@ -18,7 +18,7 @@ void BetScreenScript::Start() { StartCoroutine(LudoTable()); }
 engine::Routine BetScreenScript::LudoTable() {
     auto res = co_await core::Backend::get(core::endpoints::LudoTable);
     if (!res.ok) co_return;
-    auto body = nlohmann::json::parse(res.body, nullptr, false);
+    auto body = core::parseJson(res.body);
     SetBetData(core::jsonData(body));
 }
 

@@ -42,7 +42,7 @@ void BetScript::OnBetSelectClick() {
     auto stake = core::parseInt(_amount->text);
     if (!stake || !MenuManager::instance) return;
     MenuManager::instance->OnPlayGameClicked(*stake);
-    core::GlobalVariables::betAmount = 2 * *stake;
+    core::GlobalVariables::betAmount = core::saturatedInt(2.0 * *stake);
 }
 
 }  // namespace lobby

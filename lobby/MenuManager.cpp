@@ -142,8 +142,8 @@ void MenuManager::OnOnlineUser(const nlohmann::json& data) {
 engine::Routine MenuManager::GameSettings() {
     auto res = co_await core::Backend::get(core::endpoints::GamePlaySettingTime);
     if (!res.ok) co_return;
-    platform::log::info("Game Settings :: {}", res.body);
-    auto body = nlohmann::json::parse(res.body, nullptr, false);
+    platform::log::info("Game Settings :: {}", core::logExcerpt(res.body));
+    auto body = core::parseJson(res.body);
     const auto& d = core::jsonData(body);
     GlobalVariables::ludo_classic_time = core::requireInt(core::jsonText(d, "ludo_classic_time"), "ludo_classic_time");
     GlobalVariables::superfast_time = core::requireInt(core::jsonText(d, "superfast_time"), "superfast_time");
@@ -232,8 +232,10 @@ void MenuManager::OnPlayGameClicked(int city) {
     FirebaseAnalytics_Events("bet_event", "BET_" + std::to_string(city), city);
     playClick();
 
+    // Until the server's rule has loaded (or when its answer was unusable) winnings fund nothing,
+    // so an early tap is decided at once instead of being dropped.
     std::string useWinning = prefs.getString("UseWinning");
-    if (useWinning != "0" && useWinning != "1") return;
+    if (useWinning != "0" && useWinning != "1") useWinning = "0";
     int s = 0;
     if (GlobalVariables::IsLudoTwoPlayer) s = prefs.getInt("SelectedBetLudo");
     else if (GlobalVariables::IsBubbleShooter) s = prefs.getInt("SelectedBetBubbleShooter");
@@ -325,7 +327,7 @@ void MenuManager::showPicture(const std::string& path, int maxSize) {
 engine::Routine MenuManager::UploadPicture(std::string png) {
     auto res = co_await core::Backend::uploadFile(core::endpoints::ImageUpload, "profile_pic", "profile.png", "image/png", png);
     if (!res.ok) co_return;
-    auto body = nlohmann::json::parse(res.body, nullptr, false);
+    auto body = core::parseJson(res.body);
     std::string filename = core::jsonText(body, "filename");
     if (filename.empty() || !core::Socket::Instance) co_return;
     core::Socket::Instance->SendEvent(SocketEvent::EDIT_PROFILE, {{"profile_pic", filename}});

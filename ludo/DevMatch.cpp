@@ -21,7 +21,7 @@ engine::Routine devMatch(std::string ruleset) {
     core::Socket::Instance->SendEvent(core::SocketEvent::JOIN_USER, {{"user_id", core::prefs().getString("User_ID")}});
     auto res = co_await core::Backend::get(core::endpoints::GamePlaySettingTime);
     if (res.ok) {
-        auto body = nlohmann::json::parse(res.body, nullptr, false);
+        auto body = core::parseJson(res.body);
         const auto& data = core::jsonData(body);
         GlobalVariables::ludo_classic_time = core::parseInt(core::jsonText(data, "ludo_classic_time")).value_or(GlobalVariables::ludo_classic_time);
         GlobalVariables::superfast_time = core::parseInt(core::jsonText(data, "superfast_time")).value_or(GlobalVariables::superfast_time);

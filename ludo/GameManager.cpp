@@ -181,7 +181,7 @@ void GameManager::Awake() {
 void GameManager::Start() {
     ResultText->text.clear();
     StartCoroutine(elapsedTime());
-    int stake = core::prefs().getInt("SelectedBetLudo", 0);
+    std::int64_t stake = core::prefs().getInt("SelectedBetLudo", 0);
     BetAmountText->text = "Prize Pool\n ₹" + std::to_string(stake != 0 ? 2 * stake - (stake * 10) / 100 : 0);
     later(1, [] {
         if (core::Socket::Instance) core::Socket::Instance->SendEvent(SocketEvent::GPLS);
@@ -250,8 +250,9 @@ void GameManager::OnPlayerJOinGame(const json& res) {
     TotalMoves = core::requireInt(jsonText(data, "type_number"), "type_number");
     MovesText->text = "Moves\n" + std::to_string(TotalMoves);
     if (jsonText(data, "seat") != "2") return;
+    // Only the two seats matter, however many users an answer lists.
     if (auto users = data.find("user"); users != data.end() && users->is_array())
-        for (auto& u : *users) UserData.push_back(u);
+        for (std::size_t i = 0; i < users->size() && UserData.size() < 2; ++i) UserData.push_back((*users)[i]);
     OnCountStartTimer();
 }
 
@@ -530,8 +531,8 @@ void GameManager::OnWinnerDeclare(const json& res) {
         takeAvatar(*SecndWinnerProfile, *PlayerProfile);
     }
     GameWinPanle->setActive(true);
-    platform::log::info("Match result -->> resion: {} winnerId: {} winner: {} local: {}", R, W, winnerName,
-                        localWon ? "won" : "lost");
+    platform::log::info("Match result -->> resion: {} winnerId: {} winner: {} local: {}", core::logExcerpt(R, 64),
+                        core::logExcerpt(W, 64), core::logExcerpt(winnerName, 64), localWon ? "won" : "lost");
 }
 
 void GameManager::checkExit(const json&) {}
@@ -543,7 +544,7 @@ void GameManager::OnMatchState(const json& res) {
     if (GameWinPanle->activeInHierarchy()) return;
     if (UserData.size() < 2) {  // the seating was missed while away
         if (auto users = state.find("user"); users != state.end() && users->is_array() && users->size() >= 2) {
-            for (auto& u : *users) UserData.push_back(u);
+            for (std::size_t i = 0; i < 2; ++i) UserData.push_back((*users)[i]);  // only the seats matter
             GameCanvas->setActive(true);
             SetPlayerInfo();
         }

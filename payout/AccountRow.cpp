@@ -100,7 +100,7 @@ engine::Routine AccountRow::Lookup(int status) {
 }
 
 void AccountRow::matchRecord(const std::string& data, int status) {
-    auto body = nlohmann::json::parse(data, nullptr, false);
+    auto body = core::parseJson(data);
     const auto& list = core::jsonData(body);
     const nlohmann::json* match = nullptr;
     if (list.is_array())

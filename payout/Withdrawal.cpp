@@ -187,14 +187,14 @@ engine::Routine Withdrawal::Request(core::FormFields fields, std::string amountT
     if (alive) {
         msgChecker(res.body, amount);
     } else {
-        addIfAccepted(nlohmann::json::parse(res.body, nullptr, false), amount);
+        addIfAccepted(core::parseJson(res.body), amount);
     }
     if (auto* menu = lobby::MenuManager::instance)
         menu->FirebaseAnalytics_Events("withdrawal", "withdrawal_click", static_cast<int>(amount));
 }
 
 void Withdrawal::msgChecker(const std::string& data, std::int64_t Amount) {
-    auto body = nlohmann::json::parse(data, nullptr, false);
+    auto body = core::parseJson(data);
     addIfAccepted(body, Amount);
     Wallet_Screen->setActive(true);
     Withdrawal_Screen->setActive(false);

@@ -86,7 +86,7 @@ engine::Routine WithdrawalScreen::LoadSequence() {
 }
 
 void WithdrawalScreen::buildRows(const std::string& data, engine::Element& section, const Section& s) {
-    auto body = nlohmann::json::parse(data, nullptr, false);
+    auto body = core::parseJson(data);
     const auto& list = core::jsonData(body);
     if (list.is_array() && !list.empty()) {
         for (auto& record : list) s.scratch.push_back(core::jsonText(record, s.key));
@@ -108,7 +108,7 @@ float WithdrawalScreen::fillFraction(float withdrawnToday, float maximumPerDay) 
 }
 
 void WithdrawalScreen::SetLimit(const std::string& data) {
-    auto body = nlohmann::json::parse(data, nullptr, false);
+    auto body = core::parseJson(data);
     const auto& d = core::jsonData(body);
     std::string minimum = core::jsonText(d, "withdrawal_limit");
     std::string maximum = core::jsonText(d, "withdrawal_max_limit");

@@ -3,6 +3,7 @@
 #include "core/Socket.h"
 #include "engine/ComponentRegistry.h"
 #include "ui/AudioManager.h"
+#include "ui/ReconnectingIndicator.h"
 #include "ui/ScreenFitting.h"
 #include "ui/ToastNotificationPopUp.h"
 
@@ -20,6 +21,7 @@ void registerComponents(engine::ComponentRegistry& r) {
     r.add<LoadingScript>("LoadingScript");
     r.add<BackgroundColorHandler>("BackgroundColorHandler");
     r.add<CanvasAnimatorHandler>("CanvasAnimatorHandler");
+    r.add<ReconnectingIndicator>("ReconnectingIndicator");
 }
 
 }  // namespace ui

@@ -32,7 +32,7 @@ void AddCashDisplay::OnDestroy() {
 engine::Routine AddCashDisplay::CheckAddCash() {
     auto res = co_await core::Backend::get(core::endpoints::AddCashButtonDisplay);
     if (res.ok) {
-        auto body = nlohmann::json::parse(res.body, nullptr, false);
+        auto body = core::parseJson(res.body);
         ApplyAnswer(core::jsonText(core::jsonData(body), "add_cash_button_display"));
         co_return;
     }

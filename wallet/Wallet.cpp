@@ -63,7 +63,7 @@ engine::Routine Wallet::Wallet_Data(std::function<void()> ac) {
 }
 
 bool Wallet::SetWallet(const std::string& data) {
-    auto body = nlohmann::json::parse(data, nullptr, false);
+    auto body = core::parseJson(data);
     const auto& d = core::jsonData(body);
     if (!applyBalances(d)) return false;
     core::prefs().setString("New", jsonText(d, "new"));
@@ -106,7 +106,7 @@ bool Wallet::applyBalances(const nlohmann::json& d) {
 
 void Wallet::LogPurchaseEvent() {
     // Stand-in for the deposit record of the analytics services.
-    analytics::AnalyticsSink::record("transaction", "value", static_cast<int>(core::roundHalfEven(selectedaoumnt)));
+    analytics::AnalyticsSink::record("transaction", "value", core::saturatedInt(selectedaoumnt));
 }
 
 }  // namespace wallet

@@ -47,7 +47,7 @@ std::string randomHex(std::size_t bytes) {
 // Publishes `text` at `path` only if no file is there yet, atomically: a temporary file of this
 // process is linked into place. False when another process got there first.
 bool publishPrivateFileOnce(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());  // "p.db" lives here
     auto temporary = path;
     temporary += ".tmp." + std::to_string(::getpid());
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

@@ -97,7 +97,10 @@ TEST_F(Calls, PicturePathsThatLeaveTheBackendAreRefusedWithoutARequest) {
     struct Case { const char* path; bool safe; } cases[] = {
         {"uploads/p.png", true}, {"images/avatars/3.png", true}, {"https://evil.example/x.png", false},
         {"//evil.example/x", false}, {"/etc/passwd", false}, {"../secret", false}, {"a/../../b", false},
-        {"a/%2e%2e/b", false}, {"", false}, {"a\\b", false}, {"javascript:x", false}};
+        {"a/%2e%2e/b", false}, {"", false}, {"a\\b", false}, {"javascript:x", false},
+        // a ":" after the first segment stays under the backend's origin
+        {"uploads/2026-12-24T10:00:00.png", true}, {"uploads/a:b/c:d.png", true}, {"a:b/c.png", false},
+        {"uploads/x\ny.png", false}, {"uploads/x y.png", false}};
     for (auto& c : cases) EXPECT_EQ(Backend::isSafePicturePath(c.path), c.safe) << c.path;
     h.engine.scheduler.start([](std::vector<platform::HttpResponse>& out) -> engine::Routine {
         out.push_back(co_await Backend::picture("//evil.example/x"));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/Format.h"
 
 using namespace core;
@@ -10,9 +12,14 @@ using nlohmann::json;
 namespace {
 
 TEST(Format, JsonTextReadsEveryKindAsText) {
-    json j = {{"s", "abc"}, {"i", 42}, {"f", 130.5}, {"b", true}, {"n", nullptr}, {"o", {{"x", 1}}}};
+    json j = parseJson(R"({"s":"abc","i":42,"f":130.5,"b":true,"n":null,"o":{"x":1},"a":[1],
+                           "big":123456789.5,"huge":1e19,"long":12345678901234567,"neg":-0.25})");
     struct Case { const char* key; const char* text; } cases[] = {
-        {"s", "abc"}, {"i", "42"}, {"f", "130.5"}, {"b", "true"}, {"n", ""}, {"missing", ""}, {"o", "{\"x\":1}"}};
+        {"s", "abc"}, {"i", "42"}, {"f", "130.5"}, {"b", "true"}, {"n", ""}, {"missing", ""},
+        // a structure is not text: reading one never writes out a value of unknown size
+        {"o", ""}, {"a", ""},
+        // numbers as received, never through a 32-bit float (that gave 1.234568E+08)
+        {"big", "123456789.5"}, {"huge", "1e+19"}, {"long", "12345678901234567"}, {"neg", "-0.25"}};
     for (auto& c : cases) EXPECT_EQ(jsonText(j, c.key), c.text) << c.key;
     EXPECT_EQ(jsonText(json::array({1}), "s"), "");
     EXPECT_EQ(jsonText(json("text"), "s"), "");
@@ -46,9 +53,49 @@ TEST(Format, GeneralFormHasSevenSignificantDigitsAndNoTrailingZeros) {
 }
 
 TEST(Format, RoundingHalvesGoToTheEvenNeighbour) {
-    struct Case { double v; std::int64_t r; } cases[] = {
-        {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {2.4, 2}, {2.6, 3}};
+    struct Case { double v; double r; } cases[] = {
+        {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {2.4, 2}, {2.6, 3}, {1e19, 1e19}, {-3e38, -3e38}};
     for (auto& c : cases) EXPECT_EQ(roundHalfEven(c.v), c.r) << c.v;
+}
+
+TEST(Format, SaturatedIntsStopAtTheEndsOfTheRange) {
+    struct Case { double v; int r; } cases[] = {
+        {100.5, 100}, {101.5, 102}, {-2.5, -2}, {3e9, 2147483647}, {-3e9, -2147483647 - 1}, {1e19, 2147483647},
+        {std::nan(""), 0}};
+    for (auto& c : cases) EXPECT_EQ(saturatedInt(c.v), c.r) << c.v;
+}
+
+TEST(Format, TextBecomesJsonOnlyWithinTheDepthLimit) {
+    auto nested = [](int depth, char open, char close) {
+        return std::string(static_cast<std::size_t>(depth), open) + std::string(static_cast<std::size_t>(depth), close);
+    };
+    std::string deepObject;
+    for (int i = 0; i < 100000; ++i) deepObject += "{\"a\":";
+    deepObject += "1" + std::string(100000, '}');
+    struct Case { std::string text; bool parsed; } cases[] = {
+        {nested(kMaxJsonDepth, '[', ']'), true},
+        {nested(kMaxJsonDepth + 1, '[', ']'), false},
+        {nested(200000, '[', ']'), false},
+        {deepObject, false},
+        {R"({"s":"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"]"})", true},  // brackets in a string
+        {"<html>captive portal</html>", false},
+        {"", false},
+        {"{\"a\":\"\xff\"}", false},  // invalid UTF-8
+    };
+    for (auto& c : cases) {
+        auto j = parseJson(c.text);
+        EXPECT_EQ(!j.is_discarded(), c.parsed) << c.text.substr(0, 40);
+        EXPECT_EQ(!parseOrderedJson(c.text).is_discarded(), c.parsed) << c.text.substr(0, 40);
+    }
+}
+
+TEST(Format, LogExcerptsNameTheFullSizeOfWhatTheyCut) {
+    EXPECT_EQ(logExcerpt("short"), "short");
+    std::string big(10 * 1024 * 1024, 'x');
+    EXPECT_EQ(logExcerpt(big), std::string(512, 'x') + "... (10485760 bytes)");
+    std::string rupees;
+    for (int i = 0; i < 10; ++i) rupees += "₹";  // three bytes each
+    EXPECT_EQ(logExcerpt(rupees, 4), "₹... (30 bytes)") << "never half a character";
 }
 
 TEST(Format, RequireFormsThrowWithTheOffendingText) {

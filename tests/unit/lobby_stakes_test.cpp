@@ -120,21 +120,15 @@ TEST_F(Stakes, FundingRule) {
     }
 }
 
-TEST_F(Stakes, NothingIsFundedBeforeTheRuleIsLoadedOrWithoutAGameKind) {
+TEST_F(Stakes, NothingIsFundedWithoutAGameKind) {
     openMenu();
     Wallet::Unplayed_Amount = 100;
-    struct Case {
-        const char* useWinning;
-        bool ludo;
-    } cases[] = {{"", true}, {"2", true}, {"1", false}};
-    for (auto& c : cases) {
-        if (*c.useWinning) h.prefs.setString("UseWinning", c.useWinning);
-        GlobalVariables::IsLudoTwoPlayer = c.ludo;
-        menu().OnPlayGameClicked(10);
-        EXPECT_EQ(h.prefs.getInt("SelectedBetLudo"), 10) << "the stake is always recorded";
-        EXPECT_FALSE(matchRequested()) << c.useWinning;
-        EXPECT_FALSE(h.shown("**/BetAddCashPanel")) << c.useWinning;
-    }
+    h.prefs.setString("UseWinning", "1");
+    GlobalVariables::IsLudoTwoPlayer = false;
+    menu().OnPlayGameClicked(10);
+    EXPECT_EQ(h.prefs.getInt("SelectedBetLudo"), 10) << "the stake is always recorded";
+    EXPECT_FALSE(matchRequested());
+    EXPECT_FALSE(h.shown("**/BetAddCashPanel"));
     auto& events = analytics::AnalyticsSink::recorded();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().name, "bet_event");
@@ -172,6 +166,41 @@ TEST_F(Stakes, AddMoneyOpensTheDepositScreen) {
     menu().OnPlayGameClicked(10);
     ASSERT_TRUE(h.find("**/AddMoneyButton").getComponent<engine::Button>()->press());
     EXPECT_TRUE(h.shown("**/addCashPanel"));
+}
+
+// Before the amount rule has loaded, or after an unusable answer, a tap is decided at once with
+// winnings left out: a free table always starts, a stake the deposit covers starts, and one that
+// only winnings could cover opens the prompt.
+TEST_F(Stakes, ATapBeforeTheAmountRuleLoadedIsDecidedWithoutWinnings) {
+    struct Case {
+        const char* what;
+        const char* ruleAnswer;  // nullptr: the rule has not arrived yet
+        int stake;
+        float unplayed, winning;
+        bool starts;
+    } cases[] = {
+        {"free table, rule not loaded", nullptr, 0, 0, 0, true},
+        {"deposit covers, rule not loaded", nullptr, 10, 100, 0, true},
+        {"only winnings cover, rule not loaded", nullptr, 10, 0, 500, false},
+        {"rule answer not JSON", "<html>portal</html>", 10, 100, 0, true},
+        {"rule answer without the rule", R"({"data":{}})", 0, 0, 0, true},
+        {"rule answer with another value", R"({"data":{"game_play_amount":"2"}})", 10, 100, 0, true},
+    };
+    for (auto& c : cases) {
+        h.prefs.deleteAll();
+        h.http.pending.clear();
+        if (c.ruleAnswer) h.http.reply("api/game-play-amount-logic", c.ruleAnswer);  // else it stays unanswered
+        openMenu();
+        h.frame();
+        EXPECT_EQ(h.prefs.getString("UseWinning"), "") << c.what << ": an unusable answer stores nothing";
+        Wallet::Unplayed_Amount = c.unplayed;
+        Wallet::Winning_Amount = c.winning;
+        GlobalVariables::IsLudoTwoPlayer = true;
+        menu().OnPlayGameClicked(c.stake);
+        EXPECT_EQ(matchRequested(), c.starts) << c.what;
+        EXPECT_EQ(h.shown("**/BetAddCashPanel"), !c.starts) << c.what;
+        h.showDocument({{"root", {{"name", "Empty"}}}}, "empty");
+    }
 }
 
 }  // namespace

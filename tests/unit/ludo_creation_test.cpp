@@ -131,10 +131,22 @@ TEST(LudoCreation, OpponentAvatarByNumberOrDownloadedPicture) {
     }
 }
 
-TEST(LudoCreation, ASecondSeatTwoAnswerAppendsUsersButSeatingReadsTheFirstTwo) {
-    MatchScreen m("time");
-    m.seat(1);
-    m.push("GPL", {{"seat", "2"}, {"type_number", 300}, {"user", m.users(0)}});
-    EXPECT_EQ(m.gm().UserData.size(), 4u);
-    EXPECT_EQ(GlobalVariables::LocalUser, 1);
+// Only the two seats matter: a second seat-two answer or one listing 100 000 users keeps the
+// first two, and seating reads them.
+TEST(LudoCreation, OnlyTheFirstTwoUsersOfSeatTwoAnswersAreKept) {
+    {
+        MatchScreen m("time");
+        m.seat(1);
+        m.push("GPL", {{"seat", "2"}, {"type_number", 300}, {"user", m.users(0)}});
+        EXPECT_EQ(m.gm().UserData.size(), 2u);
+        EXPECT_EQ(GlobalVariables::LocalUser, 1);
+    }
+    {
+        MatchScreen m("time");
+        auto users = m.users(1);
+        for (int i = 0; i < 100000; ++i) users.push_back({{"user_id", "crowd-" + std::to_string(i)}, {"name", "Crowd"}});
+        m.push("GPL", {{"seat", "2"}, {"type_number", 300}, {"user", users}});
+        EXPECT_EQ(m.gm().UserData.size(), 2u);
+        EXPECT_EQ(m.gm().UserData[1].value("user_id", ""), m.users(1)[1].value("user_id", ""));
+    }
 }
