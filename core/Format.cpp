@@ -57,10 +57,16 @@ nlohmann::json parseJson(std::string_view text) { return parseWithin<nlohmann::j
 nlohmann::ordered_json parseOrderedJson(std::string_view text) { return parseWithin<nlohmann::ordered_json>(text); }
 
 std::string logExcerpt(std::string_view text, std::size_t limit) {
-    if (text.size() <= limit) return std::string(text);
-    std::size_t cut = limit;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
-    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+    std::size_t cut = text.size();
+    if (cut > limit) {
+        cut = limit;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    }
+    std::string out(text.substr(0, cut));
+    for (auto& c : out)  // one line stays one line: no forged lines from outside text
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    if (cut < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
 }
 
 std::string jsonText(const nlohmann::json& object, const std::string& key) {

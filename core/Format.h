@@ -21,8 +21,8 @@ nlohmann::json parseJson(std::string_view text);
 nlohmann::ordered_json parseOrderedJson(std::string_view text);
 bool withinJsonDepth(std::string_view text, int maxDepth = kMaxJsonDepth);
 
-// Outside text for a log line: at most `limit` bytes (cut on a character boundary), and when cut,
-// followed by its full size.
+// Outside text for a log line: control characters as "?", at most `limit` bytes (cut on a
+// character boundary), and when cut, followed by its full size.
 std::string logExcerpt(std::string_view text, std::size_t limit = 512);
 
 // The text of a field: a string as is, a number as received (its shortest exact JSON text, never

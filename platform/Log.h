@@ -8,9 +8,8 @@
 namespace platform::log {
 
 // Console (when `console`) plus, when `file` is not empty, an appended file readable by its owner
-// only, rotated at 4 MB into two older files (client.log: client.1.log, client.2.log); every line is
-// flushed. Throws when the file
-// cannot be opened.
+// only, rotated at 4 MB into two older files (client.1.log, client.2.log beside client.log);
+// every line is flushed. Throws when the file cannot be opened.
 void init(const std::string& file = "", bool console = true);
 
 template <typename... Args>

@@ -96,6 +96,7 @@ TEST(Format, LogExcerptsNameTheFullSizeOfWhatTheyCut) {
     std::string rupees;
     for (int i = 0; i < 10; ++i) rupees += "₹";  // three bytes each
     EXPECT_EQ(logExcerpt(rupees, 4), "₹... (30 bytes)") << "never half a character";
+    EXPECT_EQ(logExcerpt("x\n[00:00:00.000] [info] forged\r\t"), "x?[00:00:00.000] [info] forged??");
 }
 
 TEST(Format, RequireFormsThrowWithTheOffendingText) {

@@ -1,0 +1,49 @@
+// The Engine.IO / Socket.IO packet parser: each line of the input is one websocket text frame
+// from the server, after the handshake unless the input brings its own open packet.
+
+#include <string_view>
+
+#include "FuzzInput.h"
+#include "core/Socket.h"
+#include "support/FakeWebSocket.h"
+
+namespace sio = testsupport::sio;
+
+namespace {
+
+nlohmann::json channelScreen() {
+    return {{"root", {{"name", "Canvas"}, {"children", {{{"name", "Channel"}, {"components", {{{"type", "Socket"}}}}}}}}}};
+}
+
+struct Listener {
+    void OnEvent(const nlohmann::json&) {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzing::quietLog();
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    testsupport::Harness h;
+    h.showDocument(channelScreen());
+    h.frame();
+    auto* socket = core::Socket::Instance;
+    Listener listener;
+    for (int e = 0; e <= static_cast<int>(core::SocketEvent::PTS); ++e)
+        socket->AddListener(static_cast<core::SocketEvent>(e), core::SocketHandler::bind<&Listener::OnEvent>(&listener));
+    auto& ws = *h.sockets.last();
+    ws.accept();
+    if (!input.starts_with("0")) {
+        ws.deliver(sio::open());
+        ws.deliver(sio::connectAck());
+    }
+    for (auto frame : fuzzing::lines(input)) {
+        if (!h.sockets.last()) break;
+        h.sockets.last()->deliver(std::string(frame));
+        h.advance(0.05);
+    }
+    socket->SendEvent(core::SocketEvent::GPLS);  // still able to send
+    h.advance(6.0);                               // a dropped connection reconnects
+    h.showDocument({{"root", {{"name", "Empty"}}}}, "empty");
+    return 0;
+}

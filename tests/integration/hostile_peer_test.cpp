@@ -1,0 +1,86 @@
+// A running headless client against a hostile backend and realtime server: bursts of the worst
+// input (deep nesting, wrong types, extreme values, long strings, raw packets, floods, a crowd of
+// 100 000 users, answers that never come) on the menu and in a match. The client stays up and
+// answers an automation expect after each burst; when the server then dies, the screen shows
+// that it is reconnecting.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ChildProcess;
+
+const std::string kClient = TABLORIX_BINARY_DIR "/bin/tablorix-client";
+constexpr int kBursts = 9;  // as many as the fixture sends
+constexpr double kGuard = 90;
+
+struct HostilePeer : ::testing::Test {
+    fs::path dir = testsupport::makeTempDir("tablorix-hostile");
+    ~HostilePeer() override { fs::remove_all(dir); }
+
+    // The client on `screen` ("" for the first one), signed in, with `script`; the peer dies once
+    // its bursts are done. Returns the client's exit status; `transcript` gets both outputs.
+    int run(const std::string& screen, const std::string& script, std::string& transcript) {
+        auto peer = ChildProcess::start({"node", testsupport::sourceDir() + "/tests/fixtures/hostile_peer.js", "--burst-ms", "800"});
+        auto line = peer.readLineMatching(std::regex("^listening \\d+"), 20);
+        if (!line) throw std::runtime_error("hostile peer did not start: " + peer.transcript());
+        std::string port = line->substr(10);
+        auto prefs = (dir / (screen + "prefs.sqlite")).string();
+        auto writer = ChildProcess::start({TABLORIX_BINARY_DIR "/bin/prefs_set", prefs, "User=9876543210", "User_ID=u-me", "Token=t-1"});
+        if (auto st = writer.wait(20); !st || st->code != 0) throw std::runtime_error("prefs_set failed");
+        std::ofstream(dir / "script.txt") << script;
+        std::vector<std::string> argv{kClient, "--headless", "--settings", testsupport::assetsDir() + "/settings.json",
+                                      "--prefs", prefs, "--script", (dir / "script.txt").string()};
+        if (!screen.empty()) argv.insert(argv.end(), {"--screen", screen});
+        auto client = ChildProcess::start(argv, {{"TABLORIX_BASE_URL", "http://127.0.0.1:" + port + "/"},
+                                                 {"TABLORIX_REALTIME_URL", "ws://127.0.0.1:" + port + "/"}});
+        // Both outputs are read as they come, so that neither pipe fills.
+        bool done = false;
+        for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < std::chrono::seconds(60);) {
+            if (!client.readLine(0.02) && client.wait(0)) break;
+            if (done) continue;
+            if (auto l = peer.readLine(0.02); l && *l == "bursts done") {
+                done = true;
+                peer.terminate();  // the server dies mid-screen
+            }
+        }
+        while (client.readLine(1)) {
+        }
+        auto st = client.wait(kGuard);
+        transcript = "--- peer\n" + peer.transcript() + "\n--- client\n" + client.transcript();
+        EXPECT_TRUE(done) << "every burst reached a connected client\n" << transcript;
+        return st ? (st->signal ? 128 + st->signal : st->code) : -1;
+    }
+
+    // An expect after each burst, then the reconnecting indicator once the server is gone.
+    static std::string script(const std::string& readyPath, const std::string& responsive, const std::string& last) {
+        std::string s = "wait-for " + readyPath + " shown 20\n";
+        for (int i = 0; i < kBursts + 1; ++i) s += "wait 0.8\nexpect " + readyPath + " shown\n" + responsive;
+        s += "wait-for **/Reconnecting shown 20\nexpect " + readyPath + " shown\n" + last + "quit\n";
+        return s;
+    }
+};
+
+TEST_F(HostilePeer, TheMenuStaysUpAndResponsive) {
+    std::string transcript;
+    int status = run("", script("**/menuPanel", "press OnWallet_Click\n", "tap **/PlayNow\nwait-for **/modesPanel shown 5\n"), transcript);
+    EXPECT_EQ(status, 0) << transcript;
+}
+
+TEST_F(HostilePeer, TheMatchScreenStaysUpAndResponsive) {
+    std::string transcript;
+    int status = run("Ludo", script("**/timerText", "expect **/LiveUserText shown\n", "expect **/Board shown\n"), transcript);
+    EXPECT_EQ(status, 0) << transcript;
+}
+
+}  // namespace
