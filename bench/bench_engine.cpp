@@ -1,12 +1,14 @@
 // Engine costs: a frame of a busy screen, routines on the clock, realtime dispatch, tweens.
 
 #include <benchmark/benchmark.h>
+#include <spdlog/spdlog.h>
 
 #include "core/Socket.h"
 #include "core/SocketIoClient.h"
 #include "engine/Engine.h"
 #include "engine/ui/Text.h"
 #include "support/Harness.h"
+#include "support/MatchScreen.h"
 #include "support/TestPaths.h"
 
 using namespace engine;
@@ -73,6 +75,21 @@ void BM_TweensRunning(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_TweensRunning)->Arg(100)->Arg(1000);
+
+// A seating answer listing a crowd of users on a loaded match screen: only the two seats are
+// kept, so the cost is the parse of the frame.
+void BM_CrowdedSeatingAnswer(benchmark::State& state) {
+    spdlog::set_level(spdlog::level::off);
+    ludotest::MatchScreen m("time");
+    auto users = m.users(0);
+    for (int i = 0; i < state.range(0); ++i) users.push_back({{"user_id", "crowd-" + std::to_string(i)}, {"name", "Crowd"}});
+    std::string frame = testsupport::sio::event(
+        "res", nlohmann::json{{"en", "GPL"}, {"data", {{"seat", "2"}, {"type_number", 300}, {"user", users}}}}.dump());
+    for (auto _ : state) m.ws().deliver(frame);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    spdlog::set_level(spdlog::level::info);
+}
+BENCHMARK(BM_CrowdedSeatingAnswer)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -190,7 +190,7 @@ engine::Routine Withdrawal::Request(core::FormFields fields, std::string amountT
         addIfAccepted(core::parseJson(res.body), amount);
     }
     if (auto* menu = lobby::MenuManager::instance)
-        menu->FirebaseAnalytics_Events("withdrawal", "withdrawal_click", static_cast<int>(amount));
+        menu->FirebaseAnalytics_Events("withdrawal", "withdrawal_click", core::saturatedInt(static_cast<double>(amount)));
 }
 
 void Withdrawal::msgChecker(const std::string& data, std::int64_t Amount) {
