@@ -72,6 +72,19 @@ std::string seedAnswer(const std::string& path) {
 
 const std::vector<std::string>& seededPaths() { return seeds().paths; }
 
+void openSignedInMenu(testsupport::Harness& h) {
+    h.prefs.setString("User", "9876543210");
+    h.prefs.setString("User_ID", "u-me");
+    h.prefs.setString("Token", "tok-1");
+    h.show("login");
+    h.frame();
+    auto& ws = *h.sockets.last();
+    ws.accept();
+    ws.deliver(testsupport::sio::open());
+    ws.deliver(testsupport::sio::connectAck());
+    h.frame();
+}
+
 void quietLog() {
     static bool done = false;
     if (done) return;

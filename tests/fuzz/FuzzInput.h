@@ -23,6 +23,8 @@ void playRealtime(testsupport::Harness& h, std::string_view text);
 std::string seedAnswer(const std::string& path);
 // Every REST path with a seed answer.
 const std::vector<std::string>& seededPaths();
+// A stored user "u-me" goes from the login screen to the menu, with the channel connected.
+void openSignedInMenu(testsupport::Harness& h);
 // Quiet logs: a fuzzer runs millions of inputs.
 void quietLog();
 

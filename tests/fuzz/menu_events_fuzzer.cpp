@@ -8,26 +8,14 @@
 #include "account/ProfileHandler.h"
 #include "engine/ui/InputField.h"
 #include "lobby/MenuManager.h"
-#include "support/FakeWebSocket.h"
 #include "wallet/Wallet.h"
-
-namespace sio = testsupport::sio;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::quietLog();
     std::string_view input(reinterpret_cast<const char*>(data), size);
     testsupport::Harness h;
     for (auto& path : fuzzing::seededPaths()) h.http.reply(path, fuzzing::seedAnswer(path));
-    h.prefs.setString("User", "9876543210");
-    h.prefs.setString("User_ID", "u-me");
-    h.prefs.setString("Token", "tok-1");
-    h.show("login");
-    h.frame();
-    auto& ws = *h.sockets.last();
-    ws.accept();
-    ws.deliver(sio::open());
-    ws.deliver(sio::connectAck());
-    h.frame();
+    fuzzing::openSignedInMenu(h);
     h.find("**/walletPanel").setActive(true);
     h.find("**/ProfilePanel").setActive(true);
     h.advance(3.0);  // every delayed registration has happened

@@ -14,9 +14,6 @@
 #include "lobby/BetScript.h"
 #include "lobby/MenuManager.h"
 #include "ludo/GameManager.h"
-#include "support/FakeWebSocket.h"
-
-namespace sio = testsupport::sio;
 
 namespace {
 
@@ -36,16 +33,7 @@ void signIn(testsupport::Harness& h) {
 }
 
 void useMenu(testsupport::Harness& h) {
-    h.prefs.setString("User", "9876543210");
-    h.prefs.setString("User_ID", "u-me");
-    h.prefs.setString("Token", "tok-1");
-    h.show("login");
-    h.frame();
-    auto& ws = *h.sockets.last();
-    ws.accept();
-    ws.deliver(sio::open());
-    ws.deliver(sio::connectAck());
-    h.frame();
+    fuzzing::openSignedInMenu(h);
     h.find("**/modesPanel").setActive(true);
     h.find("**/Ludo2Player").getComponent<engine::Button>()->press();
     h.find("**/walletPanel").setActive(true);
