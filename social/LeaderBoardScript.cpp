@@ -36,7 +36,7 @@ void LeaderBoardScript::OnDisable() {
 engine::Routine LeaderBoardScript::LastWithdrawals() {
     auto res = co_await core::Backend::get(core::endpoints::GetLastWithdrawal);  // a failure shows its toast
     if (!res.ok) co_return;
-    auto body = nlohmann::json::parse(res.body, nullptr, false);
+    auto body = core::parseJson(res.body);
     const auto& list = core::jsonData(body);
     if (!list.is_array()) co_return;
     for (auto& entry : list) addRow(entry);

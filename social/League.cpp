@@ -38,7 +38,7 @@ std::optional<Leagueinfo> fromJson(const nlohmann::json& j) {
 }  // namespace
 
 std::optional<Leagueinfo> readLeague(const std::string& text) {
-    return fromJson(nlohmann::json::parse(text, nullptr, false));
+    return fromJson(core::parseJson(text));
 }
 
 void League::applyParams() { sets = params().value("sets", sets); }
@@ -58,13 +58,13 @@ engine::Routine League::Load() {
 
     auto checkRequest = platform::HttpRequest::form(leagueUrl(kLeagueCheck), {{"userId", core::prefs().getString("User")}});
     auto check = co_await core::Backend::send(kLeagueCheck, std::move(checkRequest));
-    platform::log::error("{}", check.body);
+    platform::log::error("{}", core::logExcerpt(check.body));
     // An empty answer, a failed check or an answer that is no league: none joined.
     info = check.ok && !check.body.empty() ? readLeague(check.body) : std::nullopt;
 
     auto all = co_await core::Backend::send(kLeagues, platform::HttpRequest::get(leagueUrl(kLeagues)));
     if (!all.ok) co_return;
-    auto body = nlohmann::json::parse(all.body, nullptr, false);
+    auto body = core::parseJson(all.body);
     if (!body.is_object() || !body.contains("response_data") || !body["response_data"].is_array()) co_return;
     for (auto& entry : body["response_data"]) {
         auto l = fromJson(entry);
