@@ -28,10 +28,15 @@ async function main() {
     write('rest_answers', 'api-register-verify-wrong', 'api/register-verify\n' +
       (await server.api('api/register-verify', { form: { otp: '000000', deviceId: 'seed' }, token })).text);
     for (const p of ['api/game-play-setting-time', 'api/ludo-table', 'api/game-play-amount-logic', 'api/top-10',
-      'api/wallet', 'api/add-cash-button-display', 'api/force-update']) {
+      'api/wallet', 'api/add-cash-button-display', 'api/force-update', 'api/get-last-withdrawal']) {
       const res = await server.api(p, { token });
       write('rest_answers', p.replace(/\//g, '-'), `${p}\n${res.text}`);
     }
+
+    // The league server's answers, named "league:" + path.
+    write('rest_answers', 'league-leagueCheck', 'league:leagueCheck\n' +
+      (await server.api('league/leagueCheck', { form: { userId: '9876500001' } })).text);
+    write('rest_answers', 'league-league', `league:league\n${(await server.api('league/league')).text}`);
 
     // The menu: the join handshake, profile answers, an edit and its refusal, the live count.
     const user = await signIn(server.api, '9876500002');

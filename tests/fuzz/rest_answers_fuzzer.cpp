@@ -1,7 +1,7 @@
 // Every REST answer handler: the input's first line names the endpoint, the rest is its body.
 // The other endpoints give the devserver's seed answers. Sign-in answers go to the login
-// screen; the menu's answers go to a signed-in menu whose panels are shown and whose stake rows
-// and top-player cards are then tapped.
+// screen; the menu's answers go to a signed-in menu whose panels are shown, whose stake rows
+// and top-player cards are then tapped, and whose leaderboard and leagues are opened.
 
 #include <string>
 #include <string_view>
@@ -9,6 +9,7 @@
 #include "FuzzInput.h"
 #include "account/LoadUserData.h"
 #include "account/LoginHandler.h"
+#include "core/GlobalVariables.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "lobby/BetScript.h"
@@ -45,6 +46,16 @@ void useMenu(testsupport::Harness& h) {
     for (auto& row : h.find("**/TopUserContant").children())
         if (auto* avatar = row->child(0)) account::LoadUserData::instance->OnProfileClick(*avatar);
     h.advance(1.0);
+    h.find("**/LeaderBoardButton").getComponent<engine::Button>()->press();
+    h.advance(1.0);
+    h.find("**/LeaguesButton").getComponent<engine::Button>()->press();
+    h.advance(1.0);
+}
+
+// The fake's path of a seed name: the league server's answers are named "league:" + path.
+std::string fakePath(const std::string& name) {
+    if (!name.starts_with("league:")) return name;
+    return core::GlobalVariables::settings().leagueUrl + name.substr(7);
 }
 
 }  // namespace
@@ -64,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     testsupport::Harness h;
     ludo::GameManager::openScreen = [](const std::string&) {};
-    for (auto& p : paths) h.http.reply(p, fuzzing::seedAnswer(p));
-    h.http.reply(path, body, size % 7 == 0 ? 500 : 200);
+    for (auto& p : paths) h.http.reply(fakePath(p), fuzzing::seedAnswer(p));
+    h.http.reply(fakePath(path), body, size % 7 == 0 ? 500 : 200);
     if (path == "api/register" || path == "api/register-verify") signIn(h);
     else useMenu(h);
     h.showDocument({{"root", {{"name", "Empty"}}}}, "empty");
