@@ -18,7 +18,7 @@ using core::GlobalVariables;
 
 engine::Routine devMatch(std::string ruleset) {
     co_await engine::until([] { return core::Socket::Instance && core::Socket::Instance->Connected(); });
-    core::Socket::Instance->SendEvent(core::SocketEvent::JOIN_USER, {{"user_id", core::prefs().getString("User_ID")}});
+    core::Socket::Instance->SendJoinUser();
     auto res = co_await core::Backend::get(core::endpoints::GamePlaySettingTime);
     if (res.ok) {
         auto body = core::parseJson(res.body);

@@ -415,12 +415,17 @@ void GameManager::OnTurnSucess(const json& res) {
     if (GlobalVariables::GameType == "dice" && IsPlayerTurn)
         MovesText->text = "Moves\n" + std::to_string(TotalMoves - core::requireInt(jsonText(turn, "turn_count"), "turn_count"));
     isAbletoKill = jsonText(turn, "kill") == "1";
-    if (!tokenNumber(jsonText(turn, "currentToken"))) return;
+    auto n = tokenNumber(jsonText(turn, "currentToken"));
+    if (!n) return;
+    if (jsonText(turn, "turn") == std::to_string(GlobalVariables::LocalUser)) {
+        auto& own = GlobalVariables::LocalUser == 0 ? SecondPlayer : FirstPlayer;
+        if (*n >= 1 && *n <= static_cast<int>(own.size())) own[static_cast<std::size_t>(*n - 1)]->OnMoveAnswered();
+    }
     if (!AbleToMovePlayer) return;
     showScores(turn);
     moveOpponentToken(turn);
-    if (!core::MatchJournal::enabled()) return;
-    serverBoard_ = turn.contains("board") ? turn["board"] : json();
+    if (!turn.contains("board")) return;
+    serverBoard_ = turn["board"];
     if (!journalling_) StartCoroutine(journalPositions());
 }
 
@@ -430,7 +435,8 @@ std::vector<PlayerController*> GameManager::allTokens() const {
     return all;
 }
 
-// Once every walk of the latest move has ended: each token's point here beside the server's.
+// Once every walk of the latest move has ended: each token's point here beside the server's,
+// in the journal; where they differ the server's board is taken.
 engine::Routine GameManager::journalPositions() {
     journalling_ = true;
     co_await engine::until([this] {
@@ -454,6 +460,9 @@ engine::Routine GameManager::journalPositions() {
         tokens.push_back(std::move(entry));
     }
     core::MatchJournal::write("positions", {{"agree", agree}, {"tokens", std::move(tokens)}});
+    if (agree) co_return;
+    platform::log::warn("board differs from the server's after a move; taking the server's");
+    placeTokens(serverBoard_);
 }
 
 void GameManager::showScores(const json& turn) {
@@ -472,6 +481,11 @@ void GameManager::moveOpponentToken(const json& turn) {
     auto& set = opponentSeat == "1" ? FirstPlayer : SecondPlayer;
     if (n < 1 || n > static_cast<int>(set.size())) return;
     PlayerController* token = set[static_cast<std::size_t>(n - 1)];
+    // The walk starts where the server says the token stood, and walks the server's roll.
+    std::string from = jsonText(turn, "position");
+    if (!from.empty() && from != token->positionId() && !token->isBusy())
+        if (auto progress = token->progressOf(from)) token->placeAt(*progress);
+    if (auto dice = core::parseInt(jsonText(turn, "dice")); dice && *dice >= 1 && *dice <= 6) DiceCount = *dice;
     token->OnPlayerTouch(n - 1, token->PlayerCurrntPosition);
 }
 

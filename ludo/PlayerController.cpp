@@ -86,6 +86,9 @@ void PlayerController::OnPlayerTouch(int index, const std::string& /*PathName*/)
             position = at == std::string::npos ? 0 : core::parseInt(PlayerCurrntPosition.substr(at + 5)).value_or(0);
         }
         // Flags first: a move of no steps ends inside the call and clears them again.
+        // The capture flag of an earlier answer says nothing about this move.
+        gm->isAbletoKill = false;
+        answered_ = false;
         gm->isMoving = true;
         isPlayerMoving = true;
         OnTurnStart(index + 1, position);
@@ -140,7 +143,19 @@ engine::Routine PlayerController::DelayMove() {
     isPlayerMoving = false;
     steps->player.push_back(this);
     steps->arrangeTokens();
-    if (!steps->isCanNotKillPoint) CheckForKillPlayer(*steps);
+    if (steps->isCanNotKillPoint) co_return;
+    // A slow network: the walk can end before the server's answer says whether it captured.
+    if (!answered_) {
+        captureCheckPending_ = steps;
+        co_return;
+    }
+    CheckForKillPlayer(*steps);
+}
+
+void PlayerController::OnMoveAnswered() {
+    answered_ = true;
+    auto* point = std::exchange(captureCheckPending_, nullptr);
+    if (point && point == steps) CheckForKillPlayer(*point);
 }
 
 void PlayerController::MoveOneStep(PathController& point) {
@@ -216,6 +231,8 @@ void PlayerController::placeAt(int progress) {
     StopAllCoroutines();
     isPlayerMoving = false;
     returningHome_ = false;
+    answered_ = true;
+    captureCheckPending_ = nullptr;
     auto length = _path->playerPath.size();
     if (steps) {
         steps->remove(this);

@@ -56,8 +56,10 @@ public:
     std::string positionId() const;
     // The progress of the point the server names `id` on this token's path; nullopt if none.
     std::optional<int> progressOf(const std::string& id) const;
-    // Walking, or walking home after a capture.
-    bool isBusy() const { return isPlayerMoving || returningHome_; }
+    // Walking, walking home after a capture, or a local move waiting for its answer's capture flag.
+    bool isBusy() const { return isPlayerMoving || returningHome_ || captureCheckPending_; }
+    // The server has answered this token's local move (isAbletoKill holds its flag now).
+    void OnMoveAnswered();
 
     int tokenNumber() const { return static_cast<int>(element().childIndex()) + 1; }
     // Stepped onto the final home point; a finished token takes no more taps.
@@ -81,6 +83,8 @@ private:
     bool finished_ = false;
     bool placed_ = false;
     bool returningHome_ = false;
+    bool answered_ = true;                          // the answer to the latest local move has arrived
+    PathController* captureCheckPending_ = nullptr;  // where the walk ended before that answer
 };
 
 }  // namespace ludo

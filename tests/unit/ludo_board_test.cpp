@@ -33,6 +33,11 @@ struct Board : MatchScreen {
         h.advance(dice * 0.25 + 0.2);
     }
     engine::Vec3 pointPos(ludo::PathController* p) { return p->element().position; }
+    // The server's acceptance of the local move of `token`.
+    static json answer(const std::string& token, int kill) {
+        return {{"msg", "Turn Success!"}, {"data", {{"currentToken", token}, {"turn", std::to_string(core::GlobalVariables::LocalUser)},
+                                                   {"turn_count", 1}, {"kill", kill}, {"score", 2}, {"opponentScore", 0}}}};
+    }
 };
 
 }  // namespace
@@ -201,10 +206,10 @@ TEST(LudoBoard, AReportedCaptureSendsEveryOpponentTokenOnThePointHome) {
     b.opponentMoves(2, 28);
     ASSERT_EQ(b.opponent(1).steps->element().name(), "2");
     EXPECT_EQ(b.opponent(1).PlayerCurrntPosition, "2");
-    b.gm().isAbletoKill = true;  // the TURN answer reported the capture
     b.local(1).moveCounter = 0;
     b.mayMove(2);
     b.local(1).OnMouseDown();
+    b.push("TURN", b.answer("r-1", 1));  // the server reports the capture while the token walks
     b.h.advance(0.5);
     auto* point = b.local(1).steps;
     ASSERT_EQ(point->element().name(), "2");
@@ -227,11 +232,40 @@ TEST(LudoBoard, NoCaptureWithoutTheServersFlagOrOnASafePoint) {
         SCOPED_TRACE(safePoint);
         Board b(0);
         b.opponentMoves(1, safePoint ? 27 : 28);  // "1" (safe) or "2"
-        b.gm().isAbletoKill = safePoint;
         b.mayMove(safePoint ? 1 : 2);
         b.local(1).OnMouseDown();
+        b.push("TURN", b.answer("r-1", safePoint ? 1 : 0));
         b.h.advance(3.0);
         EXPECT_EQ(b.opponent(1).moveCounter, safePoint ? 27 : 28);
         EXPECT_EQ(b.local(1).steps, b.opponent(1).steps);
     }
+}
+
+TEST(LudoBoard, ALocalMoveTakesItsCaptureFromItsOwnAnswerEvenWhenItComesAfterTheWalk) {
+    // The previous answer reported a capture; this move's own answer comes after its walk.
+    for (int kill : {1, 0}) {
+        SCOPED_TRACE(kill);
+        Board b(0);
+        b.opponentMoves(1, 28);  // seat 1's token stands on "2"
+        b.gm().isAbletoKill = true;
+        b.mayMove(2);
+        b.local(1).OnMouseDown();
+        b.h.advance(1.0);
+        EXPECT_EQ(b.opponent(1).moveCounter, 28) << "no capture before the server says so";
+        b.push("TURN", b.answer("r-1", kill));
+        b.h.advance(2.5);
+        EXPECT_EQ(b.opponent(1).steps == b.opponent(1).basPos, kill == 1);
+    }
+}
+
+TEST(LudoBoard, AnOpponentsMoveStartsWhereTheServerSaysTheTokenStood) {
+    Board b(0);
+    auto answer = Board::answer("y-1", 0);
+    answer["data"]["turn"] = "1";
+    answer["data"]["position"] = "29";  // the client had missed an earlier move of this token
+    answer["data"]["dice"] = 4;
+    b.gm().DiceCount = 6;
+    b.push("TURN", answer);
+    b.h.advance(1.5);
+    EXPECT_EQ(b.opponent(1).positionId(), "33");
 }
