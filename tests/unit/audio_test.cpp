@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "engine/Layout.h"
+#include "ludo/DiceController.h"
+#include "ludo/PlayerController.h"
 #include "support/Harness.h"
+#include "support/TestPaths.h"
 #include "ui/AudioManager.h"
 
 using testsupport::Harness;
@@ -65,3 +73,23 @@ TEST_F(Sounds, OneManagerLivesAcrossScreens) {
 }
 
 }  // namespace
+
+TEST(AppSounds, EverySoundTheMatchPlaysHasAnEntryWithAClipInTheApp) {
+    namespace fs = std::filesystem;
+    auto login = engine::readJsonFile((fs::path(testsupport::assetsDir()) / "layouts" / "login.json").string());
+    std::map<std::string, std::string> clips;
+    std::function<void(const nlohmann::json&)> collect = [&](const nlohmann::json& node) {
+        for (auto& c : node.value("components", nlohmann::json::array()))
+            if (c.value("type", "") == "AudioManager")
+                for (auto& s : c["sounds"]) clips.emplace(s["name"].get<std::string>(), s["clip"].get<std::string>());
+        for (auto& child : node.value("children", nlohmann::json::array())) collect(child);
+    };
+    collect(login["root"]);
+    ludo::PlayerController token;
+    ludo::DiceController dice;
+    for (const std::string& name : {token.StepSound, token.HomeSound, token.DieSound, dice.rollSound, std::string("player_turn")}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(clips.count(name));
+        EXPECT_TRUE(fs::exists(fs::path(testsupport::assetsDir()) / clips[name]));
+    }
+}
