@@ -184,6 +184,13 @@ bool ClientApp::pumpEvents() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_WINDOWEVENT) {
+            switch (ev.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST: engine_->stage.applicationPause(true); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED: engine_->stage.applicationPause(false); break;
+                default: break;
+            }
             exposed_ = true;
             engine::Display::width = surface_->width();
             engine::Display::height = surface_->height();

@@ -172,6 +172,24 @@ void Stage::update(float dt) {
     for (auto* r : roots()) updateTree(*r, dt);
 }
 
+void Stage::applicationPause(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    for (auto* r : roots()) pauseTree(*r, paused);
+}
+
+void Stage::pauseTree(Element& e, bool paused) {
+    if (e.pendingDestroy()) return;
+    for (std::size_t i = 0; i < e.components().size(); ++i) {
+        try {
+            e.components()[i]->OnApplicationPause(paused);
+        } catch (const std::exception& err) {
+            platform::log::error("{} stopped: {}", e.components()[i]->describe(), err.what());
+        }
+    }
+    for (std::size_t i = 0; i < e.children().size(); ++i) pauseTree(*e.children()[i], paused);
+}
+
 void Stage::endOfFrame() {
     for (auto& weak : Element::takePendingDestroys()) {
         Element* e = weak.get();

@@ -52,10 +52,16 @@ public:
 
     void update(float dt);
     void endOfFrame();
+    // The app went to the background (window minimised, focus lost) or came back: every
+    // component hears OnApplicationPause once per change, inactive ones included.
+    void applicationPause(bool paused);
+    bool paused() const { return paused_; }
     bool screenSwitchPending() const { return pending_.has_value(); }
 
 private:
     void updateTree(Element& e, float dt);
+    void pauseTree(Element& e, bool paused);
+    bool paused_ = false;
     void expandIncludes(nlohmann::json& node, nlohmann::json& prefabs, const std::string& source, int depth) const;
     const ComponentRegistry& registry_;
     LayoutBuilder builder_;

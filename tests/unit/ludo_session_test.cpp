@@ -234,3 +234,23 @@ TEST(LudoSession, LeavingSendsLeftTableAtOnceAndOpensTheMenuOneSecondLater) {
     EXPECT_EQ(opened, (std::vector<std::string>{"menu", "menu"}));
     ludo::GameManager::openScreen = ludo::GameManager::defaultOpenScreen;
 }
+
+TEST(LudoSession, TheAppGoingToTheBackgroundPausesTheClockOncePerChange) {
+    MatchScreen m("time");
+    m.seat(0);
+    auto t = ludo::GameManager::UtcClock::now();
+    ludo::GameManager::utcNow = [&] { return t; };
+    int before = m.gm().TimeLeft;
+    auto& stage = m.h.engine.stage;
+    stage.applicationPause(true);  // minimised
+    t += std::chrono::seconds(20);
+    stage.applicationPause(true);  // and the focus lost: the same pause
+    m.h.advance(2.0);
+    EXPECT_EQ(m.gm().TimeLeft, before);
+    t += std::chrono::seconds(10);
+    stage.applicationPause(false);
+    EXPECT_EQ(m.gm().TimeLeft, before - 30);
+    stage.applicationPause(false);
+    EXPECT_EQ(m.gm().TimeLeft, before - 30);
+    ludo::GameManager::utcNow = [] { return ludo::GameManager::UtcClock::now(); };
+}
