@@ -1,0 +1,122 @@
+// Our realtime channel beside the official socket.io client, against one socket.io 4.8
+// server in one run: request round trip p50/p99 and the client CPU (user and kernel apart) per
+// pushed event, with our figures as ratios to the JS client's.
+// usage: bench_realtime_vs_js [ROUND_TRIPS] [BURST]
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <spdlog/spdlog.h>
+
+#include "core/Socket.h"
+#include "support/ChildProcess.h"
+#include "support/RealClient.h"
+#include "support/TestPaths.h"
+
+using namespace core;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Counter {
+    int n = 0;
+    void OnEvent(const nlohmann::json&) { ++n; }
+};
+
+struct Figures {
+    double p50 = 0, p99 = 0, user = 0, kernel = 0;  // µs; CPU per pushed event
+};
+
+double micros(const timeval& t) { return t.tv_sec * 1e6 + t.tv_usec; }
+
+double quantile(std::vector<double> v, double q) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+}
+
+// Like the app's main loop: every ready handler, then a frame.
+bool pump(testsupport::RealClient& c, const std::function<bool()>& done, double maxSeconds) {
+    auto start = Clock::now();
+    auto last = start;
+    while (!done()) {
+        auto now = Clock::now();
+        if (std::chrono::duration<double>(now - start).count() > maxSeconds) return false;
+        c.io.restart();
+        c.io.run_one_for(std::chrono::milliseconds(5));
+        c.io.poll();
+        c.engine->frameNanos(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - last).count());
+        last = Clock::now();
+    }
+    return true;
+}
+
+Figures ours(int port, int roundTrips, int burst) {
+    testsupport::RealClient client("ws://127.0.0.1:" + std::to_string(port) + "/");
+    client.showChannel();
+    if (!pump(client, [] { return Socket::Instance && Socket::Instance->Connected(); }, 20)) throw std::runtime_error("no connection");
+    Counter rolls, turns;
+    Socket::Instance->AddListener(SocketEvent::ROLL_DICE, SocketHandler::bind<&Counter::OnEvent>(&rolls));
+    Socket::Instance->AddListener(SocketEvent::TURN, SocketHandler::bind<&Counter::OnEvent>(&turns));
+    std::vector<double> rtts;
+    for (int i = 0; i < roundTrips; ++i) {
+        auto t0 = Clock::now();
+        Socket::Instance->SendEvent(SocketEvent::ROLL_DICE);
+        if (!pump(client, [&] { return rolls.n > i; }, 10)) throw std::runtime_error("no answer");
+        rtts.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    }
+    rtts.erase(rtts.begin(), rtts.begin() + roundTrips / 10);  // warm-up
+    nlohmann::json turn = {{"en", "TURN"}, {"data", {{"msg", "Turn Success!"}, {"data", {{"currentToken", "r-1"}, {"score", 3}}}}}};
+    rusage r0{}, r1{};
+    getrusage(RUSAGE_SELF, &r0);
+    Socket::Instance->SendEvent(SocketEvent::GPLS, {{"push", {turn}}, {"repeat", burst}});
+    if (!pump(client, [&] { return turns.n >= burst; }, 60)) throw std::runtime_error("burst lost");
+    getrusage(RUSAGE_SELF, &r1);
+    return {quantile(rtts, 0.5), quantile(rtts, 0.99), (micros(r1.ru_utime) - micros(r0.ru_utime)) / burst,
+            (micros(r1.ru_stime) - micros(r0.ru_stime)) / burst};
+}
+
+Figures theirs(int port, int roundTrips, int burst) {
+    auto p = testsupport::ChildProcess::start({"node", testsupport::sourceDir() + "/bench/js_client.js", std::to_string(port),
+                                               std::to_string(roundTrips), std::to_string(burst)});
+    auto line = p.readLineMatching(std::regex("^\\{"), 120);
+    if (!line) throw std::runtime_error("the JS client printed no figures");
+    auto j = nlohmann::json::parse(*line);
+    return {j["p50_us"], j["p99_us"], j["user_us_per_event"], j["kernel_us_per_event"]};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> numbers;
+    for (int i = 1; i < argc; ++i)
+        if (std::isdigit(static_cast<unsigned char>(argv[i][0]))) numbers.push_back(std::stoi(argv[i]));
+    int roundTrips = numbers.size() > 0 ? numbers[0] : 2000;
+    int burst = numbers.size() > 1 ? numbers[1] : 20000;
+    spdlog::set_level(spdlog::level::warn);  // the "req -->>" lines would dominate
+    auto server = testsupport::ChildProcess::start(
+        {"node", testsupport::sourceDir() + "/tests/fixtures/socketio_server.js", "--port", "0", "--quiet"});
+    auto line = server.readLineMatching(std::regex("^listening \\d+"), 20);
+    if (!line) return 1;
+    int port = std::stoi(line->substr(10));
+    Figures js = theirs(port, roundTrips, burst);
+    Figures us = ours(port, roundTrips, burst);
+    auto row = [](const char* what, double a, double b, const char* goal) {
+        std::printf("%-26s %10.1f %10.1f %8.2f   %s\n", what, a, b, b > 0 ? a / b : 0.0, goal);
+    };
+    std::printf("%d round trips, %d pushed TURN events; microseconds\n", roundTrips, burst);
+    std::printf("%-26s %10s %10s %8s   %s\n", "", "ours", "JS", "ours/JS", "goal");
+    row("round trip p50", us.p50, js.p50, "within 20 us of JS");
+    row("round trip p99", us.p99, js.p99, "");
+    row("user CPU per event", us.user, js.user, "<= 0.10");
+    row("kernel CPU per event", us.kernel, js.kernel, "<= 1.00");
+    std::printf("p50 difference: %+.1f us\n", us.p50 - js.p50);
+    return 0;
+}
