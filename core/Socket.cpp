@@ -85,7 +85,7 @@ void Socket::SendEvent(SocketEvent eventName, const nlohmann::ordered_json& data
     auto env = envelope(eventName, data);
     auto text = env.dump();
     platform::log::info("req -->> {}", logExcerpt(text));
-    if (MatchJournal::records(eventName)) MatchJournal::write("sent", {{"event", env}});
+    if (MatchJournal::enabled() && MatchJournal::records(eventName)) MatchJournal::write("sent", {{"event", env}});
     // The connection carries the token it was opened with; a new sign-in needs a new one.
     if (client_ && client_->tokenInUse() != prefs().getString("Token")) client_->reconnectNow();
     if (!client_) return;
@@ -145,7 +145,7 @@ void Socket::OnSocketResponse(const nlohmann::json& envelope) {
     }
     auto e = eventFromName(en);
     if (!e) return;
-    if (MatchJournal::records(*e)) MatchJournal::write("received", {{"event", envelope}});
+    if (MatchJournal::enabled() && MatchJournal::records(*e)) MatchJournal::write("received", {{"event", envelope}});
     dispatch(*e, envelope);
 }
 

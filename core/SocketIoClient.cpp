@@ -88,11 +88,11 @@ void SocketIoClient::send(const std::string& text) {
 void SocketIoClient::handleText(const std::string& text) {
     if (text.empty()) return;
     lastHeard_ = clock().now();
-    std::string rest = text.substr(1);
+    std::string_view rest = std::string_view(text).substr(1);
     switch (text[0]) {
-        case '0': handleOpenPacket(rest); break;
+        case '0': handleOpenPacket(std::string(rest)); break;
         case '1': transportEnded("transport close"); break;
-        case '2': send("3" + rest); break;
+        case '2': send("3" + std::string(rest)); break;
         case '3': break;
         case '4': handleSocketPacket(rest); break;
         default: break;
@@ -114,9 +114,9 @@ void SocketIoClient::handleOpenPacket(const std::string& payload) {
     send("40" + nlohmann::json{{"token", tokenInUse_}}.dump());
 }
 
-void SocketIoClient::handleSocketPacket(const std::string& payload) {
+void SocketIoClient::handleSocketPacket(std::string_view payload) {
     if (payload.empty()) return;
-    std::string body = payload.substr(1);
+    std::string_view body = payload.substr(1);
     if (body.starts_with("/")) {  // a namespace other than the main one: not ours
         return;
     }
@@ -129,16 +129,16 @@ void SocketIoClient::handleSocketPacket(const std::string& payload) {
             break;
         }
         case '1': transportEnded("io server disconnect"); break;
-        case '2': handleEvent(std::move(body)); break;
+        case '2': handleEvent(body); break;
         case '4':
-            if (onError) onError("connect refused: " + body);
+            if (onError) onError("connect refused: " + std::string(body));
             transportEnded("connect refused");
             break;
         default: break;
     }
 }
 
-void SocketIoClient::handleEvent(std::string body) {
+void SocketIoClient::handleEvent(std::string_view body) {
     std::size_t i = 0;
     while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) ++i;  // acknowledgement id
     auto j = parseJson(std::string_view(body).substr(i));

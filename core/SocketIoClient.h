@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/WebSocket.h"
@@ -52,8 +53,8 @@ private:
     void startAttempt();
     void handleText(const std::string& text);
     void handleOpenPacket(const std::string& payload);
-    void handleSocketPacket(const std::string& payload);
-    void handleEvent(std::string body);
+    void handleSocketPacket(std::string_view payload);
+    void handleEvent(std::string_view body);
     void transportEnded(const std::string& reason);
     void scheduleReconnect();
     void checkAlive();

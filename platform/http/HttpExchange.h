@@ -88,6 +88,9 @@ private:
     void onConnect(boost::system::error_code ec) {
         if (finished_) return;
         if (ec) return fail("cannot connect to " + url_.hostHeader() + ": " + ec.message());
+        // A request goes out at once instead of waiting for the previous segment's ack.
+        boost::system::error_code ignored;
+        boost::beast::get_lowest_layer(stream_).socket().set_option(boost::asio::ip::tcp::no_delay(true), ignored);
         if constexpr (kTls) {
             auto self = this->shared_from_this();
             stream_.async_handshake(boost::asio::ssl::stream_base::client,

@@ -94,6 +94,9 @@ private:
     void onConnect(ErrorCode ec) {
         if (stopped()) return;
         if (ec) return end("cannot connect to " + url_.hostHeader() + ": " + ec.message());
+        // Each frame goes out at once instead of waiting for the previous segment's ack.
+        ErrorCode ignored;
+        boost::beast::get_lowest_layer(*ws_).socket().set_option(boost::asio::ip::tcp::no_delay(true), ignored);
         if constexpr (kTls) {
             auto self = this->shared_from_this();
             ws_->next_layer().async_handshake(boost::asio::ssl::stream_base::client,
