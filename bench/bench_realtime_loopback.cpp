@@ -11,6 +11,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "RealtimeBench.h"
 #include "core/Socket.h"
 #include "support/ChildProcess.h"
 #include "support/RealClient.h"
@@ -26,29 +27,16 @@ struct Counter {
     void OnEvent(const nlohmann::json&) { ++n; }
 };
 
-testsupport::ChildProcess startServer(int& port, int fixedPort = 0) {
-    auto p = testsupport::ChildProcess::start({"node", testsupport::sourceDir() + "/tests/fixtures/socketio_server.js",
-                                               "--port", std::to_string(fixedPort), "--quiet"});
-    auto line = p.readLineMatching(std::regex("^listening \\d+"), 20);
-    if (!line) throw std::runtime_error("fixture did not start");
-    port = std::stoi(line->substr(10));
-    return p;
-}
-
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Numbers only; options meant for the other benchmarks of `./run bench` are skipped.
-    std::vector<int> numbers;
-    for (int i = 1; i < argc; ++i)
-        if (std::isdigit(static_cast<unsigned char>(argv[i][0]))) numbers.push_back(std::stoi(argv[i]));
-    int roundTrips = numbers.size() > 0 ? numbers[0] : 2000;
-    int burst = numbers.size() > 1 ? numbers[1] : 20000;
+    bench::RealtimeArgs args(argc, argv);
+    const int roundTrips = args.roundTrips, burst = args.burst;
     spdlog::set_level(spdlog::level::warn);  // the "req -->>" lines would dominate
     int port = 0;
-    auto server = startServer(port);
+    auto server = bench::startSocketIoServer(port);
     testsupport::RealClient client("ws://127.0.0.1:" + std::to_string(port) + "/");
     client.showChannel();
     auto connected = [] { return Socket::Instance && Socket::Instance->Connected(); };
@@ -67,8 +55,7 @@ int main(int argc, char** argv) {
 
     Counter turns;
     Socket::Instance->AddListener(SocketEvent::TURN, SocketHandler::bind<&Counter::OnEvent>(&turns));
-    nlohmann::json turn = {{"en", "TURN"}, {"data", {{"msg", "Turn Success!"}, {"data", {{"currentToken", "r-1"}, {"score", 3}}}}}};
-    Socket::Instance->SendEvent(SocketEvent::GPLS, {{"push", {turn}}, {"repeat", burst}});
+    Socket::Instance->SendEvent(SocketEvent::GPLS, {{"push", {bench::pushedTurn()}}, {"repeat", burst}});
     auto t2 = Clock::now();
     if (!client.runUntil([&] { return turns.n >= burst; }, 60)) return 1;
     auto t3 = Clock::now();
@@ -77,7 +64,7 @@ int main(int argc, char** argv) {
     server.kill9();
     if (!client.runUntil([&] { return !connected(); }, 10)) return 1;
     auto t4 = Clock::now();
-    auto again = startServer(port, port);
+    auto again = bench::startSocketIoServer(port, port);
     auto t5 = Clock::now();
     if (!client.runUntil(connected, 30)) return 1;
     auto t6 = Clock::now();

@@ -16,6 +16,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "RealtimeBench.h"
 #include "core/Socket.h"
 #include "support/ChildProcess.h"
 #include "support/RealClient.h"
@@ -73,10 +74,9 @@ Figures ours(int port, int roundTrips, int burst) {
         rtts.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     }
     rtts.erase(rtts.begin(), rtts.begin() + roundTrips / 10);  // warm-up
-    nlohmann::json turn = {{"en", "TURN"}, {"data", {{"msg", "Turn Success!"}, {"data", {{"currentToken", "r-1"}, {"score", 3}}}}}};
     rusage r0{}, r1{};
     getrusage(RUSAGE_SELF, &r0);
-    Socket::Instance->SendEvent(SocketEvent::GPLS, {{"push", {turn}}, {"repeat", burst}});
+    Socket::Instance->SendEvent(SocketEvent::GPLS, {{"push", {bench::pushedTurn()}}, {"repeat", burst}});
     if (!pump(client, [&] { return turns.n >= burst; }, 60)) throw std::runtime_error("burst lost");
     getrusage(RUSAGE_SELF, &r1);
     return {quantile(rtts, 0.5), quantile(rtts, 0.99), (micros(r1.ru_utime) - micros(r0.ru_utime)) / burst,
@@ -95,17 +95,11 @@ Figures theirs(int port, int roundTrips, int burst) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<int> numbers;
-    for (int i = 1; i < argc; ++i)
-        if (std::isdigit(static_cast<unsigned char>(argv[i][0]))) numbers.push_back(std::stoi(argv[i]));
-    int roundTrips = numbers.size() > 0 ? numbers[0] : 2000;
-    int burst = numbers.size() > 1 ? numbers[1] : 20000;
+    bench::RealtimeArgs args(argc, argv);
+    const int roundTrips = args.roundTrips, burst = args.burst;
     spdlog::set_level(spdlog::level::warn);  // the "req -->>" lines would dominate
-    auto server = testsupport::ChildProcess::start(
-        {"node", testsupport::sourceDir() + "/tests/fixtures/socketio_server.js", "--port", "0", "--quiet"});
-    auto line = server.readLineMatching(std::regex("^listening \\d+"), 20);
-    if (!line) return 1;
-    int port = std::stoi(line->substr(10));
+    int port = 0;
+    auto server = bench::startSocketIoServer(port);
     Figures js = theirs(port, roundTrips, burst);
     Figures us = ours(port, roundTrips, burst);
     auto row = [](const char* what, double a, double b, const char* goal) {
