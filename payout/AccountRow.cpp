@@ -141,37 +141,26 @@ void AccountRow::Send_Delete(const std::string& ID) {
 }
 
 engine::Routine AccountRow::SendUpdate(core::FormFields fields) {
-    auto res = co_await core::Backend::postForm(kind_.update, fields);
-    if (!res.ok) {
-        actionFailed();
-        co_return;
-    }
+    actionAnswered((co_await core::Backend::postForm(kind_.update, fields)).ok);
+}
+
+engine::Routine AccountRow::SendDelete(Delete_User body) {
+    actionAnswered((co_await core::Backend::deleteJson(kind_.remove, body.toJson())).ok);
+}
+
+void AccountRow::actionAnswered(bool ok) {
     acting_ = false;
+    if (!ok) {
+        Button_Panel->setActive(false);
+        Update_Panel->setActive(false);
+        showAccountLoader(false);
+        return;
+    }
     // Re-showing the screen reloads it; its load hides the busy indicator at the end.
     if (auto* panel = AddAccountPanel::instance) {
         panel->Withdrawal_Screen->setActive(false);
         panel->Withdrawal_Screen->setActive(true);
     }
-}
-
-engine::Routine AccountRow::SendDelete(Delete_User body) {
-    auto res = co_await core::Backend::deleteJson(kind_.remove, body.toJson());
-    if (!res.ok) {
-        actionFailed();
-        co_return;
-    }
-    acting_ = false;
-    if (auto* panel = AddAccountPanel::instance) {
-        panel->Withdrawal_Screen->setActive(false);
-        panel->Withdrawal_Screen->setActive(true);
-    }
-}
-
-void AccountRow::actionFailed() {
-    acting_ = false;
-    Button_Panel->setActive(false);
-    Update_Panel->setActive(false);
-    showAccountLoader(false);
 }
 
 }  // namespace payout

@@ -78,7 +78,7 @@ protected:
 
 private:
     void endAction(int status);
-    void actionFailed();
+    void actionAnswered(bool ok);
     engine::Text* label_ = nullptr;
     bool acting_ = false;  // an update or a delete is under way: one per press
 };

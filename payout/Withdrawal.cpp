@@ -124,6 +124,7 @@ void Withdrawal::SeletedToggle() {
     if (!selected) return refuse("Please Select your Transaction Mode");
     AccountRow* row = rowOf(*selected);
     if (!row) return refuse("Please Select your Transaction Mode");
+    pressedAmount_ = amount;
     Loader->setActive(true);
     row->LoadData();
 }
@@ -145,16 +146,22 @@ void Withdrawal::lookupEnded() {
 
 void Withdrawal::startWithdrawal_UPI(const std::string& userUpi) {
     sendRequest({{"transferMode", "upi"}, {"phone", core::prefs().getString("Contact")}, {"vpa", userUpi},
-                 {"amount", Amount_InputField->text()}});
+                 {"amount", requestAmount()}});
 }
 
 void Withdrawal::startWithdrawal_Bank(const std::string& userAccount, const std::string& IFSC, const std::string&) {
     sendRequest({{"transferMode", "banktransfer"}, {"bankAccount", userAccount}, {"ifsc", IFSC},
-                 {"phone", core::prefs().getString("Contact")}, {"amount", Amount_InputField->text()}});
+                 {"phone", core::prefs().getString("Contact")}, {"amount", requestAmount()}});
 }
 
 void Withdrawal::startWithdrawal_Amazon(const std::string& userPhone) {
-    sendRequest({{"transferMode", "amazonpay"}, {"phone", userPhone}, {"amount", Amount_InputField->text()}});
+    sendRequest({{"transferMode", "amazonpay"}, {"phone", userPhone}, {"amount", requestAmount()}});
+}
+
+// What the user typed may have changed while the account was looked up: the request carries
+// the amount that passed the checks.
+std::string Withdrawal::requestAmount() const {
+    return attempt_ == Attempt::Lookup ? pressedAmount_ : Amount_InputField->text();
 }
 
 void Withdrawal::sendRequest(core::FormFields fields) {

@@ -64,10 +64,12 @@ private:
     void dailyReset();
     void endAttempt();
     void refuse(const std::string& msg);
+    std::string requestAmount() const;
     void sendRequest(core::FormFields fields);
     engine::Routine Request(core::FormFields fields, std::string amountText);
 
     Attempt attempt_ = Attempt::Idle;
+    std::string pressedAmount_;  // the amount validated at the press; the request sends it
 };
 
 }  // namespace payout

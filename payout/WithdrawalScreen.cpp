@@ -64,11 +64,7 @@ engine::Routine WithdrawalScreen::LoadSequence() {
     for (int i = 0; i < 3; ++i) {
         auto& section = stage.instantiate(stage.prefab(sections[i].sectionPrefab), *Main_Contain);
         auto res = co_await core::Backend::get(*reads[i]);
-        if (!res.ok) {
-            Loader->setActive(false);
-            element().setActive(false);
-            co_return;
-        }
+        if (!res.ok) co_return stopLoad();
         buildRows(res.body, section, sections[i]);
     }
 
@@ -77,12 +73,14 @@ engine::Routine WithdrawalScreen::LoadSequence() {
     fitter_->sizeFitter = true;
 
     auto res = co_await core::Backend::get(core::endpoints::MinLimit);
-    if (!res.ok) {
-        Loader->setActive(false);
-        element().setActive(false);
-        co_return;
-    }
+    if (!res.ok) co_return stopLoad();
     SetLimit(res.body);
+}
+
+// A failed read (its toast shown) ends the sequence and closes the screen.
+void WithdrawalScreen::stopLoad() {
+    Loader->setActive(false);
+    element().setActive(false);
 }
 
 void WithdrawalScreen::buildRows(const std::string& data, engine::Element& section, const Section& s) {

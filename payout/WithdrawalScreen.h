@@ -55,6 +55,7 @@ private:
         std::vector<std::string>& scratch;
     };
     engine::Routine LoadSequence();
+    void stopLoad();
     void buildRows(const std::string& data, engine::Element& section, const Section& s);
     engine::ScrollList* fitter_ = nullptr;
 };

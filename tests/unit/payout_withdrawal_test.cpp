@@ -313,6 +313,16 @@ TEST_F(WithdrawTest, PressesWhileOneIsUnderWaySendNothingMoreWhateverHappensToTh
     EXPECT_TRUE(withdrawButton().interactable);
 }
 
+TEST_F(WithdrawTest, TheRequestCarriesTheAmountThatPassedTheChecksAtThePress) {
+    ready();
+    select("UpiCell");
+    h.http.sent.clear();
+    withdrawButton().press();
+    component<engine::InputField>("**/Amount_InputField").setText("99999");  // typed during the lookup
+    h.frame();
+    EXPECT_EQ(withdrawalBody(), "transferMode=upi&phone=9876543210&vpa=a%40upi&amount=150");
+}
+
 TEST_F(WithdrawTest, TheAnswerCountsTheAmountSentNotTheOneTypedMeanwhile) {
     ready();
     select("UpiCell");
