@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
+#include "engine/ui/Upright.h"
 #include "engine/ui/WorldSpace.h"
 
 namespace engine {
@@ -33,6 +34,7 @@ void registerEngineComponents(ComponentRegistry& r) {
     r.add<Animator>("Animator");
     r.add<WorldSpace>("WorldSpace");
     r.add<Collider2D>("Collider2D");
+    r.add<Upright>("Upright");
 }
 
 }  // namespace engine
