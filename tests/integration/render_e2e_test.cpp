@@ -31,7 +31,7 @@ constexpr double kGuard = 240;  // seconds; only a failure guard
 // A few moves each keep the match short; the phases outlast the seating.
 const char* kShortMatch = R"({"game":{"ludo_dice":3}})";
 
-const std::vector<std::string> kShots{"login", "otp", "name", "refer", "menu", "profile", "wallet",
+const std::vector<std::string> kShots{"login", "otp", "name", "menu", "profile", "wallet",
                                       "modes", "stake", "searching", "seated", "match", "result"};
 
 struct Player {
@@ -60,9 +60,7 @@ std::string walk(const fs::path& shots, const Player& self, const Player& oppone
     shot("name");
     s << "press OnVerifyClick\n"
       << "wait-for **/menuPanel shown 30\n"
-      << "wait-for **/referandEarnPopup shown 30\n";
-    shot("refer");
-    s << "tap **/ReferClose\n"
+      // The invitation to refer may or may not open over the menu (it waits on the real-money switch).
       << "wait-for **/User_Name text=" << self.name << " 30\n";
     shot("menu");
     s << "tap **/ProfileButton\n"
