@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/View.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "support/MatchScreen.h"
@@ -108,6 +109,29 @@ TEST(LudoCreation, SeatingTurnsTheBoardOnlyForSeatZeroAndNamesSideAAfterTheLocal
         EXPECT_EQ(m.h.text("**/TotalWithdrawal"), "150");
         EXPECT_FALSE(m.h.shown("**/Side1"));
         EXPECT_FALSE(m.h.shown("**/Side3"));
+    }
+}
+
+TEST(LudoCreation, EachSideReadsUprightOnItsOwnHalfOfTheScreenWhicheverSeat) {
+    // The local side's name and dice sit by the local avatar at the bottom, the opponent's at
+    // the top, none turned with the board.
+    const engine::View view(900, 1600);
+    for (int seat : {0, 1}) {
+        SCOPED_TRACE(seat);
+        MatchScreen m("time");
+        m.seat(seat);
+        m.h.frame();
+        struct Part { std::string path; bool local; };
+        for (const Part& p : {Part{"**/FirstPlayerNameText", true}, Part{"**/SecondPlayerNameText", false},
+                              Part{"Board/baseOfPlayers/Base0/Asha/DiceHolder/Dice", true},
+                              Part{"Board/baseOfPlayers/Base2/Ravi/DiceHolder/Dice", false}}) {
+            SCOPED_TRACE(p.path);
+            auto& e = m.h.find(p.path);
+            EXPECT_NEAR(view.toPixels(e).rotationDegrees(), 0, 0.01);
+            float y = view.pixelBounds(e).y, avatar = view.pixelBounds(m.h.find(p.local ? "**/PlayerProfile" : "**/opponentProfileImage")).y;
+            EXPECT_NEAR(y, avatar, 80) << "beside its avatar";
+            EXPECT_EQ(y > 800, p.local);
+        }
     }
 }
 
