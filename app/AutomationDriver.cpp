@@ -111,6 +111,8 @@ AutomationDriver::Outcome AutomationDriver::run(const ScriptCommand& c, double n
     const auto& a = c.args;
     if (c.name == "press") return press(c, now);
     if (c.name == "tap") return tap(c, now);
+    // A popup that only some runs show (it depends on which answer came first) is closed when there.
+    if (c.name == "tap-if-shown") return shown(find(a[0])) ? tap(c, now) : Outcome::Done;
     if (c.name == "type") return type(c, now);
     if (c.name == "wait-for") return waitFor(c, now);
     if (c.name == "expect") return expect(c);

@@ -21,7 +21,8 @@ struct Arity {
 
 const std::map<std::string, Arity>& commands() {
     static const std::map<std::string, Arity> k{
-        {"press", {1, 2, false}},    {"tap", {1, 1, false}},    {"type", {2, 2, true}},
+        {"press", {1, 2, false}},    {"tap", {1, 1, false}},    {"tap-if-shown", {1, 1, false}},
+        {"type", {2, 2, true}},
         {"back", {0, 0, false}},     {"sms", {1, 1, true}},     {"wait", {1, 1, false}},
         {"wait-for", {2, 2, true}},  {"expect", {2, 2, true}},  {"screenshot", {1, 1, false}},
         {"quit", {0, 0, false}}};

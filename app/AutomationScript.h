@@ -11,7 +11,7 @@ namespace app {
 struct ScriptCommand {
     int line = 0;
     std::string source;               // the line as written
-    std::string name;                 // press, tap, type, back, sms, wait, wait-for, expect, screenshot, quit
+    std::string name;                 // press, tap, tap-if-shown, type, back, sms, wait, wait-for, expect, screenshot, quit
     std::vector<std::string> args;    // words; for type/sms the last one is the rest of the line
 };
 

@@ -98,6 +98,7 @@ TEST_F(AppDriverTest, CommandsOperateControlsAndScreenshotsHoldTheFrame) {
                          "expect **/Greeting inside\n"
                          "expect **/Secret hidden\n"
                          "tap **/Sound\n"
+                         "tap-if-shown **/Secret\n"
                          "wait 0.2\n"
                          "screenshot " + shot.string() + "\n"
                          "quit\n",
@@ -123,6 +124,7 @@ TEST_F(AppDriverTest, FailuresExitWithTheLineAndTheReason) {
         {"expect **/Nowhere shown\n", 1, "**/Nowhere: not found"},
         {"type **/Greeting 123456\n", 1, "script line 1 (type **/Greeting ...): **/Greeting is not an input"},
         {"tap **/Greeting\n", 1, "**/Greeting has no button, toggle, input or tap handler"},
+        {"tap-if-shown **/Greeting\n", 1, "**/Greeting has no button, toggle, input or tap handler"},
         {"expect **/Sound not-interactable\n", 1, "**/Sound: interactable"},
     };
     for (const auto& c : cases) {

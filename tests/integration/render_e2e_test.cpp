@@ -60,7 +60,9 @@ std::string walk(const fs::path& shots, const Player& self, const Player& oppone
     shot("name");
     s << "press OnVerifyClick\n"
       << "wait-for **/menuPanel shown 30\n"
-      // The invitation to refer may or may not open over the menu (it waits on the real-money switch).
+      << "wait 1\n";
+    shot("refer");
+    s << "tap-if-shown **/ReferClose\n"
       << "wait-for **/User_Name text=" << self.name << " 30\n";
     shot("menu");
     s << "tap **/ProfileButton\n"
