@@ -80,14 +80,20 @@ void Element::setParent(Element& newParent) {
 }
 
 Element* Element::find(std::string_view path) {
-    if (path.starts_with("**/")) return findDeep(path.substr(3));
     Element* at = this;
     while (!path.empty() && at) {
+        // "**/" finds the next name at any depth below; several may follow one another.
+        bool deep = path.starts_with("**/");
+        if (deep) path.remove_prefix(3);
         auto slash = path.find('/');
         auto part = path.substr(0, slash);
         Element* next = nullptr;
-        for (auto& c : at->children_)
-            if (c->name_ == part) { next = c.get(); break; }
+        if (deep) {
+            next = at->findDeep(part);
+        } else {
+            for (auto& c : at->children_)
+                if (c->name_ == part) { next = c.get(); break; }
+        }
         at = next;
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }

@@ -49,7 +49,8 @@ public:
     std::unique_ptr<Element> detachChild(Element& child);
     void setParent(Element& newParent);
 
-    // "a/b/c" from this element; "**/name" finds the first element of that name below it.
+    // "a/b/c" from this element; "**/name" finds the first element of that name below it, and
+    // steps may mix: "**/Panel/**/Name" is the first Name inside the first Panel.
     Element* find(std::string_view path);
     Element* findDeep(std::string_view name);
     std::string path() const;  // names from the root, joined by '/'

@@ -10,6 +10,7 @@ namespace engine {
 
 namespace {
 Scheduler* gCurrent = nullptr;
+std::uint64_t gSerials = 0;
 
 // Actions from the scheduler never let an error escape into the frame.
 template <typename F>
@@ -45,7 +46,7 @@ void WaitUntil::enqueue(std::shared_ptr<WaitSlot> slot) { Scheduler::current().e
 
 void resumeWaitSlot(const std::shared_ptr<WaitSlot>& slot) { Scheduler::current().resume(slot); }
 
-Scheduler::Scheduler() : previous_(gCurrent) { gCurrent = this; }
+Scheduler::Scheduler() : serial_(++gSerials), previous_(gCurrent) { gCurrent = this; }
 
 Scheduler::~Scheduler() {
     for (auto& r : roots_) r->routine = Routine{};

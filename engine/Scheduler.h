@@ -38,6 +38,8 @@ public:
     double now() const { return static_cast<double>(now_) / kNanosPerSecond; }
     Nanos nowNanos() const { return now_; }
     std::uint64_t frameCount() const { return frame_; }
+    // Distinct for every clock made in the process, even one at a reused address.
+    std::uint64_t serial() const { return serial_; }
     float frameDelta() const { return frameDelta_; }
 
     // Starts `r` at once; it runs until its first suspension before this returns.
@@ -86,6 +88,7 @@ private:
 
     Nanos now_ = 0;
     std::uint64_t frame_ = 0;
+    std::uint64_t serial_;
     float frameDelta_ = 0;
     std::uint64_t seq_ = 0;
     std::list<std::unique_ptr<RoutineRoot>> roots_;

@@ -118,6 +118,21 @@ TEST_F(Tree, FindsByPathAndByDeepName) {
     EXPECT_EQ(c.path(), "a/b/c");
 }
 
+TEST_F(Tree, DeepFindsNestInsideEachOther) {
+    // Two panels each hold an input of the same name: the path names the panel to look in.
+    Element& first = root.createChild("Withdraw").createChild("Form").createChild("Amount");
+    Element& panel = root.createChild("Deposit");
+    Element& second = panel.createChild("Box").createChild("Amount");
+    Element& label = second.createChild("Label");
+    EXPECT_EQ(root.find("**/Amount"), &first);
+    EXPECT_EQ(root.find("**/Deposit/**/Amount"), &second);
+    EXPECT_EQ(root.find("**/Deposit/Box/Amount/Label"), &label);
+    EXPECT_EQ(root.find("**/Deposit/**/Amount/**/Label"), &label);
+    EXPECT_EQ(root.find("Deposit/**/Amount"), &second);
+    EXPECT_EQ(root.find("**/Deposit/**/Form"), nullptr);
+    EXPECT_EQ(root.find("**/Nowhere/**/Amount"), nullptr);
+}
+
 TEST_F(Tree, WeakReferencesNoticeDestruction) {
     Element& a = root.createChild("a");
     auto w = a.weak();
