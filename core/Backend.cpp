@@ -46,6 +46,12 @@ Reply Backend::send(const Endpoint& e, platform::HttpRequest request) {
     });
 }
 
+Reply exchange(platform::HttpRequest request) {
+    return Reply([request = std::move(request)](std::function<void(platform::HttpResponse)> done) mutable {
+        http().send(std::move(request), std::move(done));
+    });
+}
+
 Reply Backend::get(const Endpoint& e, std::initializer_list<std::string> segments) {
     return send(e, platform::HttpRequest::get(url(e, segments)));
 }

@@ -83,6 +83,10 @@ public:
     static std::string authorizationValue();  // "Bearer " + stored "Token"
 };
 
+// A request to a service outside the backend (the payment gateway): sent as given, no
+// authorisation added, no toast; awaited like a backend call.
+Reply exchange(platform::HttpRequest request);
+
 // Shows a screen's busy indicator for as long as it lives (hide also on failure and on stop).
 class ShowLoader {
 public:

@@ -122,10 +122,11 @@ std::optional<float> parseFloat(const std::string& text) {
     return static_cast<float>(*v);
 }
 
-std::string generalForm(float value) {
+namespace {
+std::string significantDigits(double value, int digits) {
     if (value == 0) return "0";
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(value));
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.*g", digits, value);
     std::string s = buf;
     auto e = s.find('e');
     std::string mantissa = e == std::string::npos ? s : s.substr(0, e);
@@ -137,6 +138,10 @@ std::string generalForm(float value) {
     if (!exponent.empty()) exponent[0] = 'E';
     return mantissa + exponent;
 }
+}  // namespace
+
+std::string generalForm(float value) { return significantDigits(static_cast<double>(value), 7); }
+std::string generalForm64(double value) { return significantDigits(value, 15); }
 
 double roundHalfEven(double value) { return std::nearbyint(value); }
 

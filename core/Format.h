@@ -42,6 +42,8 @@ std::optional<float> parseFloat(const std::string& text);
 
 // At most seven significant digits, '.' as separator, no grouping, no trailing zeros.
 std::string generalForm(float value);
+// The same for a 64-bit float, with at most fifteen significant digits.
+std::string generalForm64(double value);
 // Rounds to the nearest whole number, halves to the even neighbour (any finite size).
 double roundHalfEven(double value);
 // The nearest int, saturated at the ends of its range (NaN gives 0).

@@ -20,5 +20,6 @@ T& need(T* p, const char* what) {
 platform::PreferenceStore& prefs() { return need(services().prefs, "preference store"); }
 platform::HttpClient& http() { return need(services().http, "http client"); }
 platform::DeviceServices& device() { return need(services().device, "device services"); }
+platform::PaymentSdk& payment() { return need(services().payment, "payment sdk"); }
 
 }  // namespace core

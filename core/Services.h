@@ -7,6 +7,9 @@ class HttpClient;
 class PreferenceStore;
 class WebSocketFactory;
 class AudioDevice;
+class Analytics;
+class PushMessaging;
+class PaymentSdk;
 }  // namespace platform
 
 namespace core {
@@ -17,11 +20,15 @@ struct Services {
     platform::DeviceServices* device = nullptr;
     platform::WebSocketFactory* websockets = nullptr;
     platform::AudioDevice* audio = nullptr;  // none: silent
+    platform::Analytics* analytics = nullptr;  // none: events stay in the process
+    platform::PushMessaging* push = nullptr;   // none: no registration
+    platform::PaymentSdk* payment = nullptr;
 };
 
 Services& services();
 platform::PreferenceStore& prefs();
 platform::HttpClient& http();
 platform::DeviceServices& device();
+platform::PaymentSdk& payment();
 
 }  // namespace core

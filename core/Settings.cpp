@@ -35,6 +35,14 @@ void applyEnvironment(Settings& s, const std::map<std::string, std::string>& env
     override(env, "TABLORIX_GATEWAY_SECRET", s.gatewaySecret);
     override(env, "TABLORIX_FREE_PLAY_CODE", s.freePlayCode);
     override(env, "TABLORIX_CA_FILE", s.caFile);
+    override(env, "TABLORIX_ANALYTICS_URL", s.analyticsUrl);
+}
+
+bool isAbsoluteUrl(const std::string& url) { return url.find("://") != std::string::npos; }
+
+void resolveUnderBase(const std::string& base, std::string& url) {
+    if (url.empty() || isAbsoluteUrl(url)) return;
+    url = base + (url.front() == '/' ? url.substr(1) : url);
 }
 
 void validate(Settings& s) {
@@ -45,6 +53,10 @@ void validate(Settings& s) {
         throw std::runtime_error("realtimeUrl must be a ws or wss URL: '" + s.realtimeUrl + "'");
     s.realtimeUrl = realtimeSocketUrl(s.realtimeUrl);
     if (!s.leagueUrl.empty() && s.leagueUrl.back() != '/') s.leagueUrl += '/';
+    resolveUnderBase(s.baseUrl, s.gatewayOrdersUrl);
+    resolveUnderBase(s.baseUrl, s.gatewayApiUrl);
+    resolveUnderBase(s.baseUrl, s.analyticsUrl);
+    if (!s.gatewayApiUrl.empty() && s.gatewayApiUrl.back() != '/') s.gatewayApiUrl += '/';
 }
 
 }  // namespace
@@ -67,6 +79,7 @@ Settings Settings::fromJsonText(const std::string& text, const std::map<std::str
     readString(j, "shareText", s.shareText);
     readString(j, "socialIdPlaceholder", s.socialIdPlaceholder);
     readString(j, "caFile", s.caFile);
+    readString(j, "analyticsUrl", s.analyticsUrl);
     applyEnvironment(s, env);
     validate(s);
     return s;

@@ -11,8 +11,10 @@ struct Settings {
     std::string baseUrl = "http://127.0.0.1:3000/";  // always ends with "/"
     std::string realtimeUrl = "ws://127.0.0.1:3000/socket.io/?EIO=4&transport=websocket";
     std::string leagueUrl = "http://127.0.0.1:3000/league/";
-    std::string gatewayOrdersUrl = "http://127.0.0.1:3000/gateway/orders";
-    std::string gatewayApiUrl = "http://127.0.0.1:3000/gateway/";
+    // The gateway and analytics addresses may be relative: they then lie under baseUrl.
+    std::string gatewayOrdersUrl = "gateway/pg/orders";
+    std::string gatewayApiUrl = "gateway/";  // always ends with "/"
+    std::string analyticsUrl;                // the events collector; empty: JSON lines to a file
     std::string gatewayAppId;   // secret-bearing values come from the file or the environment only
     std::string gatewaySecret;
     std::string freePlayCode;

@@ -41,6 +41,8 @@ public:
     virtual bool locationServiceEnabled() const { return true; }
     // Local calendar date as dd/MM/yyyy.
     virtual std::string localDate() const = 0;
+    // Whether the device shows the time of day on a 12-hour clock.
+    virtual bool twelveHourClock() const { return false; }
 
     // Gallery or camera: `done` receives the picture's file path, or "" when cancelled.
     virtual void pickPicture(const PictureRequest& request, std::function<void(std::string path)> done) {

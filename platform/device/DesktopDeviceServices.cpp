@@ -13,6 +13,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
+#include <langinfo.h>
+#include <locale.h>
 
 #include <algorithm>
 #include <cctype>
@@ -107,7 +110,8 @@ GeoFix fixFromEnvironment() {
 DesktopDeviceServices::DesktopDeviceServices(boost::asio::io_context& io, const std::filesystem::path& prefsFile,
                                              std::string appVersion)
     : io_(io), deviceId_(loadOrCreateDeviceId(deviceIdFile(prefsFile))), appVersion_(std::move(appVersion)),
-      reaper_(io) {}
+      reaper_(io),
+      notifier_(io) {}
 
 DesktopDeviceServices::~DesktopDeviceServices() {
     // Children still running are left to finish on their own; they are only ever xdg-open.
@@ -194,12 +198,14 @@ std::string DesktopDeviceServices::appVersion() const { return appVersion_; }
 void DesktopDeviceServices::cancelAllNotifications() {
     record_.pendingNotifications.clear();
     ++record_.notificationCancels;
+    notifier_.cancelAll();
     log::info("device: notifications cancelled");
 }
 
 void DesktopDeviceServices::scheduleNotification(const std::string& title, const std::string& text,
                                                  double delaySeconds) {
     record_.pendingNotifications.push_back({title, text, delaySeconds});
+    notifier_.schedule(title, text, delaySeconds);
     log::info("device: notification \"{}\" scheduled in {} s", title, delaySeconds);
 }
 
@@ -262,6 +268,15 @@ void DesktopDeviceServices::post(std::function<void()> work) {
     boost::asio::post(io_, [alive = std::weak_ptr<bool>(alive_), work = std::move(work)] {
         if (!alive.expired()) work();
     });
+}
+
+bool DesktopDeviceServices::twelveHourClock() const {
+    locale_t locale = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
+    if (locale == static_cast<locale_t>(0)) return false;
+    std::string form = nl_langinfo_l(T_FMT, locale);
+    freelocale(locale);
+    return form.find("%I") != std::string::npos || form.find("%l") != std::string::npos ||
+           form.find("%r") != std::string::npos || form.find("%p") != std::string::npos;
 }
 
 std::string DesktopDeviceServices::localDate() const {

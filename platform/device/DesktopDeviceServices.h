@@ -4,6 +4,7 @@
 
 #include "platform/DeviceServices.h"
 #include "platform/device/DeviceRecord.h"
+#include "platform/device/DesktopNotifier.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -41,6 +42,8 @@ public:
     // Fix from TABLORIX_LOCATION ("lat,long"), read at each request; a failed fix without it.
     void requestLocation(std::function<void(GeoFix)> done) override;
     std::string localDate() const override;
+    // From the LC_TIME locale of the environment: its time form names a 12-hour clock or not.
+    bool twelveHourClock() const override;
     // The picture file named by TABLORIX_PICTURE_FILE, or a cancelled pick without it.
     void pickPicture(const PictureRequest& request, std::function<void(std::string path)> done) override;
     void setSmsReceiver(std::function<void(const std::string& text)> receiver) override;
@@ -71,6 +74,7 @@ private:
     DeviceRecord record_;
     std::vector<pid_t> children_;
     boost::asio::steady_timer reaper_;
+    DesktopNotifier notifier_;
     bool reaperArmed_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -1,5 +1,6 @@
 #include "platform/device/DesktopDeviceServices.h"
 #include "support/IoLoop.h"
+#include "support/LogCapture.h"
 
 #include <boost/asio/io_context.hpp>
 #include <gtest/gtest.h>
@@ -252,6 +253,28 @@ TEST_F(DesktopDeviceServicesTest, LocalDateFollowsLocalZone) {
     EXPECT_TRUE(std::regex_match(ahead, format)) << ahead;
     EXPECT_TRUE(std::regex_match(behind, format)) << behind;
     EXPECT_NE(ahead, behind);
+}
+
+TEST_F(DesktopDeviceServicesTest, NotificationWithoutASessionBusIsALogLineWhenDue) {
+    testsupport::LogCapture log;
+    ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    DesktopDeviceServices device(io_, prefs(), "1");
+    device.scheduleNotification("Upto 100% Cashback", "Add Cash and Get 100% Cash Back Offer Expire Soon", 0);
+    EXPECT_FALSE(log.contains("(no session bus)")) << "shown only when due, from the io_context";
+    ASSERT_TRUE(IoLoop::drain(io_));
+    EXPECT_TRUE(log.contains("device: notification \"Upto 100% Cashback\": Add Cash and Get 100% Cash Back Offer Expire Soon (no session bus)"));
+}
+
+TEST_F(DesktopDeviceServicesTest, CancellingDropsThePendingNotifications) {
+    testsupport::LogCapture log;
+    ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", nullptr);
+    DesktopDeviceServices device(io_, prefs(), "1");
+    device.scheduleNotification("First", "one", 0);
+    device.cancelAllNotifications();
+    device.scheduleNotification("Second", "two", 0);
+    ASSERT_TRUE(IoLoop::drain(io_));
+    EXPECT_FALSE(log.contains("device: notification \"First\": one"));
+    EXPECT_TRUE(log.contains("device: notification \"Second\": two"));
 }
 
 }  // namespace

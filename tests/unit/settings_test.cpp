@@ -24,6 +24,29 @@ TEST(SettingsTest, FileThenEnvironmentOverride) {
     EXPECT_EQ(s.realtimeUrl, "wss://rt.example.in/socket.io/?EIO=4&transport=websocket");
 }
 
+TEST(SettingsTest, GatewayAndCollectorAddressesMayLieUnderTheBaseUrl) {
+    struct Case {
+        const char* file;
+        std::map<std::string, std::string> env;
+        const char* orders;
+        const char* api;
+        const char* collector;
+    } cases[] = {
+        {"{}", {}, "http://127.0.0.1:3000/gateway/pg/orders", "http://127.0.0.1:3000/gateway/", ""},
+        {R"({"baseUrl":"https://api.example.in/v1","gatewayApiUrl":"/pg","analyticsUrl":"analytics/collect"})", {},
+         "https://api.example.in/v1/gateway/pg/orders", "https://api.example.in/v1/pg/", "https://api.example.in/v1/analytics/collect"},
+        {R"({"gatewayOrdersUrl":"https://sandbox.gateway.example/pg/orders"})",
+         {{"TABLORIX_GATEWAY_API_URL", "https://sandbox.gateway.example/"}, {"TABLORIX_ANALYTICS_URL", "http://127.0.0.1:9/c"}},
+         "https://sandbox.gateway.example/pg/orders", "https://sandbox.gateway.example/", "http://127.0.0.1:9/c"},
+    };
+    for (auto& c : cases) {
+        auto s = Settings::fromJsonText(c.file, c.env);
+        EXPECT_EQ(s.gatewayOrdersUrl, c.orders) << c.file;
+        EXPECT_EQ(s.gatewayApiUrl, c.api) << c.file;
+        EXPECT_EQ(s.analyticsUrl, c.collector) << c.file;
+    }
+}
+
 TEST(SettingsTest, BadInputIsAClearError) {
     const char* bad[] = {"not json", "[1]", R"({"baseUrl": 5})", R"({"baseUrl":"ftp://x/"})", R"({"realtimeUrl":"http://x/"})"};
     for (auto* text : bad) EXPECT_THROW(Settings::fromJsonText(text, {}), std::exception) << text;
