@@ -121,6 +121,17 @@ function gatewayRoutes(ctx) {
   r.post('/sessions/:session/pay', wrap((req, res) => res.json(answer(settle(req.params.session, true)))));
   r.post('/sessions/:session/fail', wrap((req, res) => res.json(answer(settle(req.params.session, false)))));
 
+  // The same API as the client's payment sheet speaks it: the session id in a header, so that
+  // it stays out of URLs and access logs.
+  const sessionOf = (req) => String(req.get('x-payment-session-id') ?? '');
+  r.get('/sdk/session', wrap((req, res) => {
+    const o = bySession(sessionOf(req));
+    if (!o) throw notFound('payment session not found');
+    res.json(answer(o));
+  }));
+  r.post('/sdk/pay', wrap((req, res) => res.json(answer(settle(sessionOf(req), true)))));
+  r.post('/sdk/fail', wrap((req, res) => res.json(answer(settle(sessionOf(req), false)))));
+
   r.get('/pay/:session', wrap((req, res) => {
     const o = bySession(req.params.session);
     if (!o) throw notFound('payment session not found');

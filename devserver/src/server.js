@@ -17,6 +17,7 @@ const { payoutRoutes } = require('./rest/payout');
 const { mediaRoutes } = require('./rest/media');
 const { gatewayRoutes } = require('./gateway');
 const { leagueRoutes } = require('./league');
+const { analyticsRoutes } = require('./analytics');
 const { Realtime } = require('./realtime');
 const { GameService } = require('./game/service');
 
@@ -44,6 +45,7 @@ async function startServer(options = {}) {
   app.use(mediaRoutes(ctx));
   app.use('/gateway', gatewayRoutes(ctx));
   app.use('/league', leagueRoutes(ctx));
+  app.use('/analytics', analyticsRoutes(ctx));
   app.use((req, res, next) => next(notFound(`No route for ${req.method} ${req.path}`)));
   app.use(errorHandler(log));
 
