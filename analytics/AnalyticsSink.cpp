@@ -1,54 +1,52 @@
 #include "analytics/AnalyticsSink.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <nlohmann/json.hpp>
-
-#include "platform/Log.h"
+#include "core/Services.h"
+#include "platform/Analytics.h"
 
 namespace analytics {
 
 namespace {
 
-struct State {
-    std::string file;
-    std::vector<RecordedEvent> events;
-    State() {
-        if (const char* env = std::getenv("TABLORIX_ANALYTICS_FILE")) file = env;
-    }
-};
+constexpr std::size_t kKeptEvents = 1000;
 
-State& state() {
-    static State s;
-    return s;
+std::vector<RecordedEvent>& events() {
+    static std::vector<RecordedEvent> e;
+    return e;
 }
+
+void keep(RecordedEvent e) {
+    auto& all = events();
+    if (all.size() >= kKeptEvents) all.erase(all.begin());
+    all.push_back(std::move(e));
+}
+
+platform::Analytics* service() { return core::services().analytics; }
 
 }  // namespace
 
 void AnalyticsSink::record(const std::string& name, const std::string& value, int amount) {
-    auto& s = state();
-    s.events.push_back({name, value, amount});
-    if (s.file.empty()) return;
-    // Created private before the stream opens it: the events are the user's own.
-    if (int fd = ::open(s.file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600); fd >= 0) {
-        ::fchmod(fd, 0600);
-        ::close(fd);
-    }
-    std::ofstream out(s.file, std::ios::app);
-    if (!out) {
-        platform::log::warn("analytics file cannot be written: {}", s.file);
-        return;
-    }
-    out << nlohmann::json{{"event", name}, {"value", value}, {"amount", amount}}.dump() << '\n';
+    nlohmann::ordered_json params = nlohmann::ordered_json::object();
+    params[value] = amount;
+    if (auto* s = service()) s->logEvent(name, params);
+    keep({"firebase", name, value, amount, params});
 }
 
-void AnalyticsSink::setFile(const std::string& path) { state().file = path; }
-const std::string& AnalyticsSink::file() { return state().file; }
-const std::vector<RecordedEvent>& AnalyticsSink::recorded() { return state().events; }
-void AnalyticsSink::clear() { state().events.clear(); }
+void AnalyticsSink::firebase(const std::string& name, const nlohmann::ordered_json& params) {
+    if (auto* s = service()) s->logEvent(name, params);
+    keep({"firebase", name, "", 0, params});
+}
+
+void AnalyticsSink::facebookPurchase(double amount, const std::string& currency) {
+    if (auto* s = service()) s->facebookLogPurchase(amount, currency);
+    keep({"facebook", "purchase", "", 0, {{"amount", amount}, {"currency", currency}}});
+}
+
+void AnalyticsSink::facebookEvent(const std::string& name, const nlohmann::ordered_json& params) {
+    if (auto* s = service()) s->facebookLogAppEvent(name, params);
+    keep({"facebook", name, "", 0, params});
+}
+
+const std::vector<RecordedEvent>& AnalyticsSink::recorded() { return events(); }
+void AnalyticsSink::clear() { events().clear(); }
 
 }  // namespace analytics

@@ -1,6 +1,7 @@
 #include "product/Components.h"
 
 #include "account/Components.h"
+#include "analytics/Components.h"
 #include "engine/ComponentRegistry.h"
 #include "lobby/Components.h"
 #include "ludo/Components.h"
@@ -19,6 +20,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
     payout::registerComponents(registry);
     social::registerComponents(registry);
     ludo::registerComponents(registry);
+    analytics::registerComponents(registry);
 }
 
 }  // namespace product

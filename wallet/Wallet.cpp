@@ -1,6 +1,8 @@
 #include "wallet/Wallet.h"
 
 #include "analytics/AnalyticsSink.h"
+#include "analytics/FacebookScript.h"
+#include "analytics/FirebaseManagement.h"
 #include "core/Backend.h"
 #include "core/Format.h"
 #include "core/Services.h"
@@ -63,7 +65,7 @@ engine::Routine Wallet::Wallet_Data(std::function<void()> ac) {
 }
 
 bool Wallet::SetWallet(const std::string& data) {
-    auto body = core::parseJson(data);
+    auto body = nlohmann::json::parse(data, nullptr, false);
     const auto& d = core::jsonData(body);
     if (!applyBalances(d)) return false;
     core::prefs().setString("New", jsonText(d, "new"));
@@ -105,8 +107,11 @@ bool Wallet::applyBalances(const nlohmann::json& d) {
 }
 
 void Wallet::LogPurchaseEvent() {
-    // Stand-in for the deposit record of the analytics services.
-    analytics::AnalyticsSink::record("transaction", "value", core::saturatedInt(selectedaoumnt));
+    // 1.
+    if (auto* record = analytics::FirebaseManagement::Instance)
+        record->RegisterEventAddCash(core::saturatedInt(selectedaoumnt));
+    // 2.
+    if (analytics::FacebookScript::initialised()) analytics::AnalyticsSink::facebookPurchase(selectedaoumnt, "INR");
 }
 
 }  // namespace wallet

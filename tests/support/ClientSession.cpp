@@ -9,6 +9,10 @@ void startClientSession(const std::string& baseUrl, const std::string& realtimeU
     core::Settings settings;
     settings.baseUrl = baseUrl;
     settings.realtimeUrl = core::realtimeSocketUrl(realtimeUrl);
+    settings.gatewayOrdersUrl = baseUrl + "gateway/pg/orders";
+    settings.gatewayApiUrl = baseUrl + "gateway/";
+    settings.gatewayAppId = "test-app-id";
+    settings.gatewaySecret = "test-gateway-secret";
     core::GlobalVariables::configure(settings);
     core::GlobalVariables::resetState();
     core::services() = services;

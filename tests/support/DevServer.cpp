@@ -53,12 +53,12 @@ SignedInUser DevServer::signIn(const std::string& mobile, const std::string& otp
     return user;
 }
 
-nlohmann::json DevServer::getJson(const std::string& path, const std::string& token) {
+nlohmann::json DevServer::getJson(const std::string& path, const std::string& token) const {
     auto request = platform::HttpRequest::get(url + path);
-    request.header("Authorization", "Bearer " + token);
-    auto res = exchange(std::move(request));
-    if (!res.ok) throw std::runtime_error(path + " failed: " + std::to_string(res.status) + " " + res.body);
-    return nlohmann::json::parse(res.body);
+    if (!token.empty()) request.header("Authorization", "Bearer " + token);
+    auto r = exchange(std::move(request));
+    if (!r.ok) throw std::runtime_error("GET " + path + " failed: " + std::to_string(r.status) + " " + r.body);
+    return nlohmann::json::parse(r.body);
 }
 
 void DevServer::storeSignIn(const std::string& prefsFile, const SignedInUser& user) {

@@ -30,8 +30,8 @@ public:
 
     // Registers `mobile` and verifies it with `otp`; throws std::runtime_error on any failure.
     SignedInUser signIn(const std::string& mobile, const std::string& otp);
-    // GET of a backend path with the user's token; the answer parsed (throws when it fails).
-    nlohmann::json getJson(const std::string& path, const std::string& token);
+    // GET of `path` under the base URL (with the user's token when given), parsed; throws on failure.
+    nlohmann::json getJson(const std::string& path, const std::string& token = "") const;
     // Writes what a signed-in client keeps ("Token", "User", "Contact", "User_ID") to a store file.
     static void storeSignIn(const std::string& prefsFile, const SignedInUser& user);
 };

@@ -41,6 +41,7 @@ public:
     }
     bool locationServiceEnabled() const override { return locationOn; }
     std::string localDate() const override { return date; }
+    bool twelveHourClock() const override { return twelveHour; }
     void pickPicture(const platform::PictureRequest& r, std::function<void(std::string)> done) override {
         pictureRequests.push_back(r);
         pendingPick = std::move(done);
@@ -87,6 +88,7 @@ public:
         if (done) done(fix);
     }
     std::string date = "23/12/2026";
+    bool twelveHour = false;
     std::vector<platform::PictureRequest> pictureRequests;
     std::function<void(std::string)> pendingPick;
     bool cameraIsBusy = false;

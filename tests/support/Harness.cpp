@@ -17,8 +17,9 @@ namespace testsupport {
 Harness::Harness(const std::string& screen)
     : engineOwner_(std::make_unique<engine::Engine>(assetsDir())), engine(*engineOwner_) {
     engine::Element::takePendingDestroys();
-    startClientSession(http.baseUrl, "ws://realtime.test/socket.io/?EIO=4&transport=websocket",
-                       {&prefs, &http, &device, &sockets, &audio});
+    core::Services services{&prefs, &http, &device, &sockets, &audio};
+    services.payment = &payment;
+    startClientSession(http.baseUrl, "ws://realtime.test/socket.io/?EIO=4&transport=websocket", services);
     product::registerComponents(engine.registry);
     engine.stage.registerScreens("screens.json");
     if (!screen.empty()) show(screen);

@@ -10,6 +10,7 @@
 #include "support/FakeAudio.h"
 #include "support/FakeDevice.h"
 #include "support/FakeHttpClient.h"
+#include "support/FakePaymentSdk.h"
 #include "support/FakeWebSocket.h"
 #include "support/MemoryPreferenceStore.h"
 
@@ -29,6 +30,7 @@ public:
     FakeDevice device;
     MemoryPreferenceStore prefs;
     FakeAudioDevice audio;
+    FakePaymentSdk payment;
 
 private:
     std::unique_ptr<engine::Engine> engineOwner_;  // torn down before the services go

@@ -31,7 +31,6 @@ protected:
 
     ClientTest() {
         resetBalances();
-        analytics::AnalyticsSink::setFile("");
         analytics::AnalyticsSink::clear();
     }
     // Tears the screen down while the fake services are still installed.

@@ -117,8 +117,10 @@ TEST_F(WalletTest, ClosingTheSuccessPanelRecordsThePurchaseRoundedHalfToEven) {
         wallet::AddCashDisplay::instance->OnCloseTransectionSuccess();
         EXPECT_FALSE(h.shown("**/transaction_successPanel"));
         auto& events = analytics::AnalyticsSink::recorded();
-        ASSERT_EQ(events.size(), 1u);
+        ASSERT_EQ(events.size(), 3u);
         EXPECT_EQ(events[0].name, "transaction");
+        EXPECT_EQ(events[1].name, "purchase");
+        EXPECT_EQ(events[2].name, "earn_virtual_currency");
         EXPECT_EQ(events[0].amount, c.recorded) << c.selected;
     }
 }

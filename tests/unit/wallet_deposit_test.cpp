@@ -1,0 +1,472 @@
+// The deposit screen (offers, presets, preview, minimum checks, order requests, result) and the
+// gateway order client (order and verification requests, SDK start, one result per receiver).
+
+#include <gtest/gtest.h>
+
+#include "account_fixture.h"
+#include "engine/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "lobby/BetAddCash.h"
+#include "support/LogCapture.h"
+#include "wallet/AddCashPanel.h"
+#include "wallet/CashfreePayment.h"
+
+using namespace accounttest;
+using core::GlobalVariables;
+using wallet::AddCashPanel;
+using wallet::CashfreePayment;
+using wallet::PaymentStat;
+
+namespace {
+
+constexpr const char* kOffers =
+    R"({"data":[{"_id":"O1","text":"5% bonus"},{"_id":"O2","text":"10% bonus"},{"_id":"O3","text":"15% bonus"},{"_id":"O4","text":"Festival"}]})";
+constexpr const char* kPresets =
+    R"({"data":{"offer":[{"amount":50,"bonus":10,"with_bonus":55},{"amount":100,"bonus":10,"with_bonus":110},)"
+    R"({"amount":200,"bonus":10,"with_bonus":220},{"amount":500,"bonus":10,"with_bonus":550}]}})";
+constexpr const char* kGatewayOrder =
+    R"({"cf_order_id":"4821736455","order_id":"order_1","order_amount":100,"payment_session_id":"session_abc123"})";
+
+std::string limitAnswer(int limit) { return R"({"data":{"deposit_limit":)" + std::to_string(limit) + "}}"; }
+
+// Records every result the deposit client delivers.
+struct Receiver : wallet::ICashfreePaymentResponse {
+    std::vector<PaymentStat> got;
+    void OnPaymentResponseCallback(PaymentStat stat) override { got.push_back(stat); }
+};
+
+struct DepositTest : ClientTest {
+    DepositTest() { lobby::BetAddCash::amount = 0; }
+    ~DepositTest() override { lobby::BetAddCash::amount = 0; }
+
+    void openAddCash(int limit = 100, const std::string& isNew = "0") {
+        h.http.reply("api/wallet", R"({"data":{"amount":0,"unplayed_amount":50,"bonus":10,"new":")" + isNew + R"("}})");
+        h.http.reply("api/amount/min-limit", limitAnswer(limit));
+        h.http.reply("api/offer", kOffers);
+        h.http.reply("api/offer/O1", kPresets);
+        openMenu();
+        h.frame();
+        h.find("**/addCashPanel").setActive(true);
+        h.frame();
+        h.frame();
+    }
+    AddCashPanel& panel() { return *AddCashPanel::instance; }
+    engine::InputField& input() { return component<engine::InputField>("**/addCashPanel/**/Amount_InputField"); }
+    std::string preview() { return h.text("**/addCashPanel/**/OfferAmountText"); }
+    std::string caption() { return h.text("**/addCashPanel/**/AddNowText"); }
+    void pressIn(const std::string& container, int index) {
+        h.find("**/addCashPanel/**/" + container + "/" + std::to_string(index)).getComponent<engine::Button>()->press();
+        h.frame();
+    }
+    // Pay with `amount` typed; the backend creates order_1.
+    void payWith(const std::string& amount) {
+        h.http.reply("razorpay/create/u-1/" + amount, R"({"data":{"id":"order_1"}})");
+        h.http.reply("razorpay/create/u-1/" + amount + "/O1", R"({"data":{"id":"order_1"}})");
+        input().setText(amount);
+        h.find("**/addCashPanel/**/AddNowButton").getComponent<engine::Button>()->press();
+        h.frame();
+    }
+    std::vector<std::string> eventNames() {
+        std::vector<std::string> out;
+        for (auto& e : analytics::AnalyticsSink::recorded()) out.push_back(e.name);
+        return out;
+    }
+    const analytics::RecordedEvent* lastEvent(const std::string& name) {
+        auto& all = analytics::AnalyticsSink::recorded();
+        for (auto it = all.rbegin(); it != all.rend(); ++it)
+            if (it->name == name) return &*it;
+        return nullptr;
+    }
+};
+
+TEST_F(DepositTest, OpeningListsOffersAndPresetsHighlightsTheHundredAndPrefillsTheSecond) {
+    openAddCash();
+    EXPECT_EQ(h.text("**/addCashPanel/**/AddCashWalletAmount"), "₹60");
+    EXPECT_EQ(h.text("**/OfferContent/0/Label"), "5% bonus");
+    EXPECT_EQ(panel().Selected_OfferID, "O1");
+    EXPECT_EQ(h.text("**/PresetContent/2/AmountText"), "₹200");
+    EXPECT_EQ(h.text("**/PresetContent/2/BonusText"), "Get 10% Bonus");
+    auto& hundred = h.find("**/PresetContent/1");
+    EXPECT_TRUE(h.shown("**/PresetContent/1/Badge"));
+    EXPECT_FALSE(h.shown("**/PresetContent/0/Badge"));
+    EXPECT_FLOAT_EQ(hundred.scale.x, 1.5f);
+    EXPECT_EQ(component<engine::Text>("**/PresetContent/1/AmountText").color, AddCashPanel::kHighlight);
+    EXPECT_EQ(input().text(), "100");
+    EXPECT_EQ(preview(), "You will get ₹110 in your wallet");
+    EXPECT_EQ(caption(), "Add ₹100 Now");
+    EXPECT_FLOAT_EQ(panel().SelecedAmount, 100.0f);
+    EXPECT_FALSE(h.shown("**/addCashPanel/**/AddCashLoader"));
+}
+
+TEST_F(DepositTest, FirstTimeUserSeesTheDoubledAmount) {
+    openAddCash(100, "1");
+    EXPECT_EQ(preview(), "You will get ₹200 in your wallet");
+}
+
+TEST_F(DepositTest, PreviewAndCaptionFollowTheInput) {
+    struct Case {
+        const char* isNew;
+        const char* typed;
+        const char* preview;
+        const char* caption;
+    } cases[] = {
+        {"1", "200", "You will get ₹400 in your wallet", "Add ₹200 Now"},
+        {"0", "200", "You will get ₹210 in your wallet", "Add ₹200 Now"},
+        {"0", "150.5", "You will get ₹158.025 in your wallet", "Add ₹150.5 Now"},
+        {"0", "", "Please enter minimum 100 INR", "Add Now"},
+        {"0", "50", "Please enter minimum +100 INR", "Add Now"},
+    };
+    openAddCash();
+    for (auto& c : cases) {
+        h.prefs.setString("New", c.isNew);
+        input().setText("1");
+        input().setText(c.typed);
+        EXPECT_EQ(preview(), c.preview) << c.typed;
+        EXPECT_EQ(caption(), c.caption) << c.typed;
+    }
+}
+
+TEST_F(DepositTest, OfferButtonsPreviewFixedPercentagesByPositionAndSelectTheirOffer) {
+    openAddCash();
+    struct Case {
+        int button;
+        const char* preview;
+        const char* offer;
+    } cases[] = {
+        {0, "You will get ₹210 in your wallet", "O1"},
+        {1, "You will get ₹220 in your wallet", "O2"},
+        {2, "You will get ₹230 in your wallet", "O3"},
+        {3, "You will get ₹230 in your wallet", "O4"},  // the fourth leaves the preview as it was
+    };
+    input().setText("200");
+    for (auto& c : cases) {
+        pressIn("OfferContent", c.button);
+        EXPECT_EQ(preview(), c.preview) << c.button;
+        EXPECT_EQ(panel().Selected_OfferID, c.offer) << c.button;
+    }
+    EXPECT_EQ(h.http.lastTo("api/offer/O4"), nullptr) << "the preset row keeps the first offer's presets";
+}
+
+TEST_F(DepositTest, PresetButtonMovesTheHighlightAndFillsTheInput) {
+    openAddCash();
+    pressIn("PresetContent", 3);
+    EXPECT_EQ(input().text(), "500");
+    EXPECT_EQ(preview(), "You will get ₹550 in your wallet");
+    EXPECT_EQ(caption(), "Add ₹500 Now");
+    EXPECT_FLOAT_EQ(panel().SelecedAmount, 500.0f);
+    EXPECT_FLOAT_EQ(h.find("**/PresetContent/3").scale.x, 1.5f);
+    EXPECT_FLOAT_EQ(h.find("**/PresetContent/1").scale.x, 1.1f);
+    EXPECT_EQ(component<engine::Text>("**/PresetContent/1/AmountText").color, (engine::Color{1, 1, 1, 1}));
+    EXPECT_TRUE(h.shown("**/PresetContent/1/Badge")) << "the badge stays";
+}
+
+TEST_F(DepositTest, StakePromptAmountPrefillsTheInput) {
+    struct Case {
+        float prompt;
+        int limit;
+        const char* input;
+    } cases[] = {{75, 50, "100"}, {150, 200, "100"}, {150, 100, "150"}, {250.5f, 100, "250.5"}};
+    openAddCash();
+    for (auto& c : cases) {
+        // Each opening loads the minimum before the presets arrive.
+        lobby::BetAddCash::amount = c.prompt;
+        h.http.reply("api/amount/min-limit", limitAnswer(c.limit));
+        h.find("**/addCashPanel").setActive(false);
+        h.find("**/addCashPanel").setActive(true);
+        h.frame();
+        h.frame();
+        EXPECT_EQ(input().text(), c.input) << c.prompt << " with minimum " << c.limit;
+        EXPECT_EQ(preview(), "") << c.prompt;
+        EXPECT_FLOAT_EQ(panel().SelecedAmount, 100.0f) << "the second preset, in both cases";
+    }
+}
+
+TEST_F(DepositTest, PayButtonChecksTheInputAndAsksForTheOrderWithOrWithoutOffer) {
+    openAddCash();
+    struct Case {
+        const char* typed;
+        const char* toast;
+    } cases[] = {{"", "Please Enter valid amount"}, {"60", "Please Enter minimum ₹100"}};
+    for (auto& c : cases) {
+        input().setText(c.typed);
+        h.find("**/addCashPanel/**/AddNowButton").getComponent<engine::Button>()->press();
+        h.frame();
+        EXPECT_EQ(h.toasts(), std::vector<std::string>{c.toast}) << c.typed;
+        h.advance(5);  // the toast goes
+    }
+    // 50 is a preset below the minimum: nothing happens, not even a message.
+    input().setText("50");
+    h.find("**/addCashPanel/**/AddNowButton").getComponent<engine::Button>()->press();
+    h.frame();
+    EXPECT_TRUE(h.toasts().empty());
+    for (auto& r : h.http.sent) EXPECT_EQ(r.url.find("razorpay"), std::string::npos) << r.url;
+
+    payWith("450");
+    ASSERT_NE(h.http.lastTo("razorpay/create/u-1/450"), nullptr) << "no preset is 450: no offer";
+    EXPECT_EQ(h.http.lastTo("razorpay/create/u-1/450")->findHeader("Authorization")->substr(0, 7), "Bearer ");
+    EXPECT_FLOAT_EQ(wallet::Wallet::instance->selectedaoumnt, 450.0f);
+    payWith("500");
+    EXPECT_NE(h.http.lastTo("razorpay/create/u-1/500/O1"), nullptr) << "500 is a preset: under the selected offer";
+    EXPECT_NE(lastEvent("begin_checkout450 amout"), nullptr);
+    ASSERT_NE(lastEvent("begin_checkout500amout"), nullptr);
+    EXPECT_EQ(lastEvent("begin_checkout500amout")->value, "addnow_click");
+    EXPECT_EQ(lastEvent("begin_checkout500amout")->amount, 500);
+}
+
+TEST_F(DepositTest, FailedOrderRequestLeavesTheScreenOpenWithItsToast) {
+    openAddCash();
+    h.http.reply("razorpay/create/u-1/450", "{}", 500);
+    input().setText("450");
+    h.find("**/addCashPanel/**/AddNowButton").getComponent<engine::Button>()->press();
+    h.frame();
+    EXPECT_EQ(h.toasts(), std::vector<std::string>{"Fail to add Cash Please try after some time!"});
+    EXPECT_TRUE(h.shown("**/addCashPanel"));
+    EXPECT_EQ(h.http.lastTo("gateway/pg/orders"), nullptr);
+}
+
+TEST_F(DepositTest, GatewayOrderCarriesBodyAndHeadersInOrder) {
+    openAddCash();
+    pressIn("OfferContent", 2);
+    h.prefs.setString("Contact", "9876543210");
+    payWith("450");
+    auto* order = h.http.lastTo("gateway/pg/orders");
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->method, "POST");
+    EXPECT_EQ(order->contentType, "application/json");
+    EXPECT_EQ(order->body,
+              R"({"order_amount":"450","order_id":"order_1","order_currency":"INR","customer_details":)"
+              R"({"customer_id":"u-1-O3","customer_name":"User","customer_email":"","customer_phone":"+919876543210"}})");
+    std::vector<std::string> names;
+    for (auto& hd : order->headers) names.push_back(hd.name + "=" + hd.value);
+    EXPECT_EQ(names, (std::vector<std::string>{"x-client-id=test-app-id", "x-client-secret=test-gateway-secret",
+                                               "x-request-id=TABLORIX", "x-api-version=2022-09-01"}));
+    h.prefs.setString("UserName", "Asha");
+    CashfreePayment::instance->SendPayment("order_2", "100");
+    EXPECT_NE(h.http.lastTo("gateway/pg/orders")->body.find(R"("customer_name":"Asha")"), std::string::npos);
+}
+
+TEST_F(DepositTest, CustomerIdEndsWithAHyphenWhenNoOfferListHasLoaded) {
+    openAddCash();
+    panel().Selected_OfferID.clear();
+    CashfreePayment::instance->SendPayment("order_1", "100");
+    EXPECT_NE(h.http.lastTo("gateway/pg/orders")->body.find(R"("customer_id":"u-1-")"), std::string::npos);
+}
+
+TEST_F(DepositTest, CreatedGatewayOrderStartsTheSdkWithItsFourTexts) {
+    openAddCash();
+    struct Case {
+        const char* orderAmount;
+        const char* sdkAmount;
+        int event;
+    } cases[] = {{"100", "100", 100}, {"100.5", "100.5", 100}, {"101.5", "101.5", 102}, {"\"250.25\"", "250.25", 250}};
+    for (auto& c : cases) {
+        h.http.reply("gateway/pg/orders", std::string(R"({"cf_order_id":"482","order_id":"order_1","order_amount":)") +
+                                              c.orderAmount + R"(,"payment_session_id":"session_x"})");
+        CashfreePayment::instance->SendPayment("order_1", "100");
+        h.frame();
+        ASSERT_FALSE(h.payment.started.empty());
+        EXPECT_EQ(h.payment.started.back(), (platform::PaymentSdk::StartArgs{c.sdkAmount, "order_1", "482", "session_x"}));
+        EXPECT_EQ(lastEvent("BEGIN_CHECKOUT")->amount, c.event) << c.orderAmount;
+    }
+}
+
+TEST_F(DepositTest, BadGatewayAnswersEndTheAttemptWithoutResultOrSecretInTheLog) {
+    testsupport::LogCapture log;
+    openAddCash();
+    Receiver receiver;
+    CashfreePayment::addReceiver(&receiver);
+    struct Case {
+        const char* name;
+        int status;
+        const char* body;
+    } cases[] = {
+        {"server error", 500, R"({"message":"internal"})"},
+        {"refused credentials", 401, R"({"message":"authentication Failed"})"},
+        {"not JSON", 200, "<html>gateway down</html>"},
+        {"missing session id", 200, R"({"cf_order_id":"482","order_id":"order_1","order_amount":100})"},
+        {"empty session id", 200, R"({"cf_order_id":"482","order_id":"order_1","order_amount":100,"payment_session_id":""})"},
+    };
+    for (auto& c : cases) {
+        h.http.reply("gateway/pg/orders", c.body, c.status);
+        payWith("450");
+        EXPECT_TRUE(h.payment.started.empty()) << c.name;
+        EXPECT_TRUE(h.shown("**/addCashPanel")) << c.name;
+    }
+    EXPECT_TRUE(receiver.got.empty());
+    EXPECT_EQ(lastEvent("BEGIN_CHECKOUT"), nullptr);
+    for (auto& line : log.lines()) EXPECT_EQ(line.find("test-gateway-secret"), std::string::npos) << line;
+    CashfreePayment::removeReceiver(&receiver);
+}
+
+TEST_F(DepositTest, OnlyTheMisspelledSuccessIsASuccess) {
+    openAddCash();
+    struct Case {
+        const char* status;
+        PaymentStat expected;
+        const char* event;
+    } cases[] = {{"suceess", PaymentStat::suceess, "purchase_success"},
+                 {"success", PaymentStat::failed, "purchase_failed"},
+                 {"failed", PaymentStat::failed, "purchase_failed"},
+                 {"", PaymentStat::failed, "purchase_failed"}};
+    Receiver receiver;
+    CashfreePayment::addReceiver(&receiver);
+    for (auto& c : cases) {
+        receiver.got.clear();
+        CashfreePayment::instance->SendPayment("order_1", "100");
+        h.payment.status(c.status);
+        ASSERT_EQ(receiver.got.size(), 1u) << c.status;
+        EXPECT_EQ(receiver.got[0], c.expected) << c.status;
+        EXPECT_NE(lastEvent(c.event), nullptr) << c.status;
+    }
+    CashfreePayment::removeReceiver(&receiver);
+}
+
+TEST_F(DepositTest, EachReceiverGetsEachResultOnceAcrossTwoDeposits) {
+    testsupport::LogCapture log;
+    openAddCash();
+    Receiver other;
+    CashfreePayment::addReceiver(&other);
+    CashfreePayment::addReceiver(&other);  // a second registration changes nothing
+    for (int deposit = 0; deposit < 2; ++deposit) {
+        h.find("**/addCashPanel").setActive(true);
+        h.frame();
+        payWith("450");
+        h.payment.status("suceess");
+        h.payment.status("suceess");  // the SDK repeating itself
+        h.payment.verify();
+        h.frame();
+    }
+    EXPECT_EQ(other.got, (std::vector<PaymentStat>{PaymentStat::suceess, PaymentStat::suceess}));
+    int vp4 = 0, vp5 = 0, screenEvents = 0;
+    for (auto& line : log.lines()) vp4 += line.starts_with("VP4"), vp5 += line.starts_with("VP5");
+    for (auto& e : analytics::AnalyticsSink::recorded()) screenEvents += e.name == "purchase_success";
+    EXPECT_EQ(vp4, 2);
+    EXPECT_EQ(vp5, 2);
+    EXPECT_EQ(screenEvents, 4) << "once by the client and once by the screen, per deposit";
+    EXPECT_EQ(CashfreePayment::instance->cashfreePaymentResponse, &other);
+    CashfreePayment::removeReceiver(&other);
+}
+
+TEST_F(DepositTest, SuccessClosesTheScreenAndSendsTheEventsInOrder) {
+    openAddCash();
+    analytics::AnalyticsSink::clear();
+    h.http.reply("gateway/pg/orders", kGatewayOrder);
+    payWith("500");
+    h.frame();
+    h.payment.status("suceess");
+    h.frame();
+    EXPECT_FALSE(h.shown("**/addCashPanel"));
+    EXPECT_TRUE(h.shown("**/walletPanel"));
+    EXPECT_EQ(eventNames(), (std::vector<std::string>{"begin_checkout500amout", "BEGIN_CHECKOUT", "purchase",
+                                                      "purchase_success", "purchase_success", "fb_mobile_purchase"}));
+    auto& all = analytics::AnalyticsSink::recorded();
+    EXPECT_EQ(all.back().params, (nlohmann::ordered_json{{"fb_description", "AddCash"}, {"fb_currency", "500"}}));
+    EXPECT_TRUE(h.device.notifications.empty());
+}
+
+TEST_F(DepositTest, FractionalAmountStillReachesTheScreenWithRoundedEvents) {
+    openAddCash();
+    analytics::AnalyticsSink::clear();
+    h.http.reply("gateway/pg/orders", R"({"cf_order_id":"482","order_id":"order_1","order_amount":150.5,"payment_session_id":"s"})");
+    payWith("150.5");
+    EXPECT_EQ(lastEvent("begin_checkout150 amout"), nullptr) << "a fractional order sends no checkout event";
+    h.payment.status("suceess");
+    h.frame();
+    EXPECT_FALSE(h.shown("**/addCashPanel")) << "the result reached the screen";
+    EXPECT_EQ(lastEvent("purchase")->amount, 150);
+    EXPECT_EQ(lastEvent("purchase_success")->amount, 150) << "the screen's own event truncates";
+    EXPECT_EQ(lastEvent("BEGIN_CHECKOUT")->amount, 150);
+}
+
+TEST_F(DepositTest, FailureSchedulesTheCashbackNotificationOnlyWithRealMoneyAndReplacesAPendingOne) {
+    openAddCash();
+    GlobalVariables::IsAbletoShowAddCash = false;
+    payWith("450");
+    h.payment.status("failed");
+    h.frame();
+    EXPECT_TRUE(h.device.notifications.empty());
+    EXPECT_FALSE(h.shown("**/addCashPanel"));
+    EXPECT_EQ(lastEvent("purchase_failed")->amount, 450);
+
+    GlobalVariables::IsAbletoShowAddCash = true;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        h.find("**/addCashPanel").setActive(true);
+        h.frame();
+        payWith("450");
+        h.payment.status("failed");
+        h.advance(20);
+    }
+    ASSERT_EQ(h.device.notifications.size(), 1u);
+    EXPECT_EQ(h.device.notifications[0].title, "Upto 100% Cashback");
+    EXPECT_EQ(h.device.notifications[0].text, "Add Cash and Get 100% Cash Back Offer Expire Soon");
+    EXPECT_DOUBLE_EQ(h.device.notifications[0].delaySeconds, 60.0);
+}
+
+TEST_F(DepositTest, VerificationAsksTheGatewayAndReportsWhatItSays) {
+    openAddCash();
+    Receiver receiver;
+    CashfreePayment::addReceiver(&receiver);
+    struct Case {
+        int status;
+        const char* body;
+        PaymentStat expected;
+    } cases[] = {{200, R"({"order_status":"PAID"})", PaymentStat::suceess},
+                 {200, R"({"order_status":"ACTIVE"})", PaymentStat::failed},
+                 {404, R"({"message":"order not found"})", PaymentStat::failed},
+                 {200, "not json", PaymentStat::failed}};
+    for (auto& c : cases) {
+        receiver.got.clear();
+        h.http.reply("gateway/pg/orders/order_1", c.body, c.status);
+        CashfreePayment::instance->SendPayment("order_1", "100");
+        h.payment.verify();
+        h.frame();
+        ASSERT_EQ(receiver.got.size(), 1u) << c.body;
+        EXPECT_EQ(receiver.got[0], c.expected) << c.body;
+    }
+    auto* verify = h.http.lastTo("gateway/pg/orders/order_1");
+    ASSERT_NE(verify, nullptr);
+    EXPECT_EQ(verify->method, "GET");
+    std::vector<std::string> names;
+    for (auto& hd : verify->headers) names.push_back(hd.name + "=" + hd.value);
+    EXPECT_EQ(names, (std::vector<std::string>{"x-client-id=test-app-id", "x-client-secret=test-gateway-secret",
+                                               "x-api-version=2022-01-01"}));
+    CashfreePayment::removeReceiver(&receiver);
+}
+
+TEST_F(DepositTest, BackKeyReturnsToTheWalletUnlessThePaymentPageIsUp) {
+    openAddCash();
+    h.payment.open = true;
+    engine::Input::pressKey(engine::Key::Escape);
+    h.frame();
+    EXPECT_TRUE(h.shown("**/addCashPanel"));
+    h.payment.open = false;
+    engine::Input::pressKey(engine::Key::Escape);
+    h.frame();
+    EXPECT_FALSE(h.shown("**/addCashPanel"));
+    EXPECT_TRUE(h.shown("**/walletPanel"));
+}
+
+TEST_F(DepositTest, FailedLoadsCloseTheScreenWithTheToast) {
+    struct Case {
+        const char* path;
+        std::string good;
+    } cases[] = {{"api/amount/min-limit", limitAnswer(100)}, {"api/offer", kOffers}, {"api/offer/O1", kPresets}};
+    openAddCash();
+    for (auto& c : cases) {
+        h.http.reply(c.path, "{}", 500);
+        h.find("**/addCashPanel").setActive(false);
+        h.find("**/addCashPanel").setActive(true);
+        h.frame();
+        h.frame();
+        EXPECT_FALSE(h.shown("**/addCashPanel")) << c.path;
+        EXPECT_FALSE(h.shown("**/addCashPanel/**/AddCashLoader")) << c.path;
+        auto t = h.toasts();
+        EXPECT_NE(std::find(t.begin(), t.end(), "Something Went Wrong!"), t.end()) << c.path;
+        h.http.reply(c.path, c.good);
+    }
+}
+
+}  // namespace

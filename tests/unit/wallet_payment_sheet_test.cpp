@@ -1,0 +1,114 @@
+// The desktop payment sheet: the session read from the gateway's SDK API (in a header), amount
+// and order shown, Pay and Cancel sent to the gateway, the outcome back by name; closing it
+// without an answer asks for verification.
+
+#include <gtest/gtest.h>
+
+#include "account_fixture.h"
+#include "engine/Input.h"
+#include "engine/Stage.h"
+#include "engine/ui/Button.h"
+#include "support/LogCapture.h"
+#include "wallet/PaymentSheet.h"
+
+using namespace accounttest;
+using platform::PaymentSdk;
+
+namespace {
+
+constexpr const char* kSession = "session_9f8e7d";
+constexpr const char* kSessionAnswer =
+    R"({"cf_order_id":"482","order_id":"order_1","order_amount":250.5,"order_status":"ACTIVE","status":"failed"})";
+
+struct PaymentSheetTest : ClientTest {
+    wallet::PaymentSheet sheet{"http://backend.test/gateway/"};
+    std::vector<std::string> calls;
+
+    void SetUp() override {
+        openMenu();
+        h.frame();
+        sheet.setReceiver([this](const std::string& method, const std::string& arg) { calls.push_back(method + "(" + arg + ")"); });
+    }
+    void open() {
+        sheet.startPayment({"250.5", "order_1", "482", kSession});
+        h.frame();
+    }
+    engine::Button& button(const std::string& name) { return component<engine::Button>("**/PaymentSheet/**/" + name); }
+};
+
+TEST_F(PaymentSheetTest, ReadsTheSessionInAHeaderAndShowsAmountAndOrder) {
+    testsupport::LogCapture log;
+    h.http.reply("gateway/sdk/session", kSessionAnswer);
+    open();
+    auto* read = h.http.lastTo("gateway/sdk/session");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(*read->findHeader("x-payment-session-id"), kSession);
+    EXPECT_EQ(read->url.find(kSession), std::string::npos);
+    EXPECT_EQ(read->findHeader("Authorization"), nullptr) << "the backend's token stays with the backend";
+    EXPECT_TRUE(sheet.showing());
+    EXPECT_EQ(h.text("**/PaymentSheet/**/AmountText"), "₹250.5");
+    EXPECT_EQ(h.text("**/PaymentSheet/**/OrderText"), "Order order_1");
+    EXPECT_TRUE(button("Pay").interactable);
+    for (auto& line : log.lines()) EXPECT_EQ(line.find(kSession), std::string::npos) << line;
+}
+
+TEST_F(PaymentSheetTest, PayAndCancelReportTheGatewaysStatusByName) {
+    struct Case {
+        const char* button;
+        const char* path;
+        int status;
+        const char* answer;
+        const char* call;
+    } cases[] = {
+        {"Pay", "gateway/sdk/pay", 200, R"({"status":"suceess"})", "PaymentStatusReceived(suceess)"},
+        {"Cancel", "gateway/sdk/fail", 200, R"({"status":"failed"})", "PaymentStatusReceived(failed)"},
+        {"Pay", "gateway/sdk/pay", 500, "oops", "VerifyPayment()"},          // no answer: ask the gateway
+        {"Cancel", "gateway/sdk/fail", 500, "oops", "PaymentStatusReceived(failed)"},
+    };
+    h.http.reply("gateway/sdk/session", kSessionAnswer);
+    for (auto& c : cases) {
+        calls.clear();
+        open();
+        h.http.reply(c.path, c.answer, c.status);
+        button(c.button).press();
+        h.frame();
+        EXPECT_EQ(calls, std::vector<std::string>{c.call}) << c.button << " " << c.status;
+        EXPECT_EQ(*h.http.lastTo(c.path)->findHeader("x-payment-session-id"), kSession);
+        EXPECT_FALSE(sheet.showing());
+    }
+}
+
+TEST_F(PaymentSheetTest, ClosingWithoutAnAnswerAsksForVerificationOnce) {
+    h.http.reply("gateway/sdk/session", kSessionAnswer);
+    open();
+    button("Close").press();
+    button("Close").press();
+    h.frame();
+    EXPECT_EQ(calls, std::vector<std::string>{"VerifyPayment()"});
+    open();
+    engine::Input::pressKey(engine::Key::Escape);
+    h.frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"VerifyPayment()", "VerifyPayment()"}));
+}
+
+TEST_F(PaymentSheetTest, UnknownSessionCannotBePaidButCanBeCancelled) {
+    h.http.reply("gateway/sdk/session", R"({"msg":"payment session not found"})", 404);
+    open();
+    EXPECT_EQ(h.text("**/PaymentSheet/**/StatusText"), "This payment cannot be started.");
+    EXPECT_FALSE(button("Pay").interactable);
+    EXPECT_TRUE(button("Cancel").interactable);
+    EXPECT_FALSE(button("Pay").press());
+}
+
+TEST_F(PaymentSheetTest, ANewPaymentReplacesTheSheetInHand) {
+    h.http.reply("gateway/sdk/session", kSessionAnswer);
+    open();
+    open();
+    h.frame();
+    int sheets = 0;
+    for (auto& e : engine::Stage::current().overlayRoot().children()) sheets += e->name() == "PaymentSheet" && !e->destroyedOrPending();
+    EXPECT_EQ(sheets, 1);
+    EXPECT_TRUE(calls.empty());
+}
+
+}  // namespace

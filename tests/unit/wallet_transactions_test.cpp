@@ -1,0 +1,157 @@
+// The transaction history: one page of rows with local date and time, the empty list, failures;
+// and the UTC-to-local conversion in the device's time zone.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "account_fixture.h"
+#include "core/LocalTime.h"
+#include "engine/ui/Text.h"
+#include "support/LogCapture.h"
+
+using namespace accounttest;
+
+namespace {
+
+// Runs with the process in the given TZ, restoring the previous one after.
+class TimeZone {
+public:
+    explicit TimeZone(const char* tz) {
+        if (const char* old = std::getenv("TZ")) old_ = old, had_ = true;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~TimeZone() {
+        if (had_) setenv("TZ", old_.c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::string old_;
+    bool had_ = false;
+};
+
+TEST(LocalTime, UtcTimestampsBecomeLocalDateAndTime) {
+    struct Case {
+        const char* tz;
+        const char* utc;
+        bool twelveHour;
+        const char* date;
+        const char* time;
+    } cases[] = {
+        {"IST-5:30", "2023-01-15T10:20:30.123Z", false, "15/01/2023", "15:50:30"},
+        {"IST-5:30", "2023-01-15T10:20:30.123Z", true, "15/01/2023", "3:50:30 PM"},
+        {"IST-5:30", "2023-01-15T20:00:00Z", false, "16/01/2023", "01:30:00"},
+        {"IST-5:30", "2023-01-15T20:00:00Z", true, "16/01/2023", "1:30:00 AM"},
+        {"IST-5:30", "2023-12-31T18:30:00Z", true, "01/01/2024", "12:00:00 AM"},
+        {"IST-5:30", "2023-01-15T06:30:00", true, "15/01/2023", "12:00:00 PM"},
+        {"UTC0", "2024-05-01T10:20:30.5Z", false, "01/05/2024", "10:20:30"},
+        // daylight saving: New York is UTC-4 in July, UTC-5 in January
+        {"EST5EDT,M3.2.0,M11.1.0", "2024-07-01T03:00:00Z", false, "30/06/2024", "23:00:00"},
+        {"EST5EDT,M3.2.0,M11.1.0", "2024-01-01T03:00:00Z", false, "31/12/2023", "22:00:00"},
+    };
+    for (auto& c : cases) {
+        TimeZone zone(c.tz);
+        auto local = core::localFromUtc(c.utc, c.twelveHour);
+        ASSERT_TRUE(local) << c.utc;
+        EXPECT_EQ(local->date, c.date) << c.tz << " " << c.utc;
+        EXPECT_EQ(local->time, c.time) << c.tz << " " << c.utc;
+    }
+}
+
+TEST(LocalTime, TextsNotOfTheIsoFormAreRefused) {
+    for (const char* text : {"", "2023-01-15 10:20:30", "yesterday", "2023-13-15T10:20:30Z", "2023-01-15T25:00:00Z",
+                             "2023-01-15Tnoon", "T10:20:30"})
+        EXPECT_FALSE(core::localFromUtc(text, false)) << text;
+}
+
+struct TransactionsTest : ClientTest {
+    TimeZone zone{"IST-5:30"};
+    void open(const std::string& answer, int status = 200) {
+        h.http.reply("api/transaction/0/100", answer, status);
+        openMenu();
+        h.frame();
+        h.find("**/TransactionsPanel").setActive(true);
+        h.frame();
+    }
+    std::vector<std::string> row(int i) {
+        auto& r = *h.find("**/TransactionContent").children().at(static_cast<std::size_t>(i));
+        std::vector<std::string> out;
+        for (auto& c : r.children()) out.push_back(c->getComponent<engine::Text>()->text);
+        return out;
+    }
+    std::size_t rows() {
+        std::size_t n = 0;
+        for (auto& c : h.find("**/TransactionContent").children()) n += !c->destroyedOrPending();
+        return n;
+    }
+};
+
+constexpr const char* kTwoRows =
+    R"x({"data":[{"description":"Deposit","amount":"+100","createdAt":"2023-01-15T10:20:30.123Z"},)x"
+    R"x({"description":"Ludo entry fee (time)","amount":"-10","createdAt":"2023-01-15T20:00:00Z"}]})x";
+
+TEST_F(TransactionsTest, OpeningListsEachRowWithItsLocalTime) {
+    testsupport::LogCapture log;
+    open(kTwoRows);
+    ASSERT_EQ(rows(), 2u);
+    EXPECT_EQ(row(0), (std::vector<std::string>{"Deposit", "+100", "15/01/2023", "15:50:30"}));
+    EXPECT_EQ(row(1), (std::vector<std::string>{"Ludo entry fee (time)", "-10", "16/01/2023", "01:30:00"}));
+    EXPECT_FALSE(h.shown("**/TransactionsPanel/**/TransactionsLoader"));
+    EXPECT_FALSE(h.shown("**/No_Transaction_Text"));
+    auto* sent = h.http.lastTo("api/transaction/0/100");
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(*sent->findHeader("Authorization"), "Bearer tok-1");
+    EXPECT_TRUE(log.contains("http://backend.test/api/transaction/0/100"));
+    EXPECT_TRUE(log.contains(std::string("111 ?? ") + kTwoRows));
+    auto& events = analytics::AnalyticsSink::recorded();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().name, "transaction");
+    EXPECT_EQ(events.back().value, "transaction_click");
+}
+
+TEST_F(TransactionsTest, TwelveHourDeviceKeepsTheDesignator) {
+    h.device.twelveHour = true;
+    open(kTwoRows);
+    EXPECT_EQ(row(0)[3], "3:50:30 PM");
+    EXPECT_EQ(row(1)[3], "1:30:00 AM");
+}
+
+TEST_F(TransactionsTest, OpeningTwiceRebuildsTheRowsWithTheirOwnDates) {
+    open(kTwoRows);
+    h.find("**/TransactionsPanel").setActive(false);
+    h.find("**/TransactionsPanel").setActive(true);
+    h.frame();
+    ASSERT_EQ(rows(), 2u);
+    EXPECT_EQ(row(0)[2], "15/01/2023");
+    EXPECT_EQ(row(1)[2], "16/01/2023");
+}
+
+TEST_F(TransactionsTest, EmptyListShowsTheMessageAndKeepsEarlierRows) {
+    open(kTwoRows);
+    h.http.reply("api/transaction/0/100", R"({"data":[]})");
+    h.find("**/TransactionsPanel").setActive(false);
+    h.find("**/TransactionsPanel").setActive(true);
+    h.frame();
+    EXPECT_TRUE(h.shown("**/No_Transaction_Text"));
+    EXPECT_FALSE(h.shown("**/TransactionsPanel/**/TransactionsLoader"));
+    EXPECT_EQ(rows(), 2u);
+}
+
+TEST_F(TransactionsTest, UndatedRowShowsItsTextAsItCame) {
+    open(R"({"data":[{"description":"Bonus","amount":"+5","createdAt":"15 Jan 2023"}]})");
+    EXPECT_EQ(row(0), (std::vector<std::string>{"Bonus", "+5", "15 Jan 2023", ""}));
+}
+
+TEST_F(TransactionsTest, FailedRequestClosesTheScreenWithTheToast) {
+    testsupport::LogCapture log;
+    open(R"({"msg":"down"})", 500);
+    EXPECT_FALSE(h.shown("**/TransactionsPanel"));
+    EXPECT_EQ(h.toasts(), std::vector<std::string>{"Something Went Wrong!"});
+    EXPECT_TRUE(log.contains(R"(111 ?? {"msg":"down"})"));
+}
+
+}  // namespace

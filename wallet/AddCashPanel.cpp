@@ -1,0 +1,438 @@
+#include "wallet/AddCashPanel.h"
+
+#include <algorithm>
+
+#include "analytics/AnalyticsSink.h"
+#include "core/Backend.h"
+#include "core/Format.h"
+#include "core/GlobalVariables.h"
+#include "core/Services.h"
+#include "engine/Input.h"
+#include "engine/Stage.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "lobby/BetAddCash.h"
+#include "lobby/MenuManager.h"
+#include "platform/Audio.h"
+#include "platform/Log.h"
+#include "platform/PaymentSdk.h"
+#include "platform/PreferenceStore.h"
+#include "ui/ToastPopUpManager.h"
+#include "wallet/Wallet.h"
+
+namespace wallet {
+
+using core::generalForm;
+using core::jsonText;
+
+namespace {
+
+PresetLook lookFrom(const nlohmann::json& p, PresetLook fallback) {
+    if (!p.is_object()) return fallback;
+    fallback.sprite = p.value("sprite", fallback.sprite);
+    if (p.contains("color")) fallback.color = engine::Color::parse(p["color"].get<std::string>());
+    return fallback;
+}
+
+constexpr engine::Color kWhite{1, 1, 1, 1};
+
+// Requests with path segments are made outside the routines (a braced list inside a
+// coroutine trips GCC 12).
+core::Reply getOfferDetail(const std::string& offerId) { return core::Backend::get(core::endpoints::OfferById, {offerId}); }
+core::Reply getOrder(const std::string& userId, const std::string& amount, const std::string& offerId, bool withOffer) {
+    if (withOffer) return core::Backend::get(core::endpoints::RazorpayCreate, {userId, amount, offerId});
+    return core::Backend::get(core::endpoints::RazorpayCreate, {userId, amount});
+}
+
+}  // namespace
+
+AddCashPanel::AddCashPanel() = default;
+AddCashPanel::~AddCashPanel() = default;
+
+void AddCashPanel::applyParams() {
+    OfferButton_Prefeb = params().value("OfferButton_Prefeb", OfferButton_Prefeb);
+    OfferCashButton_Prefeb = params().value("OfferCashButton_Prefeb", OfferCashButton_Prefeb);
+    FirstEnterUser = params().value("FirstEnterUser", "");
+    OldEnterUser = params().value("OldEnterUser", "");
+    selectedImage = lookFrom(params().value("selectedImage", nlohmann::json()), {"", engine::Color{1, 0.84f, 0.31f, 1}});
+    normalImage = lookFrom(params().value("normalImage", nlohmann::json()), {"", engine::Color{0.16f, 0.33f, 0.55f, 1}});
+}
+
+void AddCashPanel::Awake() {
+    instance = this;
+    Offer_Contain = &refElement("Offer_Contain");
+    AddCashOffer_Contain = &refElement("AddCashOffer_Contain");
+    Wallet_Panel = &refElement("Wallet_Panel");
+    Loader = &refElement("Loader");
+    OfferAmountText = &ref<engine::Text>("OfferAmountText");
+    WalletAmountText = &ref<engine::Text>("WalletAmountText");
+    AddNowText = &ref<engine::Text>("AddNowText");
+    Amount_InputField = &ref<engine::InputField>("Amount_InputField");
+    bindHandler("OnOffer_Click", [this](const std::string&) { OnOffer_Click(); });
+    bindHandler("OnOfferCashClick", [this](const std::string&) { OnOfferCashClick(); });
+    bindHandler("OnAddNowClick", [this](const std::string&) { OnAddNowClick(); });
+    bindHandler("BonusofAmount", [this](const std::string&) { BonusofAmount(); });
+    CashfreePayment::addReceiver(this);
+}
+
+void AddCashPanel::OnDestroy() {
+    CashfreePayment::removeReceiver(this);
+    if (instance == this) instance = nullptr;
+}
+
+// ---- Opening ----
+
+void AddCashPanel::OnEnable() {
+    playEnterSound();                                                   // 1.
+    StartCoroutine(LoadAddcashLimit());                                 // 2.
+    WalletAmountText->text = "₹" + core::prefs().getString("Wallet");  // 3.
+    StartCoroutine(GetOffer_List());                                    // 4.
+}
+
+bool AddCashPanel::firstDeposit() const { return core::prefs().getString("New") == "1"; }
+
+void AddCashPanel::playEnterSound() {
+    auto* audio = core::services().audio;
+    if (!audio) return;
+    auto& channel = firstDeposit() ? firstEnterSound_ : oldEnterSound_;
+    const auto& clip = firstDeposit() ? FirstEnterUser : OldEnterUser;
+    if (clip.empty()) return;
+    if (!channel) channel = audio->createChannel({clip, 1.0f, false, 1.0f});
+    if (channel) channel->play();
+}
+
+void AddCashPanel::close() { element().setActive(false); }
+
+engine::Routine AddCashPanel::LoadAddcashLimit() {
+    auto res = co_await core::Backend::get(core::endpoints::MinLimit);
+    if (!res.ok) {  // the toast was shown by the call
+        close();
+        co_return;
+    }
+    auto body = nlohmann::json::parse(res.body, nullptr, false);
+    auto limit = core::parseFloat(jsonText(core::jsonData(body), "deposit_limit"));
+    if (!limit) co_return;
+    DepositLimit = *limit;
+    Loader->setActive(false);
+}
+
+engine::Routine AddCashPanel::GetOffer_List() {
+    // 1.
+    Loader->setActive(true);
+    for (auto& child : Offer_Contain->children()) child->destroy();
+    // 2.
+    auto res = co_await core::Backend::get(core::endpoints::Offer);
+    if (!res.ok) {
+        close();
+        Loader->setActive(false);
+        co_return;
+    }
+    auto body = nlohmann::json::parse(res.body, nullptr, false);
+    SetOfferPanel(core::jsonData(body));
+}
+
+void AddCashPanel::SetOfferPanel(const nlohmann::json& offers) {
+    // 3.
+    Id.clear();
+    Offers.clear();
+    Offer_Button.clear();
+    if (offers.is_array()) {
+        for (auto& o : offers) {
+            Id.push_back(jsonText(o, "_id"));
+            Offers.push_back(jsonText(o, "text"));
+        }
+    }
+    // 4.
+    auto& stage = engine::Stage::current();
+    auto prefab = stage.prefab(OfferButton_Prefeb);
+    for (std::size_t i = 0; i < Offers.size(); ++i) {
+        auto& button = stage.instantiate(prefab, *Offer_Contain);
+        button.setName(std::to_string(i));
+        if (auto* label = button.getComponentInChildren<engine::Text>()) label->text = Offers[i];
+        auto* b = button.getComponent<engine::Button>();
+        if (!b) throw engine::LayoutError("prefab " + OfferButton_Prefeb + " lacks a Button");
+        b->onClick.add("OnOffer_Click", "", [this] { OnOffer_Click(); });
+        Offer_Button.push_back(b);
+    }
+    // 5. Without offers there is no preset row; the amount is still pre-filled.
+    if (Id.empty()) {
+        for (auto& child : AddCashOffer_Contain->children()) child->destroy();
+        Amount.clear();
+        Bonus.clear();
+        With_Bonus.clear();
+        prefillAmount();
+        Loader->setActive(false);
+        return;
+    }
+    Selected_OfferID = Id[0];
+    StartCoroutine(GetOfferDetail_List(Id[0]));
+}
+
+engine::Routine AddCashPanel::GetOfferDetail_List(std::string Offer_ID) {
+    // 1.
+    for (auto& child : AddCashOffer_Contain->children()) child->destroy();
+    auto res = co_await getOfferDetail(Offer_ID);
+    if (!res.ok) {
+        close();
+        Loader->setActive(false);
+        co_return;
+    }
+    auto body = nlohmann::json::parse(res.body, nullptr, false);
+    const auto& data = core::jsonData(body);
+    SetOfferDetailPanel(data.is_object() && data.contains("offer") ? data["offer"] : nlohmann::json());
+}
+
+void AddCashPanel::style(engine::Element& preset, const PresetLook& look, float scale, const engine::Color& textColor) {
+    preset.scale = {scale, scale, scale};
+    if (auto* bg = preset.getComponent<engine::Image>()) {
+        bg->sprite = look.sprite;
+        bg->color = look.color;
+    }
+    for (std::size_t i = 0; i < 2 && i < preset.children().size(); ++i)
+        if (auto* t = preset.children()[i]->getComponent<engine::Text>()) t->color = textColor;
+}
+
+void AddCashPanel::SetOfferDetailPanel(const nlohmann::json& presets) {
+    // 2.
+    offerButtonList.clear();
+    Amount.clear();
+    Bonus.clear();
+    With_Bonus.clear();
+    Cash_Button.clear();
+    if (presets.is_array()) {
+        for (auto& p : presets) {
+            Amount.push_back(jsonText(p, "amount"));
+            Bonus.push_back(jsonText(p, "bonus"));
+            With_Bonus.push_back(jsonText(p, "with_bonus"));
+        }
+    }
+    // 3. / 4.
+    auto& stage = engine::Stage::current();
+    auto prefab = stage.prefab(OfferCashButton_Prefeb);
+    for (std::size_t i = 0; i < Amount.size(); ++i) {
+        auto& preset = stage.instantiate(prefab, *AddCashOffer_Contain);
+        if (preset.children().size() < 3) throw engine::LayoutError("prefab " + OfferCashButton_Prefeb + " needs three children");
+        auto* b = preset.getComponent<engine::Button>();
+        if (!b) throw engine::LayoutError("prefab " + OfferCashButton_Prefeb + " lacks a Button");
+        offerButtonList.push_back(&preset);
+        Cash_Button.push_back(b);
+        if (auto* t = preset.children()[0]->getComponent<engine::Text>()) t->text = "₹" + Amount[i];
+        if (auto* t = preset.children()[1]->getComponent<engine::Text>()) t->text = "Get " + Bonus[i] + "% Bonus";
+        if (core::parseWhole(Amount[i]) == 100) {
+            preset.children()[2]->setActive(true);
+            style(preset, selectedImage, 1.5f, kHighlight);
+        }
+        preset.setName(std::to_string(i));
+        b->onClick.add("OnOfferCashClick", "", [this] { OnOfferCashClick(); });
+    }
+    // 5. / 6.
+    prefillAmount();
+    Loader->setActive(false);
+}
+
+// The second preset is the default one; with a shorter list the last one stands in for it.
+void AddCashPanel::prefillAmount() {
+    float betAmount = lobby::BetAddCash::amount;
+    const std::size_t second = 1;
+    bool hasSecond = Amount.size() > second;
+    if (betAmount != 0) {
+        Amount_InputField->setText(betAmount >= 100 && betAmount >= DepositLimit ? generalForm(betAmount) : "100");
+        OfferAmountText->text = "";
+    } else {
+        auto secondAmount = hasSecond ? core::parseFloat(Amount[second]) : std::nullopt;
+        Amount_InputField->setText(secondAmount && *secondAmount >= 100 ? Amount[second] : "100");
+        if (firstDeposit()) {
+            if (auto v = core::parseFloat(Amount_InputField->text())) OfferAmountText->text = walletPreview(*v * 2);
+        } else if (hasSecond) {
+            OfferAmountText->text = "You will get ₹" + With_Bonus[second] + " in your wallet";
+        }
+    }
+    if (hasSecond) {
+        if (auto v = core::parseFloat(Amount[second])) SelecedAmount = *v;
+    } else if (auto v = core::parseFloat(Amount_InputField->text())) {
+        SelecedAmount = *v;
+    }
+}
+
+std::string AddCashPanel::walletPreview(float value) const {
+    return "You will get ₹" + generalForm(value) + " in your wallet";
+}
+
+// ---- Controls ----
+
+void AddCashPanel::BonusofAmount() {
+    const std::string& input = Amount_InputField->text();
+    // 1.
+    if (input.empty()) {
+        AddNowText->text = "Add Now";
+        OfferAmountText->text = "Please enter minimum " + generalForm(DepositLimit) + " INR";
+        return;
+    }
+    // 2.
+    auto a = core::parseFloat(input);
+    if (!a) return;
+    if (*a < DepositLimit) {
+        AddNowText->text = "Add Now";
+        OfferAmountText->text = "Please enter minimum +" + generalForm(DepositLimit) + " INR";
+        return;
+    }
+    // 3.
+    float v = firstDeposit() ? *a * 2 : *a + *a * 5 / 100;
+    OfferAmountText->text = walletPreview(v);
+    AddNowText->text = "Add ₹" + input + " Now";
+}
+
+int AddCashPanel::pressedIndex() const {
+    auto* selected = engine::Selectable::currentSelected();
+    if (!selected) return -1;
+    auto index = core::parseInt(selected->name());
+    return index ? *index : -1;
+}
+
+void AddCashPanel::OnOffer_Click() {
+    // 1.
+    int index = pressedIndex();
+    if (index < 0 || index >= static_cast<int>(Id.size())) return;
+    auto x = core::parseFloat(Amount_InputField->text());
+    if (!x) return;
+    // 2. the percentages go by the button's position
+    static constexpr float kPercent[] = {5, 10, 15};
+    if (index < 3) OfferAmountText->text = walletPreview(*x + *x * kPercent[index] / 100);
+    // 3.
+    Selected_OfferID = Id[static_cast<std::size_t>(index)];
+}
+
+void AddCashPanel::OnOfferCashClick() {
+    int index = pressedIndex();
+    if (index < 0 || index >= static_cast<int>(offerButtonList.size())) return;
+    // 1.
+    for (auto* preset : offerButtonList) style(*preset, normalImage, 1.1f, kWhite);
+    // 2.
+    style(*offerButtonList[static_cast<std::size_t>(index)], selectedImage, 1.5f, kHighlight);
+    // 3.
+    auto i = static_cast<std::size_t>(index);
+    Amount_InputField->setText(Amount[i]);
+    // 4.
+    if (firstDeposit()) {
+        if (auto v = core::parseFloat(Amount_InputField->text())) OfferAmountText->text = walletPreview(*v * 2);
+    } else {
+        OfferAmountText->text = "You will get ₹" + With_Bonus[i] + " in your wallet";
+    }
+    AddNowText->text = "Add ₹" + Amount_InputField->text() + " Now";
+    // 5.
+    if (auto v = core::parseFloat(Amount[i])) SelecedAmount = *v;
+}
+
+void AddCashPanel::OnAddNowClick() {
+    const std::string& input = Amount_InputField->text();
+    // 1.
+    bool offerAmount = std::find(Amount.begin(), Amount.end(), input) != Amount.end();
+    // 2.
+    if (!offerAmount) {
+        if (input.empty()) {
+            ui::ToastPopUpManager::PopUp("Please Enter valid amount");
+            return;
+        }
+        auto amount = core::parseFloat(input);
+        if (!amount) return;
+        if (*amount < DepositLimit) {
+            ui::ToastPopUpManager::PopUp("Please Enter minimum ₹" + generalForm(DepositLimit));
+            return;
+        }
+        SelecedAmount = *amount;
+        if (Wallet::instance) Wallet::instance->selectedaoumnt = *amount;
+        StartCoroutine(Razorpay_Payment(*amount));
+        return;
+    }
+    // 3.
+    auto amount = core::parseFloat(input);
+    if (!amount || *amount < DepositLimit) return;
+    SelecedAmount = *amount;
+    if (Wallet::instance) Wallet::instance->selectedaoumnt = *amount;
+    StartCoroutine(Razorpay_Payment_Offer(*amount, Selected_OfferID));
+}
+
+// ---- Order and result ----
+
+engine::Routine AddCashPanel::Razorpay_Payment(float Amount) { return orderRequest(Amount, "", false); }
+
+engine::Routine AddCashPanel::Razorpay_Payment_Offer(float Amount, std::string Offer_ID) {
+    return orderRequest(Amount, std::move(Offer_ID), true);
+}
+
+engine::Routine AddCashPanel::orderRequest(float Amount, std::string Offer_ID, bool withOffer) {
+    // 1.
+    std::string userId = core::prefs().getString("User_ID");
+    auto res = co_await getOrder(userId, generalForm(Amount), Offer_ID, withOffer);
+    // 2. the toast was shown by the call
+    if (!res.ok) co_return;
+    // 3.
+    GetRazorpay_Payment_Data(res.body, Amount);
+    // 4.
+    sendCheckoutEvent(Amount, withOffer);
+}
+
+void AddCashPanel::GetRazorpay_Payment_Data(const std::string& data, float Amount) {
+    auto body = nlohmann::json::parse(data, nullptr, false);
+    std::string id = jsonText(core::jsonData(body), "id");
+    if (id.empty()) {
+        platform::log::warn("payment order answer without an order id");
+        return;
+    }
+    if (!CashfreePayment::instance) {
+        platform::log::error("no payment client to take the order");
+        return;
+    }
+    CashfreePayment::instance->SendPayment(id, generalForm(Amount));
+}
+
+void AddCashPanel::sendCheckoutEvent(float Amount, bool withOffer) {
+    auto whole = core::parseWhole(generalForm(Amount));
+    if (!whole) return;  // a fractional amount sends no event
+    int n = static_cast<int>(*whole);
+    std::string name = "begin_checkout" + std::to_string(n) + (withOffer ? "amout" : " amout");
+    if (auto* menu = lobby::MenuManager::instance) menu->FirebaseAnalytics_Events(name, "addnow_click", n);
+}
+
+void AddCashPanel::OnPaymentResponseCallback(PaymentStat stat) {
+    // 1.
+    platform::log::info("VP4");
+    std::string event;
+    if (stat == PaymentStat::failed) {
+        // 2.
+        platform::log::info("VP6");
+        Loader->setActive(false);
+        core::GlobalVariables::ShowNotification("Upto 100% Cashback", "Add Cash and Get 100% Cash Back Offer Expire Soon", 1);
+        event = "purchase_failed";
+    } else if (stat == PaymentStat::suceess) {
+        // 3.
+        platform::log::info("VP5");
+        Loader->setActive(false);
+        event = "purchase_success";
+    } else {
+        return;  // 4.
+    }
+    // 5.
+    close();
+    Wallet_Panel->setActive(true);
+    if (auto* menu = lobby::MenuManager::instance)
+        menu->FirebaseAnalytics_Events(event, "amount", static_cast<int>(SelecedAmount));
+}
+
+// ---- Back key and pause ----
+
+void AddCashPanel::Update(float) {
+    if (!engine::Input::GetKeyDown(engine::Key::Escape)) return;
+    if (auto* sdk = core::services().payment; sdk && sdk->showing()) return;  // the payment page takes it
+    Wallet_Panel->setActive(true);
+    close();
+}
+
+void AddCashPanel::OnApplicationPause(bool paused) {
+    if (!element().activeInHierarchy()) return;
+    platform::log::info("Pause By PMT:: {}", paused ? "True" : "False");
+}
+
+}  // namespace wallet

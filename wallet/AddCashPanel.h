@@ -1,0 +1,95 @@
+#pragma once
+// The deposit screen: the operator's offers, the preset amounts of the first offer with their
+// bonus, the amount input with a live preview, the minimum-deposit checks, the order request
+// and the payment result.
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "wallet/CashfreePayment.h"
+
+namespace engine {
+class Button;
+class InputField;
+class Text;
+}  // namespace engine
+namespace platform {
+class AudioChannel;
+}
+
+namespace wallet {
+
+// A background look for a preset button: a picture name and its tint.
+struct PresetLook {
+    std::string sprite;
+    engine::Color color{1, 1, 1, 1};
+};
+
+class AddCashPanel : public engine::Component, public ICashfreePaymentResponse {
+public:
+    static inline AddCashPanel* instance = nullptr;
+    static inline const engine::Color kHighlight{31 / 255.0f, 8 / 255.0f, 164 / 255.0f, 1};
+
+    engine::Element* Offer_Contain = nullptr;
+    engine::Element* AddCashOffer_Contain = nullptr;
+    engine::Element* Wallet_Panel = nullptr;
+    std::string OfferButton_Prefeb = "OfferButton";
+    std::string OfferCashButton_Prefeb = "OfferCashButton";
+    engine::Element* Loader = nullptr;
+    engine::Text* OfferAmountText = nullptr;
+    engine::Text* WalletAmountText = nullptr;
+    engine::Text* AddNowText = nullptr;
+    engine::InputField* Amount_InputField = nullptr;
+    std::vector<std::string> Offers, Id;
+    std::vector<std::string> Amount, Bonus, With_Bonus;
+    std::vector<engine::Button*> Offer_Button, Cash_Button;
+    std::vector<engine::Element*> offerButtonList;
+    float SelecedAmount = 0;
+    std::string Selected_OfferID;
+    float DepositLimit = 0;
+    std::string FirstEnterUser, OldEnterUser;  // sound clips under the assets folder
+    PresetLook selectedImage, normalImage;
+
+    AddCashPanel();
+    ~AddCashPanel() override;
+    void applyParams() override;
+    void Awake() override;
+    void OnEnable() override;
+    void Update(float dt) override;
+    void OnApplicationPause(bool paused) override;
+    void OnDestroy() override;
+
+    void OnOffer_Click();
+    void OnOfferCashClick();
+    void OnAddNowClick();
+    void BonusofAmount();
+    void OnPaymentResponseCallback(PaymentStat stat) override;
+    void GetRazorpay_Payment_Data(const std::string& data, float Amount);
+
+    engine::Routine LoadAddcashLimit();
+    engine::Routine GetOffer_List();
+    engine::Routine GetOfferDetail_List(std::string Offer_ID);
+    engine::Routine Razorpay_Payment(float Amount);
+    engine::Routine Razorpay_Payment_Offer(float Amount, std::string Offer_ID);
+
+private:
+    void SetOfferPanel(const nlohmann::json& offers);
+    void SetOfferDetailPanel(const nlohmann::json& presets);
+    void prefillAmount();
+    void close();
+    void style(engine::Element& preset, const PresetLook& look, float scale, const engine::Color& textColor);
+    int pressedIndex() const;
+    std::string walletPreview(float value) const;
+    bool firstDeposit() const;
+    void playEnterSound();
+    void sendCheckoutEvent(float Amount, bool withOffer);
+    engine::Routine orderRequest(float Amount, std::string Offer_ID, bool withOffer);
+
+    std::unique_ptr<platform::AudioChannel> firstEnterSound_, oldEnterSound_;
+};
+
+}  // namespace wallet

@@ -1,0 +1,192 @@
+#include "wallet/CashfreePayment.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "analytics/AnalyticsSink.h"
+#include "analytics/FacebookScript.h"
+#include "core/Backend.h"
+#include "core/Format.h"
+#include "core/GlobalVariables.h"
+#include "core/Services.h"
+#include "engine/Stage.h"
+#include "platform/Log.h"
+#include "platform/PaymentSdk.h"
+#include "platform/PreferenceStore.h"
+#include "wallet/AddCashPanel.h"
+
+namespace wallet {
+
+using nlohmann::ordered_json;
+
+namespace {
+constexpr const char* kSuccessStatus = "suceess";
+}  // namespace
+
+void CashfreePayment::Awake() {
+    if (instance && instance != this) {  // made again by returning to the first screen
+        duplicate_ = true;
+        element().destroy();
+        return;
+    }
+    instance = this;
+    engine::Stage::current().keepAcrossScreens(element());
+    const auto& s = core::GlobalVariables::settings();
+    URI = s.gatewayOrdersUrl;
+    apiBase_ = s.gatewayApiUrl;
+    AppId = s.gatewayAppId;
+    SecretKey = s.gatewaySecret;
+    if (auto* sdk = core::services().payment)
+        sdk->setReceiver([this](const std::string& method, const std::string& arg) { onSdkCall(method, arg); });
+}
+
+void CashfreePayment::OnDestroy() {
+    if (duplicate_ || instance != this) return;
+    instance = nullptr;
+    if (auto* sdk = core::services().payment) sdk->setReceiver(nullptr);
+}
+
+void CashfreePayment::addReceiver(ICashfreePaymentResponse* r) {
+    if (std::find(receivers_.begin(), receivers_.end(), r) == receivers_.end()) receivers_.push_back(r);
+}
+
+void CashfreePayment::removeReceiver(ICashfreePaymentResponse* r) { std::erase(receivers_, r); }
+
+std::string CashfreePayment::mapValue(const std::string& key) const {
+    for (auto& [k, v] : PaymentMapObjects)
+        if (k == key) return v;
+    return "";
+}
+
+void CashfreePayment::SendPayment(const std::string& Order_ID, const std::string& Amount) {
+    // 1.
+    order_id = Order_ID;
+    Cash_Amount = Amount;
+    PaymentMapObjects.clear();
+    answered_ = false;
+    // 2.
+    auto& prefs = core::prefs();
+    std::string name = prefs.getString("UserName");
+    PaymentMapObjects = {
+        {"customer_id", prefs.getString("User_ID")},
+        {"amount", Amount},
+        {"customer_name", name.empty() ? "User" : name},
+        {"customer_email", prefs.getString("Email")},
+        {"customer_phone", "+91" + prefs.getString("Contact")},
+    };
+    // 3.
+    StartCoroutine(MakePayemnt());
+}
+
+platform::HttpRequest CashfreePayment::orderRequest() const {
+    std::string offer = AddCashPanel::instance ? AddCashPanel::instance->Selected_OfferID : "";
+    ordered_json customer;
+    customer["customer_id"] = mapValue("customer_id") + "-" + offer;
+    customer["customer_name"] = mapValue("customer_name");
+    customer["customer_email"] = mapValue("customer_email");
+    customer["customer_phone"] = mapValue("customer_phone");
+    ordered_json body;
+    body["order_amount"] = mapValue("amount");
+    body["order_id"] = order_id;
+    body["order_currency"] = "INR";
+    body["customer_details"] = std::move(customer);
+    auto request = platform::HttpRequest::raw("POST", URI, "application/json", body.dump());
+    request.header("x-client-id", AppId)
+        .header("x-client-secret", SecretKey)
+        .header("x-request-id", "TABLORIX")
+        .header("x-api-version", "2022-09-01");
+    return request;
+}
+
+platform::HttpRequest CashfreePayment::verificationRequest() const {
+    auto request = platform::HttpRequest::get(apiBase_ + "pg/orders/" + platform::encodePathSegment(order_id));
+    request.header("x-client-id", AppId).header("x-client-secret", SecretKey).header("x-api-version", "2022-01-01");
+    return request;
+}
+
+engine::Routine CashfreePayment::MakePayemnt() {
+    // 1.
+    auto res = co_await core::exchange(orderRequest());
+    // 3. any status but 200 ends the attempt here, without a result to the receivers
+    if (res.status != 200) {
+        platform::log::warn("gateway order not created: status {}", res.status);
+        co_return;
+    }
+    // 2.
+    auto answer = nlohmann::json::parse(res.body, nullptr, false);
+    if (!answer.is_object()) {
+        platform::log::warn("gateway order answer is not a JSON object");
+        co_return;
+    }
+    auto amount = core::parseDecimal(core::jsonText(answer, "order_amount"));
+    std::string cfOrderId = core::jsonText(answer, "cf_order_id");
+    std::string session = core::jsonText(answer, "payment_session_id");
+    // Without a session the SDK has nothing to show: the order counts as not created.
+    if (!amount || session.empty()) {
+        platform::log::warn("gateway order answer lacks {}", !amount ? "order_amount" : "payment_session_id");
+        co_return;
+    }
+    StartPayment(*amount, order_id, cfOrderId, session);
+}
+
+void CashfreePayment::StartPayment(double amount, const std::string& orderId, const std::string& cf_order_id,
+                                   const std::string& payment_session) {
+    // 1.
+    platform::PaymentSdk::StartArgs args{core::generalForm64(amount), orderId, cf_order_id, payment_session};
+    // 2.
+    analytics::AnalyticsSink::record("BEGIN_CHECKOUT", "amount", static_cast<int>(core::roundHalfEven(amount)));
+    // 3.
+    core::payment().startPayment(args);
+}
+
+void CashfreePayment::onSdkCall(const std::string& method, const std::string& arg) {
+    if (method == platform::PaymentSdk::kStatusMethod) PaymentStatusReceived(arg);
+    else if (method == platform::PaymentSdk::kVerifyMethod) VerifyPayment();
+    else platform::log::warn("payment sdk called an unknown entry point: {}", method);
+}
+
+void CashfreePayment::PaymentStatusReceived(const std::string& type) {
+    platform::log::info("VP3");
+    handleStatus(type == kSuccessStatus);
+}
+
+void CashfreePayment::handleStatus(bool success) {
+    // One result per payment, however often the SDK reports.
+    if (answered_) {
+        platform::log::warn("payment status for a payment already answered ignored");
+        return;
+    }
+    answered_ = true;
+    // 2. the receivers, each once
+    auto receivers = receivers_;
+    cashfreePaymentResponse = receivers.empty() ? nullptr : receivers.back();
+    // 3. a fractional amount is rounded, not a reason to stop
+    auto amount = core::parseDecimal(Cash_Amount);
+    int n = amount ? static_cast<int>(core::roundHalfEven(*amount)) : 0;
+    if (success) {
+        // 4.
+        analytics::AnalyticsSink::record("purchase", "amount", n);
+        analytics::AnalyticsSink::record("purchase_success", "amount", n);
+        for (auto* r : receivers) r->OnPaymentResponseCallback(PaymentStat::suceess);
+        if (analytics::FacebookScript::instance) analytics::FacebookScript::instance->LogCashAddedEvent(Cash_Amount);
+        return;
+    }
+    // 5.
+    analytics::AnalyticsSink::record("purchase_failed", "amount", n);
+    for (auto* r : receivers) r->OnPaymentResponseCallback(PaymentStat::failed);
+}
+
+void CashfreePayment::VerifyPayment() {
+    platform::log::info("VP1");
+    StartCoroutine(PayemntVerify());
+}
+
+engine::Routine CashfreePayment::PayemntVerify() {
+    auto res = co_await core::exchange(verificationRequest());
+    platform::log::info("VP2");
+    auto answer = nlohmann::json::parse(res.body, nullptr, false);
+    bool paid = res.ok && answer.is_object() && core::jsonText(answer, "order_status") == "PAID";
+    handleStatus(paid);
+}
+
+}  // namespace wallet

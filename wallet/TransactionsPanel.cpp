@@ -1,0 +1,116 @@
+#include "wallet/TransactionsPanel.h"
+
+#include "core/Backend.h"
+#include "core/Format.h"
+#include "core/LocalTime.h"
+#include "core/Services.h"
+#include "engine/Stage.h"
+#include "engine/ui/Text.h"
+#include "lobby/MenuManager.h"
+#include "platform/DeviceServices.h"
+#include "platform/Log.h"
+#include "ui/ToastPopUpManager.h"
+
+namespace wallet {
+
+namespace {
+engine::Text* rowText(engine::Element& row, std::size_t index) {
+    if (index >= row.children().size()) return nullptr;
+    return row.children()[index]->getComponent<engine::Text>();
+}
+void setRowText(engine::Element& row, std::size_t index, const std::string& text) {
+    if (auto* t = rowText(row, index)) t->text = text;
+}
+}  // namespace
+
+void TransactionsPanel::applyParams() { Transaction_Prefeb = params().value("Transaction_Prefeb", Transaction_Prefeb); }
+
+void TransactionsPanel::Awake() {
+    Loader = &refElement("Loader");
+    Transaction_Contain = &refElement("Transaction_Contain");
+    No_Transaction_Text = &refElement("No_Transaction_Text");
+}
+
+void TransactionsPanel::OnEnable() {
+    // 1.
+    Loader->setActive(true);
+    // 2.
+    if (auto* menu = lobby::MenuManager::instance) menu->FirebaseAnalytics_Events("transaction", "transaction_click", 1);
+    // 3.
+    No_Transaction_Text->setActive(false);
+    StartCoroutine(Transaction_Data());
+}
+
+void TransactionsPanel::OnDisable() {
+    Description.clear();
+    Amount.clear();
+    Date.clear();
+}
+
+namespace {
+// Made outside the routine: a braced list inside a coroutine trips GCC 12.
+std::string pageUrl(std::int32_t first, std::int32_t count) {
+    return core::Backend::url(core::endpoints::Transaction, {std::to_string(first), std::to_string(count)});
+}
+core::Reply getPage(std::int32_t first, std::int32_t count) {
+    return core::Backend::get(core::endpoints::Transaction, {std::to_string(first), std::to_string(count)});
+}
+}  // namespace
+
+engine::Routine TransactionsPanel::Transaction_Data() {
+    // 4.
+    platform::log::info("{}", pageUrl(StartCount, LimitCount));
+    auto res = co_await getPage(StartCount, LimitCount);
+    // 6. (written before the handling, which may close the screen and so end this routine)
+    platform::log::info("111 ?? {}", res.body);
+    // 5.
+    if (!res.ok) {  // the toast was shown by the call
+        Loader->setActive(false);
+        element().setActive(false);
+        co_return;
+    }
+    auto body = nlohmann::json::parse(res.body, nullptr, false);
+    Set_TransactionPanels(core::jsonData(body));
+}
+
+void TransactionsPanel::Set_TransactionPanels(const nlohmann::json& data) {
+    // 1.
+    if (!data.is_array() || data.empty()) {
+        No_Transaction_Text->setActive(true);
+        Loader->setActive(false);
+        return;
+    }
+    // 2.
+    for (auto& entry : data) {
+        Description.push_back(core::jsonText(entry, "description"));
+        Amount.push_back(core::jsonText(entry, "amount"));
+        Date.push_back(core::jsonText(entry, "createdAt"));
+    }
+    // 3.
+    for (auto& row : Transaction_Contain->children()) row->destroy();
+    // 4.
+    auto& stage = engine::Stage::current();
+    auto prefab = stage.prefab(Transaction_Prefeb);
+    for (std::size_t i = 0; i < Description.size(); ++i) {
+        auto& row = stage.instantiate(prefab, *Transaction_Contain);
+        if (row.children().size() < 4) throw engine::LayoutError("prefab " + Transaction_Prefeb + " needs four texts");
+        setRowText(row, 0, Description[i]);
+        setRowText(row, 1, Amount[i]);
+        timezon(Date[i], row);
+    }
+    // 5.
+    Loader->setActive(false);
+}
+
+void TransactionsPanel::timezon(const std::string& dateTime, engine::Element& G) {
+    auto local = core::localFromUtc(dateTime, core::device().twelveHourClock());
+    if (!local) {  // not a timestamp this screen can convert: shown as it came
+        setRowText(G, 2, dateTime);
+        setRowText(G, 3, "");
+        return;
+    }
+    setRowText(G, 2, local->date);
+    setRowText(G, 3, local->time);
+}
+
+}  // namespace wallet

@@ -1,0 +1,35 @@
+#pragma once
+// The transaction history: one page of the user's wallet transactions, each row with its
+// description, amount and local date and time.
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+
+namespace wallet {
+
+class TransactionsPanel : public engine::Component {
+public:
+    std::int32_t StartCount = 0;
+    std::int32_t LimitCount = 100;
+    engine::Element* Loader = nullptr;
+    engine::Element* Transaction_Contain = nullptr;
+    std::string Transaction_Prefeb = "TransactionRow";
+    engine::Element* No_Transaction_Text = nullptr;
+    std::vector<std::string> Description, Amount, Date;
+
+    void applyParams() override;
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    engine::Routine Transaction_Data();
+    void Set_TransactionPanels(const nlohmann::json& data);
+    // Texts 2 and 3 of row G from a UTC timestamp.
+    void timezon(const std::string& dateTime, engine::Element& G);
+};
+
+}  // namespace wallet
