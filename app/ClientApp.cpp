@@ -23,7 +23,6 @@
 #include "app/Surface.h"
 #include "app/Textures.h"
 #include "app/WindowInput.h"
-#include "analytics/AnalyticsSink.h"
 #include "core/GlobalVariables.h"
 #include "core/MatchJournal.h"
 #include "core/Services.h"
@@ -33,6 +32,7 @@
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
 #include "platform/Log.h"
+#include "platform/analytics/DesktopAnalytics.h"
 #include "platform/device/DesktopDeviceServices.h"
 #include "platform/http/BeastHttpClient.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
@@ -40,6 +40,7 @@
 #include "ludo/DevMatch.h"
 #include "ludo/MatchBot.h"
 #include "product/Components.h"
+#include "wallet/PaymentSheet.h"
 
 namespace app {
 
@@ -113,8 +114,15 @@ void ClientApp::installServices() {
     wsOptions.extraCaFile = settings_.caFile;
     websockets_ = std::make_unique<platform::BeastWebSocketFactory>(io_, wsOptions);
     device_ = std::make_unique<platform::DesktopDeviceServices>(io_, prefsFile, kAppVersion);
-    if (analytics::AnalyticsSink::file().empty())
-        analytics::AnalyticsSink::setFile((std::filesystem::path(prefsFile).parent_path() / "analytics.jsonl").string());
+    platform::AnalyticsOptions analyticsOptions;
+    analyticsOptions.collectorUrl = settings_.analyticsUrl;
+    const char* analyticsFile = std::getenv("TABLORIX_ANALYTICS_FILE");
+    analyticsOptions.file = analyticsFile && *analyticsFile
+                                ? analyticsFile
+                                : (std::filesystem::path(prefsFile).parent_path() / "analytics.jsonl").string();
+    analyticsOptions.clientId = device_->deviceId();
+    analytics_ = std::make_unique<platform::DesktopAnalytics>(io_, *http_, analyticsOptions);
+    payment_ = std::make_unique<wallet::PaymentSheet>(settings_.gatewayApiUrl);
     if (!cmd_.headless) audio_ = SdlAudioDevice::open(cmd_.assetsDir);
     auto& s = core::services();
     s.prefs = prefs_.get();
@@ -122,6 +130,9 @@ void ClientApp::installServices() {
     s.websockets = websockets_.get();
     s.device = device_.get();
     s.audio = audio_.get();
+    s.analytics = analytics_.get();
+    s.push = analytics_.get();
+    s.payment = payment_.get();
     core::GlobalVariables::configure(settings_);
     if (!cmd_.journalFile.empty()) {
         try {
@@ -245,6 +256,18 @@ void ClientApp::idleUntil(double secondsAhead) {
     io_.run_for(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(secondsAhead)));
 }
 
+void ClientApp::drainAnalytics() {
+    // Queued events get a short while to reach the collector; a dead collector cannot hold the exit.
+    constexpr double kDrainSeconds = 2.0;
+    auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kDrainSeconds));
+    analytics_->flushNow();
+    while ((analytics_->queued() > 0 || analytics_->sending()) && Clock::now() < until) {
+        analytics_->flushNow();
+        io_.run_for(std::chrono::milliseconds(20));
+        if (io_.stopped()) io_.restart();
+    }
+}
+
 int ClientApp::run() {
     sdl_ = std::make_shared<SdlLibraries>();
     installServices();
@@ -286,6 +309,7 @@ int ClientApp::run() {
     }
     if (!cmd_.screenshotFile.empty()) takeScreenshot(cmd_.screenshotFile);
     platform::log::info("client quits");
+    drainAnalytics();
     int status = exit_.value_or(0);
     driver_.reset();
     input_.reset();

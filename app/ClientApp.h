@@ -18,9 +18,14 @@ class Engine;
 namespace platform {
 class BeastHttpClient;
 class BeastWebSocketFactory;
+class DesktopAnalytics;
 class DesktopDeviceServices;
 class SqlitePreferenceStore;
 }  // namespace platform
+
+namespace wallet {
+class PaymentSheet;
+}
 
 namespace app {
 
@@ -50,6 +55,7 @@ private:
     bool render(bool force);
     void takeScreenshot(const std::string& file);
     void idleUntil(double seconds);
+    void drainAnalytics();
 
     std::shared_ptr<void> sdl_;  // SDL's libraries, released after everything that uses them
     CommandLine cmd_;
@@ -59,6 +65,8 @@ private:
     std::unique_ptr<platform::BeastHttpClient> http_;
     std::unique_ptr<platform::BeastWebSocketFactory> websockets_;
     std::unique_ptr<platform::DesktopDeviceServices> device_;
+    std::unique_ptr<platform::DesktopAnalytics> analytics_;
+    std::unique_ptr<wallet::PaymentSheet> payment_;
     std::unique_ptr<SdlAudioDevice> audio_;
     std::unique_ptr<Surface> surface_;
     std::unique_ptr<Fonts> fonts_;

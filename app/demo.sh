@@ -28,7 +28,7 @@ url=$(sed -n 's/^devserver listening //p' "$state/devserver.out")
 [ -n "$url" ] || { echo "devserver did not start; see $log" >&2; exit 1; }
 echo "devserver at $url (log: $log)"
 echo "development OTP: $otp (printed in the devserver log at each sign-in)"
-export TABLORIX_BASE_URL=$url TABLORIX_REALTIME_URL=${url/http/ws} TABLORIX_LEAGUE_URL=${url}league/
+export TABLORIX_BASE_URL=$url TABLORIX_REALTIME_URL=${url/http/ws} TABLORIX_LEAGUE_URL=${url}league/ TABLORIX_ANALYTICS_URL=${url}analytics/collect
 args=(--log "$state/client.log")
 
 if [ -z "$headless" ]; then

@@ -100,7 +100,7 @@ TEST_F(SignInE2E, FreshInstallSignsInFundsAFreeStakeAndIsRememberedUntilLogOut) 
     EXPECT_NE(first.log.find("Log data -->> "), std::string::npos);
     EXPECT_EQ(first.log.find("123456"), std::string::npos) << "the OTP stays out of the log";
     auto analytics = readFile(dir_ / "analytics.jsonl");
-    EXPECT_NE(analytics.find(R"({"amount":0,"event":"bet_event","value":"BET_0"})"), std::string::npos) << analytics;
+    EXPECT_NE(analytics.find(R"({"name":"bet_event","params":{"BET_0":0}})"), std::string::npos) << analytics;
 
     auto second = runClient("second",
                             "wait-for **/menuPanel shown 20\n"
