@@ -46,22 +46,6 @@ bool bindsHandler(const Element& e, const std::string& handler, const std::strin
     return false;
 }
 
-// "a/b", "**/NAME" and "**/PANEL/**/NAME": each "**/" step takes the first element of that name
-// below the one reached so far.
-Element* resolvePath(Element& from, std::string_view path) {
-    if (!path.starts_with("**/")) {
-        auto deep = path.find("/**/");
-        if (deep == std::string_view::npos) return from.find(path);
-        Element* at = from.find(path.substr(0, deep));
-        return at ? resolvePath(*at, path.substr(deep + 1)) : nullptr;
-    }
-    path.remove_prefix(3);
-    auto slash = path.find('/');
-    Element* at = from.findDeep(path.substr(0, slash));
-    if (!at || slash == std::string_view::npos) return at;
-    return resolvePath(*at, path.substr(slash + 1));
-}
-
 }  // namespace
 
 AutomationDriver::AutomationDriver(AutomationScript script, engine::Stage& stage, Hooks hooks)
@@ -79,7 +63,7 @@ Element* AutomationDriver::find(const std::string& path) const {
         if (!root) continue;
         std::string rel = path;
         if (rel.rfind(root->name() + "/", 0) == 0) rel = rel.substr(root->name().size() + 1);
-        if (Element* e = resolvePath(*root, rel)) return e;
+        if (Element* e = root->find(rel)) return e;  // "**/PANEL/**/NAME" steps included
     }
     return nullptr;
 }

@@ -87,12 +87,12 @@ const char* kProfileAndAccounts =
 const char* kWithdrawals =
     // over the daily limit: refused on the client with the warning
     "tap **/UpiCell/toggle\n"
-    "type **/Amount_InputField 600\n"
+    "type **/Withdrawal_Screen/**/Amount_InputField 600\n"
     "expect **/Warning_Text text=\"Max withdrawal limit is 500 per day\"\n"
     "press SeletedToggle\n"
     "wait-for toast text=\"Please Enter valid Amount!\" 5\n"
     // within the limits: the button stays disabled until the backend has answered
-    "type **/Amount_InputField 150\n"
+    "type **/Withdrawal_Screen/**/Amount_InputField 150\n"
     "expect **/Warning_Text text=\"\"\n"
     "press SeletedToggle\n"
     "expect **/WithdrawalButton not-interactable\n"
@@ -103,7 +103,7 @@ const char* kWithdrawals =
     "tap **/WithdrawButton\n"
     "wait-for **/WithdrawalLoader hidden 10\n"
     "expect **/amountWithdrawnText text=150\n"
-    "type **/Amount_InputField 400\n"
+    "type **/Withdrawal_Screen/**/Amount_InputField 400\n"
     "expect **/Warning_Text text=\"Max withdrawal limit is 500 per day\"\n"
     "back\n"
     "wait-for **/walletPanel shown 5\n";

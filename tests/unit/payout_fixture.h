@@ -81,7 +81,7 @@ struct PayoutTest : ClientTest {
         return *found;
     }
     void select(const std::string& cell, int index = 0) { row(cell, index).find("toggle")->getComponent<engine::Toggle>()->press(); }
-    void typeAmount(const std::string& amount) { component<engine::InputField>("**/Amount_InputField").type(amount); }
+    void typeAmount(const std::string& amount) { component<engine::InputField>("**/Withdrawal_Screen/**/Amount_InputField").type(amount); }
     engine::Button& withdrawButton() { return component<engine::Button>("**/WithdrawalButton"); }
     payout::WithdrawalScreen& screen() { return component<payout::WithdrawalScreen>("**/Withdrawal_Screen"); }
 

@@ -59,9 +59,9 @@ TEST_F(PayoutTest, TypingTheAmountShowsTheWarningForTheLimitsLoadedSoFar) {
     EXPECT_EQ(h.text("**/Warning_Text"), "Your Withdrawal Limit is over for Today") << "not re-validated when the limits arrive";
     typeAmount("1500");
     EXPECT_EQ(h.text("**/Warning_Text"), "Max withdrawal limit is 500 per day");
-    EXPECT_EQ(component<engine::InputField>("**/Amount_InputField").contentType, engine::ContentType::Digits);
-    component<engine::InputField>("**/Amount_InputField").type("-1.5e2");
-    EXPECT_EQ(component<engine::InputField>("**/Amount_InputField").text(), "152") << "digits only";
+    EXPECT_EQ(component<engine::InputField>("**/Withdrawal_Screen/**/Amount_InputField").contentType, engine::ContentType::Digits);
+    component<engine::InputField>("**/Withdrawal_Screen/**/Amount_InputField").type("-1.5e2");
+    EXPECT_EQ(component<engine::InputField>("**/Withdrawal_Screen/**/Amount_InputField").text(), "152") << "digits only";
 }
 
 TEST_F(PayoutTest, LoadSequenceReadsOneAfterAnotherAndListsEveryKindInServerOrder) {
@@ -87,7 +87,7 @@ TEST_F(PayoutTest, LoadSequenceReadsOneAfterAnotherAndListsEveryKindInServerOrde
     EXPECT_FALSE(h.shown("**/WithdrawalLoader"));
     EXPECT_FLOAT_EQ(screen().WithdrawalLimit, 100);
     EXPECT_EQ(h.text("**/WithdrawalTitalText"), "Amount to Withdraw (Min ₹100.00)");
-    EXPECT_EQ(component<engine::InputField>("**/Amount_InputField").placeholder, "100.00");
+    EXPECT_EQ(component<engine::InputField>("**/Withdrawal_Screen/**/Amount_InputField").placeholder, "100.00");
     EXPECT_EQ(h.text("**/WithdrawaltitalText"), "Daily limit applies");
     EXPECT_EQ(h.text("**/WithdrawalLimitText"), "500");
     EXPECT_EQ(screen().MainToggleGroup->toggles().size(), 4u);
@@ -328,7 +328,7 @@ TEST_F(WithdrawTest, TheAnswerCountsTheAmountSentNotTheOneTypedMeanwhile) {
     select("UpiCell");
     withdrawButton().press();
     h.frame();
-    component<engine::InputField>("**/Amount_InputField").setText("400");
+    component<engine::InputField>("**/Withdrawal_Screen/**/Amount_InputField").setText("400");
     h.http.answer("api/withdrawal", R"({"err":"0","msg":"done"})");
     h.frame();
     EXPECT_FLOAT_EQ(h.prefs.getFloat("AmountWithdraw"), 250);
