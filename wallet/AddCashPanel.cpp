@@ -1,6 +1,7 @@
 #include "wallet/AddCashPanel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "analytics/AnalyticsSink.h"
 #include "core/Backend.h"
@@ -111,7 +112,7 @@ engine::Routine AddCashPanel::LoadAddcashLimit() {
         close();
         co_return;
     }
-    auto body = nlohmann::json::parse(res.body, nullptr, false);
+    auto body = core::parseJson(res.body);
     auto limit = core::parseFloat(jsonText(core::jsonData(body), "deposit_limit"));
     if (!limit) co_return;
     DepositLimit = *limit;
@@ -129,7 +130,7 @@ engine::Routine AddCashPanel::GetOffer_List() {
         Loader->setActive(false);
         co_return;
     }
-    auto body = nlohmann::json::parse(res.body, nullptr, false);
+    auto body = core::parseJson(res.body);
     SetOfferPanel(core::jsonData(body));
 }
 
@@ -179,7 +180,7 @@ engine::Routine AddCashPanel::GetOfferDetail_List(std::string Offer_ID) {
         Loader->setActive(false);
         co_return;
     }
-    auto body = nlohmann::json::parse(res.body, nullptr, false);
+    auto body = core::parseJson(res.body);
     const auto& data = core::jsonData(body);
     SetOfferDetailPanel(data.is_object() && data.contains("offer") ? data["offer"] : nlohmann::json());
 }
@@ -375,7 +376,7 @@ engine::Routine AddCashPanel::orderRequest(float Amount, std::string Offer_ID, b
 }
 
 void AddCashPanel::GetRazorpay_Payment_Data(const std::string& data, float Amount) {
-    auto body = nlohmann::json::parse(data, nullptr, false);
+    auto body = core::parseJson(data);
     std::string id = jsonText(core::jsonData(body), "id");
     if (id.empty()) {
         platform::log::warn("payment order answer without an order id");
@@ -391,7 +392,7 @@ void AddCashPanel::GetRazorpay_Payment_Data(const std::string& data, float Amoun
 void AddCashPanel::sendCheckoutEvent(float Amount, bool withOffer) {
     auto whole = core::parseWhole(generalForm(Amount));
     if (!whole) return;  // a fractional amount sends no event
-    int n = static_cast<int>(*whole);
+    int n = core::saturatedInt(static_cast<double>(*whole));
     std::string name = "begin_checkout" + std::to_string(n) + (withOffer ? "amout" : " amout");
     if (auto* menu = lobby::MenuManager::instance) menu->FirebaseAnalytics_Events(name, "addnow_click", n);
 }
@@ -418,7 +419,7 @@ void AddCashPanel::OnPaymentResponseCallback(PaymentStat stat) {
     close();
     Wallet_Panel->setActive(true);
     if (auto* menu = lobby::MenuManager::instance)
-        menu->FirebaseAnalytics_Events(event, "amount", static_cast<int>(SelecedAmount));
+        menu->FirebaseAnalytics_Events(event, "amount", core::saturatedInt(std::trunc(SelecedAmount)));
 }
 
 // ---- Back key and pause ----

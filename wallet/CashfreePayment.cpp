@@ -113,7 +113,7 @@ engine::Routine CashfreePayment::MakePayemnt() {
         co_return;
     }
     // 2.
-    auto answer = nlohmann::json::parse(res.body, nullptr, false);
+    auto answer = core::parseJson(res.body);
     if (!answer.is_object()) {
         platform::log::warn("gateway order answer is not a JSON object");
         co_return;
@@ -134,7 +134,7 @@ void CashfreePayment::StartPayment(double amount, const std::string& orderId, co
     // 1.
     platform::PaymentSdk::StartArgs args{core::generalForm64(amount), orderId, cf_order_id, payment_session};
     // 2.
-    analytics::AnalyticsSink::record("BEGIN_CHECKOUT", "amount", static_cast<int>(core::roundHalfEven(amount)));
+    analytics::AnalyticsSink::record("BEGIN_CHECKOUT", "amount", core::saturatedInt(amount));
     // 3.
     core::payment().startPayment(args);
 }
@@ -162,7 +162,7 @@ void CashfreePayment::handleStatus(bool success) {
     cashfreePaymentResponse = receivers.empty() ? nullptr : receivers.back();
     // 3. a fractional amount is rounded, not a reason to stop
     auto amount = core::parseDecimal(Cash_Amount);
-    int n = amount ? static_cast<int>(core::roundHalfEven(*amount)) : 0;
+    int n = amount ? core::saturatedInt(*amount) : 0;
     if (success) {
         // 4.
         analytics::AnalyticsSink::record("purchase", "amount", n);
@@ -184,7 +184,7 @@ void CashfreePayment::VerifyPayment() {
 engine::Routine CashfreePayment::PayemntVerify() {
     auto res = co_await core::exchange(verificationRequest());
     platform::log::info("VP2");
-    auto answer = nlohmann::json::parse(res.body, nullptr, false);
+    auto answer = core::parseJson(res.body);
     bool paid = res.ok && answer.is_object() && core::jsonText(answer, "order_status") == "PAID";
     handleStatus(paid);
 }

@@ -64,7 +64,7 @@ engine::Routine PaymentSheetView::LoadSession() {
     auto request = platform::HttpRequest::get(owner_->apiBase() + "sdk/session");
     request.header(PaymentSheet::kSessionHeader, session_);
     auto res = co_await core::exchange(std::move(request));
-    auto answer = nlohmann::json::parse(res.body, nullptr, false);
+    auto answer = core::parseJson(res.body);
     if (!res.ok || !answer.is_object()) {
         statusText_->text = "This payment cannot be started.";
         pay_->interactable = false;
@@ -99,7 +99,7 @@ engine::Routine PaymentSheetView::Settle(bool pay) {
     auto request = platform::HttpRequest::raw("POST", owner_->apiBase() + (pay ? "sdk/pay" : "sdk/fail"), "application/json", "{}");
     request.header(PaymentSheet::kSessionHeader, session_);
     auto res = co_await core::exchange(std::move(request));
-    auto answer = nlohmann::json::parse(res.body, nullptr, false);
+    auto answer = core::parseJson(res.body);
     std::string status = res.ok && answer.is_object() ? core::jsonText(answer, "status") : "";
     if (!status.empty()) {
         close(platform::PaymentSdk::kStatusMethod, status);

@@ -62,14 +62,14 @@ engine::Routine TransactionsPanel::Transaction_Data() {
     platform::log::info("{}", pageUrl(StartCount, LimitCount));
     auto res = co_await getPage(StartCount, LimitCount);
     // 6. (written before the handling, which may close the screen and so end this routine)
-    platform::log::info("111 ?? {}", res.body);
+    platform::log::info("111 ?? {}", core::logExcerpt(res.body));
     // 5.
     if (!res.ok) {  // the toast was shown by the call
         Loader->setActive(false);
         element().setActive(false);
         co_return;
     }
-    auto body = nlohmann::json::parse(res.body, nullptr, false);
+    auto body = core::parseJson(res.body);
     Set_TransactionPanels(core::jsonData(body));
 }
 

@@ -65,7 +65,7 @@ engine::Routine Wallet::Wallet_Data(std::function<void()> ac) {
 }
 
 bool Wallet::SetWallet(const std::string& data) {
-    auto body = nlohmann::json::parse(data, nullptr, false);
+    auto body = core::parseJson(data);
     const auto& d = core::jsonData(body);
     if (!applyBalances(d)) return false;
     core::prefs().setString("New", jsonText(d, "new"));

@@ -1,5 +1,9 @@
 #include "platform/analytics/DesktopAnalytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <boost/asio/post.hpp>
 #include <chrono>
 #include <fstream>
@@ -95,6 +99,11 @@ void DesktopAnalytics::push(Event e) {
 
 void DesktopAnalytics::writeLine(const Event& e) {
     if (options_.file.empty()) return;
+    // Created private before the stream opens it: the events are the user's own.
+    if (int fd = ::open(options_.file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600); fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
     std::ofstream out(options_.file, std::ios::app);
     if (!out) {
         log::warn("analytics file cannot be written: {}", options_.file);

@@ -118,6 +118,8 @@ TEST(DesktopAnalytics, WithoutACollectorEachEventIsAJsonLine) {
     EXPECT_EQ(a, R"({"name":"bet_event","params":{"BET_10":10}})");
     EXPECT_EQ(b, R"({"name":"login","params":{}})");
     EXPECT_TRUE(http.sent.empty());
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::filesystem::remove(file);
 }
 

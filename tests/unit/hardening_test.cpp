@@ -3,6 +3,8 @@
 // indicator and the log.
 
 #include <gtest/gtest.h>
+
+#include <boost/asio/io_context.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +20,8 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "platform/Log.h"
+#include "platform/analytics/DesktopAnalytics.h"
+#include "support/FakeHttpClient.h"
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
 
@@ -184,8 +188,11 @@ TEST_F(Hardening, HugeBalancesShowAsFiguresAndThePurchaseEventSaturates) {
         EXPECT_EQ(h.text("**/Bonus_Amount_Text"), c.bonus) << c.data;
     }
     wallet::Wallet::instance->selectedaoumnt = 3e9f;
+    analytics::AnalyticsSink::clear();
     wallet::Wallet::instance->LogPurchaseEvent();
-    EXPECT_EQ(analytics::AnalyticsSink::recorded().back().amount, 2147483647);
+    ASSERT_FALSE(analytics::AnalyticsSink::recorded().empty());
+    EXPECT_EQ(analytics::AnalyticsSink::recorded().front().name, "transaction");
+    EXPECT_EQ(analytics::AnalyticsSink::recorded().front().amount, 2147483647);
 }
 
 // Deep JSON from either peer ends its handler; the client stays up and keeps its state.
@@ -271,9 +278,14 @@ TEST(PrivateFiles, TheLogIsPrivateAndRotatesAndAnalyticsLinesArePrivate) {
     for (auto& f : std::filesystem::directory_iterator(dir)) total += f.file_size();
     EXPECT_LT(total, 13u * 1024 * 1024);
 
-    analytics::AnalyticsSink::setFile((dir / "analytics.jsonl").string());
-    analytics::AnalyticsSink::record("wallet", "wallet_click", 1);
-    analytics::AnalyticsSink::setFile("");
+    {
+        boost::asio::io_context io;
+        testsupport::FakeHttpClient http;
+        platform::AnalyticsOptions o;
+        o.file = (dir / "analytics.jsonl").string();
+        platform::DesktopAnalytics analytics(io, http, o);
+        analytics.logEvent("wallet", {{"wallet_click", 1}});
+    }
     EXPECT_EQ(mode(dir / "analytics.jsonl"), 0600u);
     std::filesystem::remove_all(dir);
 }
