@@ -48,9 +48,13 @@ void League::Awake() {
     bindHandler("GetLeague", [this](const std::string&) { GetLeague(); });
 }
 
+// Hiding the screen stops a join under way; the next load shows what the server has.
+void League::OnDisable() { joining_ = false; }
+
 void League::GetLeague() { StartCoroutine(Load()); }
 
 engine::Routine League::Load() {
+    int load = ++loads_;  // a newer load replaces this one
     for (auto& row : container->children()) row->destroy();
     allLeagues.clear();
     hasJoined = false;
@@ -58,12 +62,13 @@ engine::Routine League::Load() {
 
     auto checkRequest = platform::HttpRequest::form(leagueUrl(kLeagueCheck), {{"userId", core::prefs().getString("User")}});
     auto check = co_await core::Backend::send(kLeagueCheck, std::move(checkRequest));
+    if (load != loads_) co_return;
     platform::log::error("{}", core::logExcerpt(check.body));
     // An empty answer, a failed check or an answer that is no league: none joined.
     info = check.ok && !check.body.empty() ? readLeague(check.body) : std::nullopt;
 
     auto all = co_await core::Backend::send(kLeagues, platform::HttpRequest::get(leagueUrl(kLeagues)));
-    if (!all.ok) co_return;
+    if (load != loads_ || !all.ok) co_return;
     auto body = core::parseJson(all.body);
     if (!body.is_object() || !body.contains("response_data") || !body["response_data"].is_array()) co_return;
     for (auto& entry : body["response_data"]) {

@@ -36,6 +36,7 @@ public:
 
     void applyParams() override;
     void Awake() override;
+    void OnDisable() override;
 
     void GetLeague();
     void JoinLeague(int id, engine::Element& button);
@@ -47,6 +48,7 @@ private:
     void addRow(const Leagueinfo& l);
     static engine::Text& caption(engine::Element& button);
     bool joining_ = false;
+    int loads_ = 0;
 };
 
 }  // namespace social

@@ -169,6 +169,24 @@ TEST_F(LeagueTest, AJoinShowsJoinedOnlyOnceTheServerAcceptedIt) {
     EXPECT_FALSE(joinOf(*r[0]).activeSelf());
 }
 
+TEST_F(LeagueTest, ALoadStartedAgainBuildsTheRowsOnceAndAStoppedJoinCanBeRetried) {
+    h.http.reply(league("leagueCheck"), "");
+    h.http.reply(league("league"), leagues({5, 9}));
+    component<engine::Button>("**/LeaguesButton").press();
+    component<social::League>("**/LeaguePanel").GetLeague();
+    h.advance(0.1);
+    auto r = rows("LeagueContent");
+    ASSERT_EQ(r.size(), 2u);
+    joinOf(*r[0]).getComponent<engine::Button>()->press();  // no answer yet
+    component<engine::Button>("**/LeaguePanelBack").press();
+    h.http.reply(league("leagueJoin"), R"({"msg":"Joined"})");
+    open();
+    r = rows("LeagueContent");
+    joinOf(*r[0]).getComponent<engine::Button>()->press();
+    h.frame();
+    EXPECT_EQ(captionOf(*r[0]), "Joined");
+}
+
 TEST_F(LeagueTest, ARefusedJoinLeavesTheButtonsAsTheyWereWithAToast) {
     h.http.reply(league("leagueCheck"), "");
     h.http.reply(league("league"), leagues({5, 9}));
