@@ -14,14 +14,9 @@ bool FacebookScript::initialised() {
 }
 
 void FacebookScript::Awake() {
-    if (instance && instance != this) {
-        duplicate_ = true;
-        element().destroy();
-        return;
-    }
     // 1.
-    instance = this;
-    engine::Stage::current().keepAcrossScreens(element());
+    duplicate_ = !engine::keepOnlyInstance(instance, *this);
+    if (duplicate_) return;
     // 2.
     auto* sdk = core::services().analytics;
     if (!sdk) return;

@@ -12,13 +12,7 @@
 namespace analytics {
 
 void FirebaseInit::Awake() {
-    if (instance_ && instance_ != this) {
-        duplicate_ = true;
-        element().destroy();
-        return;
-    }
-    instance_ = this;
-    engine::Stage::current().keepAcrossScreens(element());
+    duplicate_ = !engine::keepOnlyInstance(instance_, *this);
 }
 
 void FirebaseInit::OnDestroy() {

@@ -26,13 +26,7 @@ const char* statusName(int status) {
 }  // namespace
 
 void FirebaseManagement::Awake() {
-    if (Instance && Instance != this) {
-        duplicate_ = true;
-        element().destroy();
-        return;
-    }
-    Instance = this;
-    engine::Stage::current().keepAcrossScreens(element());
+    duplicate_ = !engine::keepOnlyInstance(Instance, *this);
 }
 
 void FirebaseManagement::Start() {

@@ -20,13 +20,8 @@ Socket::Socket() = default;
 Socket::~Socket() = default;
 
 void Socket::Awake() {
-    if (Instance && Instance != this) {  // a second channel made by returning to the first screen
-        duplicate_ = true;
-        element().destroy();
-        return;
-    }
-    Instance = this;
-    engine::Stage::current().keepAcrossScreens(element());
+    // A second channel is made by returning to the first screen.
+    duplicate_ = !engine::keepOnlyInstance(Instance, *this);
 }
 
 void Socket::Start() {

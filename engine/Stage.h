@@ -76,4 +76,17 @@ private:
     Stage* previous_ = nullptr;
 };
 
+// For a component of which one instance lives across screens: the first becomes `instance` and
+// is kept; a later copy (made by showing its screen again) destroys its element. True for the one.
+template <typename T>
+bool keepOnlyInstance(T*& instance, T& self) {
+    if (instance && instance != &self) {
+        self.element().destroy();
+        return false;
+    }
+    instance = &self;
+    Stage::current().keepAcrossScreens(self.element());
+    return true;
+}
+
 }  // namespace engine

@@ -7,13 +7,8 @@
 namespace ui {
 
 void AudioManager::Awake() {
-    if (instance && instance != this) {
-        duplicate_ = true;
-        element().destroy();
-        return;
-    }
-    instance = this;
-    engine::Stage::current().keepAcrossScreens(element());
+    duplicate_ = !engine::keepOnlyInstance(instance, *this);
+    if (duplicate_) return;
     for (auto& s : params().value("sounds", nlohmann::json::array())) {
         Sound sound;
         sound.name = s.value("name", "");

@@ -24,13 +24,8 @@ constexpr const char* kSuccessStatus = "suceess";
 }  // namespace
 
 void CashfreePayment::Awake() {
-    if (instance && instance != this) {  // made again by returning to the first screen
-        duplicate_ = true;
-        element().destroy();
-        return;
-    }
-    instance = this;
-    engine::Stage::current().keepAcrossScreens(element());
+    duplicate_ = !engine::keepOnlyInstance(instance, *this);
+    if (duplicate_) return;
     const auto& s = core::GlobalVariables::settings();
     URI = s.gatewayOrdersUrl;
     apiBase_ = s.gatewayApiUrl;
