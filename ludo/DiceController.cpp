@@ -46,7 +46,12 @@ void DiceController::PlayDice(int /*rnd*/) {
     StartCoroutine(Play(true));
 }
 
-void DiceController::DummyRollDice() { StartCoroutine(Play(false)); }
+void DiceController::DummyRollDice() {
+    // An opponent's roll can arrive before the board is on screen (a quick or re-joined match):
+    // a dice that has not run yet has no match to read, and shows nothing.
+    if (!gameManager) return;
+    StartCoroutine(Play(false));
+}
 
 void DiceController::showTumbleFrame() {
     const auto& frames = gameManager->diceAnimationSprites;

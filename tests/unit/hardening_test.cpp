@@ -23,6 +23,7 @@
 #include "platform/analytics/DesktopAnalytics.h"
 #include "support/FakeHttpClient.h"
 #include "support/LogCapture.h"
+#include "support/MatchScreen.h"
 #include "support/TestPaths.h"
 
 using namespace accounttest;
@@ -288,6 +289,23 @@ TEST(PrivateFiles, TheLogIsPrivateAndRotatesAndAnalyticsLinesArePrivate) {
     }
     EXPECT_EQ(mode(dir / "analytics.jsonl"), 0600u);
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// Found by the match fuzzer: an opponent's roll in the frame where the board first appears,
+// before its dice had run, animated a dice without its match (null dereference).
+TEST(MatchHardening, AnOpponentsRollAsTheBoardAppearsIsSafe) {
+    ludotest::MatchScreen m("dice");
+    m.push("GPL", {{"seat", "2"}, {"type_number", 24}, {"user", m.users(0)}});
+    m.h.advance(2.0);  // the board is shown by the seating's delayed action
+    m.push("DGTS", {{"turn", "1"}, {"timer", "10"}});
+    m.push("ROLL_DICE", {{"dice", "3"}, {"turn", "1"}});
+    m.h.advance(12.0);
+    EXPECT_EQ(m.gm().DiceCount, 3);
+    EXPECT_TRUE(m.h.shown("**/Board"));
 }
 
 }  // namespace
