@@ -47,9 +47,8 @@ void DiceController::PlayDice(int /*rnd*/) {
 }
 
 void DiceController::DummyRollDice() {
-    // An opponent's roll can arrive before the board is on screen (a quick or re-joined match):
-    // a dice that has not run yet has no match to read, and shows nothing.
-    if (!gameManager) return;
+    // An opponent's roll can arrive in the frame where the board first appears, before Start.
+    if (!gameManager) Start();
     StartCoroutine(Play(false));
 }
 

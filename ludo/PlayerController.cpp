@@ -42,7 +42,13 @@ void PlayerController::Awake() {
         collider->onTriggerEnter.add([this](engine::Collider2D& other) { OnTriggerEnter2D(other); });
 }
 
-void PlayerController::Start() {
+void PlayerController::Start() { setUp(); }
+
+// The token's place on the board. Also run on demand: a move or a re-join's placement can reach
+// a token in the frame where the board first appears, before its Start.
+void PlayerController::setUp() {
+    if (setUp_) return;
+    setUp_ = true;
     if (auto* container = element().parent(); container && container->parent())
         playerData = container->parent()->getComponent<PlayerData>();
     basPos = &ref<PathController>("basPos");
@@ -73,6 +79,7 @@ void PlayerController::OnMouseDown() {
 void PlayerController::OnPlayerTouch(int index, const std::string& /*PathName*/) {
     auto* gm = GameManager::Instance;
     if (!gm) return;
+    setUp();
     // A local move walks the roll of the open dice phase only, never the one before it.
     if (gm->isDiceRolled && !gm->isMoving && gm->IsPlayerTurn && gm->hasRollOfThisPhase() &&
         remainStepCounter >= gm->DiceCount) {
@@ -220,7 +227,8 @@ std::string PlayerController::positionId() const {
     return pointId(*steps, seat);
 }
 
-std::optional<int> PlayerController::progressOf(const std::string& id) const {
+std::optional<int> PlayerController::progressOf(const std::string& id) {
+    setUp();
     if (id == "0") return 0;
     for (std::size_t i = 0; i < _path->playerPath.size(); ++i)
         if (pointId(*_path->playerPath[i], seat) == id) return static_cast<int>(i) + 1;
@@ -228,6 +236,7 @@ std::optional<int> PlayerController::progressOf(const std::string& id) const {
 }
 
 void PlayerController::placeAt(int progress) {
+    setUp();
     StopAllCoroutines();
     isPlayerMoving = false;
     returningHome_ = false;

@@ -55,7 +55,7 @@ public:
     // The token's point as the server names it in TURN positions ("0" at home, "17", "r-s-3").
     std::string positionId() const;
     // The progress of the point the server names `id` on this token's path; nullopt if none.
-    std::optional<int> progressOf(const std::string& id) const;
+    std::optional<int> progressOf(const std::string& id);
     // Walking, walking home after a capture, or a local move waiting for its answer's capture flag.
     bool isBusy() const { return isPlayerMoving || returningHome_ || captureCheckPending_; }
     // The server has answered this token's local move (isAbletoKill holds its flag now).
@@ -70,6 +70,8 @@ public:
     void slideTo(const PathController& point, engine::Vec3 extra, double seconds) { slideTo(point, extra, seconds, Offset); }
 
 private:
+    void setUp();
+    bool setUp_ = false;
     engine::Routine DelayMove();
     void MoveOneStep(PathController& point);
     void CheckForKillPlayer(PathController& point);

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "account/LoadUserData.h"
 #include "account/LoginHandler.h"
@@ -23,6 +24,7 @@
 #include "platform/analytics/DesktopAnalytics.h"
 #include "support/FakeHttpClient.h"
 #include "support/LogCapture.h"
+#include "ludo/PlayerController.h"
 #include "support/MatchScreen.h"
 #include "support/TestPaths.h"
 
@@ -306,6 +308,36 @@ TEST(MatchHardening, AnOpponentsRollAsTheBoardAppearsIsSafe) {
     m.h.advance(12.0);
     EXPECT_EQ(m.gm().DiceCount, 3);
     EXPECT_TRUE(m.h.shown("**/Board"));
+}
+
+TEST(MatchHardening, AnOpponentsMoveAsTheBoardAppearsIsSafe) {
+    for (int localSeat : {0, 1}) {
+        ludotest::MatchScreen m("time");
+        m.push("GPL", {{"seat", "2"}, {"type_number", 300}, {"user", m.users(localSeat)}});
+        m.h.advance(2.0);
+        std::string other = localSeat == 0 ? "1" : "0";
+        m.push("TURN", {{"msg", "Turn Success!"},
+                        {"data", {{"currentToken", (other == "0" ? "r" : "y") + std::string("-1")}, {"turn", other}, {"turn_count", 1},
+                                  {"kill", 0}, {"score", 1}, {"opponentScore", 0}, {"dice", 6}}}});
+        m.h.advance(12.0);
+        EXPECT_TRUE(m.h.shown("**/Board"));
+    }
+}
+
+// A re-join's state for a screen that missed the seating shows the board and places its tokens
+// in the same frame, before they have run.
+TEST(MatchHardening, AReJoinStateBeforeTheSeatingPlacesTokensSafely) {
+    ludotest::MatchScreen m("time");
+    m.push("MATCH_STATE", {{"type", "time"}, {"type_number", 300}, {"amount", "10"}, {"user", m.users(1)},
+                           {"board", json::array({{{"seat", "0"}, {"user_id", "u-other"}, {"tokens", {"0", "27", "0", "0"}}},
+                                                  {{"seat", "1"}, {"user_id", "u-me"}, {"tokens", {"0", "32", "y-s-2", "0"}}}})},
+                           {"turn", "1"}, {"phase", "move"}, {"timer", 4}, {"dice", 5}, {"time_left", 200}});
+    m.h.advance(0.5);
+    EXPECT_TRUE(m.h.shown("**/Board"));
+    std::multiset<std::string> placed;
+    for (auto* set : {&m.gm().FirstPlayer, &m.gm().SecondPlayer})
+        for (auto* token : *set) placed.insert(token->positionId());
+    EXPECT_EQ(placed, (std::multiset<std::string>{"0", "0", "0", "0", "0", "27", "32", "y-s-2"}));
 }
 
 }  // namespace
