@@ -92,33 +92,56 @@ void star(SDL_Renderer* r, float cx, float cy, float outer, Rgb c) {
 }  // namespace
 
 SDL_Texture* SpriteArt::draw(SDL_Renderer* r, const std::string& name) {
-    // "dice/3", "dice3", "tokens/r", "token_y", "avatars/2", "avatars/avatar_2.png", "board/board"
+    // "dice/3", "dice3", "dice/roll2" (a tumble frame), "tokens/r", "token_y", "avatars/2", "avatars/avatar_2.png", "board/board"
     static const std::string kFolder = "(?:[\\w-]+/)?", kExt = "(?:\\.png|\\.jpg)?";
     static const std::regex kDice(kFolder + "dice[ _/-]?([1-6])" + kExt, std::regex::icase);
+    static const std::regex kTumble(kFolder + "(?:dice[ _/-]?)?roll[ _-]?([1-9])" + kExt, std::regex::icase);
     static const std::regex kToken(kFolder + "tokens?[ _/-]?(r|y|g|b)\\w*" + kExt, std::regex::icase);
     static const std::regex kAvatar(kFolder + "avatars?[ _/-]?(\\d{1,3})" + kExt, std::regex::icase);
     static const std::regex kBoard(kFolder + "(?:ludo[ _-]?)?board" + kExt, std::regex::icase);
     std::smatch m;
-    if (std::regex_match(name, m, kDice)) return dice(r, std::stoi(m[1]));
+    if (std::regex_match(name, m, kDice)) return dice(r, std::stoi(m[1]), 0);
+    if (std::regex_match(name, m, kTumble)) {
+        int frame = std::stoi(m[1]);
+        return dice(r, (frame * 5) % 6 + 1, 18.0f + 27.0f * static_cast<float>(frame));
+    }
     if (std::regex_match(name, m, kToken)) return token(r, static_cast<char>(std::tolower(m[1].str()[0])));
     if (std::regex_match(name, m, kAvatar)) return avatar(r, std::stoi(m[1]));
     if (std::regex_match(name, kBoard)) return board(r);
     return nullptr;
 }
 
-SDL_Texture* SpriteArt::dice(SDL_Renderer* r, int face) {
+// A face, tilted by `degrees` inside its square (tumble frames are drawn turned, not turned when drawn).
+SDL_Texture* SpriteArt::dice(SDL_Renderer* r, int face, float degrees) {
     constexpr int kSize = 192;
     SDL_Texture* t = begin(r, kSize, kSize);
     if (!t) return nullptr;
-    roundedSquare(r, 4, 4, kSize - 8, 36, kLine);
-    roundedSquare(r, 10, 10, kSize - 20, 31, kWhite);
-    const float lo = kSize * 0.28f, mid = kSize * 0.5f, hi = kSize * 0.72f;
+    const float c = std::cos(degrees * kPi / 180), s = std::sin(degrees * kPi / 180), mid = kSize * 0.5f;
+    auto turn = [&](float x, float y) { return SDL_FPoint{mid + (x - mid) * c - (y - mid) * s, mid + (x - mid) * s + (y - mid) * c}; };
+    const float half = degrees == 0 ? kSize / 2.0f - 4 : kSize * 0.35f;  // a turned face fits inside the square
+    auto square = [&](float inset, float rad, Rgb col) {
+        std::vector<SDL_FPoint> pts;
+        const float lo = mid - half + inset, hi = mid + half - inset;
+        const std::pair<float, float> corners[] = {{hi - rad, lo + rad}, {hi - rad, hi - rad}, {lo + rad, hi - rad}, {lo + rad, lo + rad}};
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i <= 6; ++i) {
+                float a = kPi / 2 * (static_cast<float>(k) - 1 + static_cast<float>(i) / 6);
+                pts.push_back(turn(corners[k].first + rad * std::cos(a), corners[k].second + rad * std::sin(a)));
+            }
+        polygon(r, pts, col);
+    };
+    square(0, half * 0.4f, kLine);
+    square(half * 0.065f, half * 0.35f, kWhite);
+    const float lo = mid - half * 0.47f, hi = mid + half * 0.47f;
     std::vector<std::pair<float, float>> pips;
     if (face % 2 == 1) pips.push_back({mid, mid});
     if (face >= 2) pips.insert(pips.end(), {{lo, lo}, {hi, hi}});
     if (face >= 4) pips.insert(pips.end(), {{hi, lo}, {lo, hi}});
     if (face == 6) pips.insert(pips.end(), {{lo, mid}, {hi, mid}});
-    for (auto [x, y] : pips) circle(r, x, y, kSize * 0.075f, face == 1 ? kRed : kInk);
+    for (auto [x, y] : pips) {
+        SDL_FPoint p = turn(x, y);
+        circle(r, p.x, p.y, half * 0.16f, face == 1 ? kRed : kInk);
+    }
     return finish(r, t);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Our own drawn sprites, made on first use for names no picture or asset file provides: the Ludo board (from the shared board geometry),
-// dice faces "dice1".."dice6", tokens "token_r", "token_y", "token_g", "token_b" and avatars
+// dice faces "dice1".."dice6" and tumble frames "dice/roll1".., tokens "token_r", "token_y", "token_g", "token_b" and avatars
 // "avatar0", "avatar1", ...
 
 #include <SDL2/SDL.h>
@@ -17,7 +17,7 @@ public:
 
 private:
     SDL_Texture* board(SDL_Renderer* r);
-    SDL_Texture* dice(SDL_Renderer* r, int face);
+    SDL_Texture* dice(SDL_Renderer* r, int face, float degrees);
     SDL_Texture* token(SDL_Renderer* r, char seat);
     SDL_Texture* avatar(SDL_Renderer* r, int index);
     std::string assetsDir_;
