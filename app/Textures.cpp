@@ -36,7 +36,9 @@ void Textures::release(Sprite& s) {
 SDL_Texture* Textures::fromSurface(SDL_Surface* s) {
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);  // a downscaled board keeps its thin lines
     return t;
 }
 
