@@ -181,6 +181,44 @@ TEST_F(WebSocketTest, BinaryMessagesAreSkipped) {
     EXPECT_EQ(events.messages, std::vector<std::string>{"after-binary"});
 }
 
+TEST_F(WebSocketTest, FramesAreReadHoweverTheServerWritesThem) {
+    struct Case {
+        std::string command;
+        int texts;
+    };
+    for (const Case& c : {Case{"burst:500", 500}, Case{"slow", 3}}) {
+        SCOPED_TRACE(c.command);
+        BeastWebSocket socket(io_);
+        Events events;
+        ASSERT_TRUE(open(socket, events, plainUrl("/")));
+        socket.send(c.command);
+        ASSERT_TRUE(IoLoop::runUntil(io_, [&] { return events.messages.size() == static_cast<std::size_t>(c.texts) + 2; }));
+        std::vector<std::string> expected;
+        for (int i = 0; i < c.texts; ++i) expected.push_back("b" + std::to_string(i));
+        expected.push_back("fragmented");
+        expected.push_back("end");
+        EXPECT_EQ(events.messages, expected);
+        EXPECT_TRUE(serverSaid("^pong hi$")) << "the ping between the fragments is answered";
+        EXPECT_TRUE(events.closes.empty());
+        socket.close();
+        ASSERT_TRUE(IoLoop::drain(io_));
+        EXPECT_TRUE(serverSaid("^close 1000$"));
+    }
+}
+
+TEST_F(WebSocketTest, MaskedServerFrameEndsTheConnectionWithProtocolError) {
+    BeastWebSocket socket(io_);
+    Events events;
+    ASSERT_TRUE(open(socket, events, plainUrl("/")));
+    socket.send("masked");
+    ASSERT_TRUE(IoLoop::runUntil(io_, [&] { return !events.closes.empty(); }));
+    ASSERT_TRUE(IoLoop::drain(io_));
+    EXPECT_TRUE(events.messages.empty());
+    ASSERT_EQ(events.closes.size(), 1u);
+    EXPECT_EQ(events.closes[0], "protocol error: masked frame from the server");
+    EXPECT_TRUE(serverSaid("^close 1002$"));
+}
+
 TEST_F(WebSocketTest, CloseFlushesQueueAndSilencesCallbacks) {
     BeastWebSocket socket(io_);
     Events events;
