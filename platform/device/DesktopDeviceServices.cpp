@@ -74,7 +74,12 @@ std::string readDeviceId(const std::filesystem::path& file) {
 std::string loadOrCreateDeviceId(const std::filesystem::path& file) {
     if (auto id = readDeviceId(file); !id.empty()) return id;
     std::error_code ec;
-    if (std::filesystem::exists(file, ec)) std::filesystem::remove(file, ec);  // unreadable: replace it
+    if (std::filesystem::exists(file, ec)) {
+        // Files appear whole (linked into place), so one that exists now may be another client's
+        // that landed after the first read; only a damaged one is replaced.
+        if (auto id = readDeviceId(file); !id.empty()) return id;
+        std::filesystem::remove(file, ec);
+    }
     auto id = randomHex(kDeviceIdBytes);
     if (publishPrivateFileOnce(file, id + "\n")) {
         log::info("device: new device id created in {}", file.string());
