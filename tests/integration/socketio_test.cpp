@@ -12,6 +12,7 @@
 #include "support/RealClient.h"
 #include "support/TestCa.h"
 #include "support/TestPaths.h"
+#include "support/TcpProxy.h"
 
 using namespace core;
 using testsupport::ChildProcess;
@@ -136,6 +137,22 @@ TEST_F(RealChannel, ServerGoingAwayAndComingBackReconnectsWithListenersIntact) {
     Socket::Instance->SendEvent(SocketEvent::GTS);
     ASSERT_TRUE(client.runUntil([&] { return rec.got.size() >= 2; }, 10));
     EXPECT_EQ(rec.got.size(), 2u);  // each answer handled once: no listener was added twice
+}
+
+TEST_F(RealChannel, ACutConnectionIsNoticedAtOnceAndComesBackAfterTheCut) {
+    auto server = startServer();
+    testsupport::TcpProxy proxy("127.0.0.1", static_cast<std::uint16_t>(server.port), {0.2, 0.3, 7});
+    RealClient client(proxy.wsUrl());
+    client.showChannel();
+    ASSERT_TRUE(client.runUntil(connected, 20));
+    // A process started now must not hold the proxy's end of the connection open.
+    auto bystander = ChildProcess::start({"sleep", "30"});
+    Socket::Instance->SendEvent(SocketEvent::GTS);
+    client.runFor(0.02);  // the request is inside the proxy when the cut comes
+    proxy.cut(1);
+    // Far inside the ping timeout: the closed connection itself says it is gone.
+    ASSERT_TRUE(client.runUntil([] { return !connected(); }, 2));
+    ASSERT_TRUE(client.runUntil(connected, 5 + 5));
 }
 
 TEST_F(RealChannel, AServerThatChecksTheTokenRefusesAWrongOne) {

@@ -69,6 +69,9 @@ ChildProcess ChildProcess::start(const std::vector<std::string>& argv,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    // Sockets of this process (a proxy's, a server's) are not the child's: a child holding one
+    // would keep it open after this process closed it.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
     std::vector<std::string> args = argv;
     std::vector<std::string> envStrings = mergedEnvironment(env);
