@@ -450,11 +450,7 @@ engine::Routine GameManager::journalPositions() {
         nlohmann::ordered_json entry;
         entry["token"] = std::string(t->seat == 0 ? "r-" : "y-") + std::to_string(t->tokenNumber());
         entry["client"] = t->positionId();
-        std::string server;
-        for (auto& side : serverBoard_.is_array() ? serverBoard_ : json::array())
-            if (jsonText(side, "seat") == std::to_string(t->seat) && side.contains("tokens") && side["tokens"].is_array() &&
-                static_cast<int>(side["tokens"].size()) >= t->tokenNumber())
-                server = side["tokens"][static_cast<std::size_t>(t->tokenNumber() - 1)].get<std::string>();
+        std::string server = boardPosition(serverBoard_, t->seat, t->tokenNumber());
         entry["server"] = server.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(server);
         if (!server.empty() && server != t->positionId()) agree = false;
         tokens.push_back(std::move(entry));
@@ -481,12 +477,39 @@ void GameManager::moveOpponentToken(const json& turn) {
     auto& set = opponentSeat == "1" ? FirstPlayer : SecondPlayer;
     if (n < 1 || n > static_cast<int>(set.size())) return;
     PlayerController* token = set[static_cast<std::size_t>(n - 1)];
+    settleWalks();
     // The walk starts where the server says the token stood, and walks the server's roll.
     std::string from = jsonText(turn, "position");
-    if (!from.empty() && from != token->positionId() && !token->isBusy())
+    if (!from.empty() && (token->isBusy() || from != token->positionId()))
         if (auto progress = token->progressOf(from)) token->placeAt(*progress);
     if (auto dice = core::parseInt(jsonText(turn, "dice")); dice && *dice >= 1 && *dice <= 6) DiceCount = *dice;
     token->OnPlayerTouch(n - 1, token->PlayerCurrntPosition);
+}
+
+// The next move starts from the latest accepted board: a walk still under way (a quick extra
+// turn, a late answer) or a capture not yet shown ends at once where that board has its token,
+// so one token never walks two moves at a time.
+void GameManager::settleWalks() {
+    bool settled = false;
+    for (auto* token : allTokens()) {
+        std::string at = boardPosition(serverBoard_, token->seat, token->tokenNumber());
+        if (at.empty() || (!token->isBusy() && at == token->positionId())) continue;
+        if (auto progress = token->progressOf(at)) {
+            token->placeAt(*progress);
+            settled = true;
+        }
+    }
+    if (settled) isMoving = false;
+}
+
+std::string GameManager::boardPosition(const json& board, int seat, int number) {
+    if (!board.is_array()) return "";
+    for (auto& side : board) {
+        auto tokens = side.find("tokens");
+        if (jsonText(side, "seat") != std::to_string(seat) || tokens == side.end()) continue;
+        return jsonText(*tokens, static_cast<std::size_t>(number - 1));
+    }
+    return "";
 }
 
 void GameManager::OnMissChance(const json& res) {

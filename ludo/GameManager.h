@@ -123,6 +123,9 @@ private:
     void startClock();
     void showScores(const nlohmann::json& turn);
     void moveOpponentToken(const nlohmann::json& turn);
+    void settleWalks();
+    // A token's point on a TURN board ("" when the board does not name it).
+    static std::string boardPosition(const nlohmann::json& board, int seat, int number);
     void beginPlay();
     void placeTokens(const nlohmann::json& board);
     void applyPhase(const nlohmann::json& state);

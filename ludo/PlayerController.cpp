@@ -186,26 +186,26 @@ void PlayerController::CheckForKillPlayer(PathController& point) {
     for (int i = 0; i < n; ++i) {
         std::vector<PathController*> walk(captured[i]->movedSteps.rbegin(), captured[i]->movedSteps.rend());
         captured[i]->movedSteps = walk;
-        StartCoroutine(DelayReturnHome(captured[i], std::move(walk), i, n, &point));
+        // The walk home belongs to the captured token: placing that token ends it, placing this one does not.
+        captured[i]->StartCoroutine(captured[i]->DelayReturnHome(std::move(walk), i + 1 == n, &point));
     }
     playSound(DieSound);
 }
 
-engine::Routine PlayerController::DelayReturnHome(PlayerController* token, std::vector<PathController*> walk, int i, int n,
-                                                  PathController* capturePoint) {
+engine::Routine PlayerController::DelayReturnHome(std::vector<PathController*> walk, bool last, PathController* capturePoint) {
     if (!GameManager::Instance->isAbletoKill) {
-        token->returningHome_ = false;
+        returningHome_ = false;
         co_return;
     }
     for (auto* point : walk) {
-        token->slideTo(*point, {}, kReturnSlide, Offset);
+        slideTo(*point, {}, kReturnSlide);
         co_await engine::wait(kReturnSlide);
     }
     co_await engine::wait(kReturnSlide);
-    token->returningHome_ = false;
-    token->StartingAtHome();
-    capturePoint->remove(token);
-    if (i + 1 == n) capturePoint->arrangeTokens();
+    returningHome_ = false;
+    StartingAtHome();
+    capturePoint->remove(this);
+    if (last) capturePoint->arrangeTokens();
 }
 
 void PlayerController::PlayersGatherAtOnePoint() {

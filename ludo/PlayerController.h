@@ -75,8 +75,8 @@ private:
     engine::Routine DelayMove();
     void MoveOneStep(PathController& point);
     void CheckForKillPlayer(PathController& point);
-    engine::Routine DelayReturnHome(PlayerController* token, std::vector<PathController*> walk, int i, int n,
-                                    PathController* capturePoint);
+    // Walks this captured token back along `walk` and home; `last` of the tokens captured together.
+    engine::Routine DelayReturnHome(std::vector<PathController*> walk, bool last, PathController* capturePoint);
     void OnTriggerEnter2D(engine::Collider2D& other);
     bool ownedByLocalPlayer() const;
     std::string turnPosition(int PlayerLastPos) const;

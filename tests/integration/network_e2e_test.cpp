@@ -149,16 +149,8 @@ TEST_F(NetworkE2E, SameNamedPlayersOnAJitteryNetworkAndACutConnectionAgreeWithTh
             EXPECT_EQ(*r->shown[k], winner + (won ? " won" : " lost"));
             auto lines = journalLines(r->journal(k));
             EXPECT_GT(countKind(lines, "positions"), 0);
-            // Known fault, not yet mended: around a re-join the other client's board has been seen one
-            // point off the server's for a move (corrected to the server's board afterwards), so the
-            // run with a cut only requires the last comparison to agree.
-            const nlohmann::json* last = nullptr;
-            for (auto& l : lines) {
-                if (l.value("kind", "") != "positions") continue;
-                last = &l;
-                if (!r->cut) EXPECT_TRUE(l.value("agree", false)) << l.dump();
-            }
-            if (last) EXPECT_TRUE(last->value("agree", false)) << last->dump();
+            for (auto& l : lines)
+                if (l.value("kind", "") == "positions") EXPECT_TRUE(l.value("agree", false)) << l.dump();
             for (auto& l : lines) EXPECT_EQ(l.dump().find(r->users[k].token), std::string::npos) << "a token in the journal";
         }
         if (!r->cut) continue;

@@ -269,3 +269,41 @@ TEST(LudoBoard, AnOpponentsMoveStartsWhereTheServerSaysTheTokenStood) {
     b.h.advance(1.5);
     EXPECT_EQ(b.opponent(1).positionId(), "33");
 }
+
+TEST(LudoBoard, AnOpponentsNextMoveArrivingMidWalkEndsThatWalkAtTheServersPointFirst) {
+    // A six, then the extra turn's move arriving before the six has been walked; in one case the
+    // six captured the local token 1, which is still walking home when the next move comes.
+    for (bool capture : {false, true}) {
+        SCOPED_TRACE(capture ? "the six captured" : "no capture");
+        Board b(0);
+        if (capture) b.local(1).placeAt(*b.local(1).progressOf("32"));  // seat 1's sixth point
+        auto move = [&](const std::string& from, const std::string& to, int dice, int kill) {
+            auto a = Board::answer("y-1", kill);
+            a["data"]["turn"] = "1";
+            a["data"]["position"] = from;
+            a["data"]["dice"] = dice;
+            a["data"]["board"] = json::array({{{"seat", "0"}, {"tokens", {"0", "0", "0", "0"}}},
+                                              {{"seat", "1"}, {"tokens", {to, "0", "0", "0"}}}});
+            b.push("TURN", a);
+        };
+        move("0", "32", 6, capture ? 1 : 0);
+        b.h.advance(1.4);  // five of its six steps
+        ASSERT_TRUE(b.opponent(1).isBusy());
+        move("32", "37", 5, 0);
+        EXPECT_EQ(b.local(1).positionId(), "0") << "the six's capture is shown before the next move walks";
+        // From here the token walks the five once; it is busy until it stands on the server's point.
+        double walked = 0;
+        while (b.opponent(1).isBusy() && walked < 5) {
+            b.h.advance(0.05);
+            walked += 0.05;
+        }
+        EXPECT_EQ(b.opponent(1).positionId(), "37");
+        EXPECT_NEAR(walked, 1.25, 0.06);
+        EXPECT_EQ(b.local(1).positionId(), "0");
+        EXPECT_FALSE(b.local(1).isBusy());
+        b.h.advance(2.0);  // nothing left over moves anything afterwards
+        EXPECT_EQ(b.opponent(1).positionId(), "37");
+        EXPECT_EQ(b.local(1).positionId(), "0");
+        EXPECT_EQ(b.local(1).steps, b.local(1).basPos);
+    }
+}
