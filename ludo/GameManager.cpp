@@ -588,7 +588,10 @@ void GameManager::OnMatchState(const json& res) {
     }
     if (UserData.size() < 2) return;
     beginPlay();
-    if (auto board = state.find("board"); board != state.end()) placeTokens(*board);
+    if (auto board = state.find("board"); board != state.end()) {
+        serverBoard_ = *board;
+        placeTokens(*board);
+    }
     const int local = GlobalVariables::LocalUser, other = 1 - local;
     auto bySeat = [&](const char* key, int seat) {
         auto it = state.find(key);

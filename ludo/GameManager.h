@@ -112,6 +112,9 @@ public:
     bool hasRollOfThisPhase() const { return localRollPhase_ == dicePhases_; }
     // The side seated for the local player (by user id).
     bool isLocalSide(const PlayerData* side) const;
+    // Ends every walk at once where the latest accepted board has its token (and puts a token the
+    // board disagrees with there), so that the next move starts from the server's board.
+    void settleWalks();
     // When the open phase runs out, on the engine's clock (a request of it is stale after).
     double phaseEndsAt() const { return phaseEndsAt_; }
 
@@ -123,7 +126,6 @@ private:
     void startClock();
     void showScores(const nlohmann::json& turn);
     void moveOpponentToken(const nlohmann::json& turn);
-    void settleWalks();
     // A token's point on a TURN board ("" when the board does not name it).
     static std::string boardPosition(const nlohmann::json& board, int seat, int number);
     void beginPlay();

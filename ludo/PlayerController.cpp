@@ -81,8 +81,9 @@ void PlayerController::OnPlayerTouch(int index, const std::string& /*PathName*/)
     if (!gm) return;
     setUp();
     // A local move walks the roll of the open dice phase only, never the one before it.
-    if (gm->isDiceRolled && !gm->isMoving && gm->IsPlayerTurn && gm->hasRollOfThisPhase() &&
-        remainStepCounter >= gm->DiceCount) {
+    bool mayMove = gm->isDiceRolled && !gm->isMoving && gm->IsPlayerTurn && gm->hasRollOfThisPhase();
+    if (mayMove && isBusy()) gm->settleWalks();  // e.g. still walking home after a capture: it moves from home
+    if (mayMove && remainStepCounter >= gm->DiceCount) {
         int position = 0;
         if (auto whole = core::parseInt(PlayerCurrntPosition)) {
             position = *whole;
