@@ -1,5 +1,7 @@
 #include "core/Format.h"
 
+#include "core/JsonParser.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -17,12 +19,6 @@ std::string trim(const std::string& s) {
     auto e = s.find_last_not_of(" \t\r\n");
     return s.substr(b, e - b + 1);
 }
-template <typename Json>
-Json parseWithin(std::string_view text) {
-    if (!withinJsonDepth(text)) return Json(Json::value_t::discarded);
-    return Json::parse(text.begin(), text.end(), nullptr, false);
-}
-
 }  // namespace
 
 namespace {
@@ -53,8 +49,10 @@ bool withinJsonDepth(std::string_view text, int maxDepth) {
     return true;
 }
 
-nlohmann::json parseJson(std::string_view text) { return parseWithin<nlohmann::json>(text); }
-nlohmann::ordered_json parseOrderedJson(std::string_view text) { return parseWithin<nlohmann::ordered_json>(text); }
+nlohmann::json parseJson(std::string_view text) { return JsonParser<nlohmann::json>::parse(text, kMaxJsonDepth); }
+nlohmann::ordered_json parseOrderedJson(std::string_view text) {
+    return JsonParser<nlohmann::ordered_json>::parse(text, kMaxJsonDepth);
+}
 
 std::string logExcerpt(std::string_view text, std::size_t limit) {
     std::size_t cut = text.size();

@@ -1,9 +1,12 @@
 // The Engine.IO / Socket.IO packet parser: each line of the input is one websocket text frame
-// from the server, after the handshake unless the input brings its own open packet.
+// from the server, after the handshake unless the input brings its own open packet. The input
+// and each frame are also read as JSON by the one-pass parser and by nlohmann's, which must agree.
 
+#include <algorithm>
 #include <string_view>
 
 #include "FuzzInput.h"
+#include "core/Format.h"
 #include "core/Socket.h"
 #include "support/FakeWebSocket.h"
 
@@ -18,6 +21,16 @@ nlohmann::json channelScreen() {
 struct Listener {
     void OnEvent(const nlohmann::json&) {}
 };
+
+// The one-pass parser against nlohmann's parser behind the depth scan: the same refusals and
+// the same values.
+void compareParsers(std::string_view text) {
+    auto ours = core::parseJson(text);
+    auto theirs = core::withinJsonDepth(text) ? nlohmann::json::parse(text, nullptr, false)
+                                              : nlohmann::json(nlohmann::json::value_t::discarded);
+    if (ours.is_discarded() != theirs.is_discarded()) __builtin_trap();
+    if (!ours.is_discarded() && ours.dump() != theirs.dump()) __builtin_trap();
+}
 
 }  // namespace
 
@@ -37,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ws.deliver(sio::open());
         ws.deliver(sio::connectAck());
     }
+    compareParsers(input);
     for (auto frame : fuzzing::lines(input)) {
+        compareParsers(frame.substr(std::min(frame.find_first_not_of("0123456789"), frame.size())));
         if (!h.sockets.last()) break;
         h.sockets.last()->deliver(std::string(frame));
         h.advance(0.05);

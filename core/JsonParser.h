@@ -1,0 +1,42 @@
+#pragma once
+// Outside text to JSON in one pass that also enforces a nesting limit. It accepts and refuses
+// exactly what nlohmann's strict parser does and builds the same values (the last of equal keys
+// wins), without that parser's token buffers and without a separate depth scan.
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+template <typename Json>
+class JsonParser {
+public:
+    // The value of `text`, or a discarded value (is_discarded()) when `text` is not one JSON
+    // value or nests arrays and objects deeper than `maxDepth`.
+    static Json parse(std::string_view text, int maxDepth);
+
+private:
+    JsonParser(std::string_view text, int maxDepth)
+        : p_(text.data()), end_(text.data() + text.size()), maxDepth_(maxDepth) {}
+
+    // `depth`: the arrays and objects around the value.
+    bool value(Json& into, int depth);
+    bool object(Json& into, int depth);
+    bool array(Json& into, int depth);
+    bool string(std::string& into);
+    bool escape(std::string& into);
+    bool hex4(unsigned& into);
+    bool number(Json& into);
+    bool literal(std::string_view word);
+    void skipSpace();
+
+    const char* p_;
+    const char* end_;
+    int maxDepth_;
+};
+
+extern template class JsonParser<nlohmann::json>;
+extern template class JsonParser<nlohmann::ordered_json>;
+
+}  // namespace core
