@@ -1,5 +1,7 @@
 #include "core/Socket.h"
 
+#include <algorithm>
+
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
 #include "core/MatchJournal.h"
@@ -47,25 +49,33 @@ void Socket::OnDestroy() {
     client_.reset();
 }
 
+namespace {
+// The list to change: the same one when no dispatch holds it, else a copy taking its place.
+std::vector<SocketHandler>& changeable(std::shared_ptr<std::vector<SocketHandler>>& list) {
+    if (!list) list = std::make_shared<std::vector<SocketHandler>>();
+    else if (list.use_count() > 1) list = std::make_shared<std::vector<SocketHandler>>(*list);
+    return *list;
+}
+}  // namespace
+
 void Socket::AddListener(SocketEvent eventname, SocketHandler callback) {
-    listeners_[eventname].push_back(std::move(callback));
+    changeable(listeners_[eventname]).push_back(std::move(callback));
 }
 
 void Socket::RemoveListener(SocketEvent eventname, const SocketHandler& callback) {
     auto it = listeners_.find(eventname);
-    if (it == listeners_.end()) return;
-    auto& list = it->second;
-    for (auto r = list.rbegin(); r != list.rend(); ++r) {
-        if (*r == callback) {
-            list.erase(std::next(r).base());
-            return;
-        }
-    }
+    if (it == listeners_.end() || !it->second) return;
+    const auto& current = *it->second;
+    auto r = std::find(current.rbegin(), current.rend(), callback);
+    if (r == current.rend()) return;
+    auto index = static_cast<std::size_t>(std::distance(r, current.rend())) - 1;
+    auto& list = changeable(it->second);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 int Socket::listenerCount(SocketEvent e) const {
     auto it = listeners_.find(e);
-    return it == listeners_.end() ? 0 : static_cast<int>(it->second.size());
+    return it == listeners_.end() || !it->second ? 0 : static_cast<int>(it->second->size());
 }
 
 nlohmann::ordered_json Socket::envelope(SocketEvent e, const nlohmann::ordered_json& data) {
@@ -146,9 +156,9 @@ void Socket::OnSocketResponse(const nlohmann::json& envelope) {
 
 void Socket::dispatch(SocketEvent e, const nlohmann::json& envelope) {
     auto it = listeners_.find(e);
-    if (it == listeners_.end() || it->second.empty()) return;
-    auto snapshot = it->second;  // handlers may add or remove listeners
-    for (auto& handler : snapshot) {
+    if (it == listeners_.end() || !it->second || it->second->empty()) return;
+    auto held = it->second;  // handlers may add or remove listeners: they change a copy
+    for (const auto& handler : *held) {
         try {
             handler(envelope);
         } catch (const std::exception& err) {

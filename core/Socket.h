@@ -96,7 +96,8 @@ private:
     bool connected_ = false;
     bool opened_ = false;
     std::unique_ptr<SocketIoClient> client_;
-    std::map<SocketEvent, std::vector<SocketHandler>> listeners_;
+    // A dispatch holds the list it walks; a change made meanwhile goes to a copy.
+    std::map<SocketEvent, std::shared_ptr<std::vector<SocketHandler>>> listeners_;
 };
 
 }  // namespace core

@@ -125,6 +125,49 @@ TEST_F(Channel, NamesMatchExactlyAndUnknownOrMalformedMessagesAreDropped) {
     EXPECT_EQ(log, std::vector<std::string>{"a:online"});
 }
 
+TEST_F(Channel, MalformedOrTooDeepPacketsAreDroppedWithALogLine) {
+    LogCapture capture;
+    serverAccepts();
+    Receiver a{&log, "a"};
+    socket().AddListener(SocketEvent::GTS, SocketHandler::bind<&Receiver::OnEvent>(&a));
+    // The packet's array and the envelope are two levels; the data brings the rest.
+    auto withData = [](int depth) {
+        return R"({"en":"GTS","data":)" + std::string(static_cast<std::size_t>(depth), '[') +
+               std::string(static_cast<std::size_t>(depth), ']') + "}";
+    };
+    for (std::string packet : {"42not json", "42[5]", "42[\"res\",{\"en\":\"GTS\"}", "42[\"res\",{\"en\":\"GTS\"}]x",
+                               "42[\"res\",{\"en\":\"GTS\",\"en\":\"\xff\"}]"}) {
+        ws().deliver(packet);
+        EXPECT_TRUE(capture.contains("realtime: malformed event packet dropped (" + std::to_string(packet.size() - 2) + " bytes)"))
+            << packet;
+    }
+    push(withData(63));
+    EXPECT_TRUE(log.empty());
+    push(withData(62));
+    EXPECT_EQ(log, std::vector<std::string>{"a:GTS"});
+}
+
+TEST_F(Channel, ListenersChangedDuringADispatchTakeEffectFromTheNextOne) {
+    serverAccepts();
+    Receiver b{&log, "b"}, c{&log, "c"};
+    auto self = [&] {
+        return SocketHandler::of(&log, [&](const json&) {
+            log.push_back("self");
+            socket().RemoveListener(SocketEvent::PTS, SocketHandler::of(&log, nullptr));  // itself, while it runs
+            socket().RemoveListener(SocketEvent::PTS, SocketHandler::bind<&Receiver::OnEvent>(&b));
+            socket().AddListener(SocketEvent::PTS, SocketHandler::bind<&Receiver::OnEvent>(&c));
+        });
+    };
+    socket().AddListener(SocketEvent::PTS, self());
+    socket().AddListener(SocketEvent::PTS, SocketHandler::bind<&Receiver::OnEvent>(&b));
+    push(R"({"en":"PTS"})");
+    EXPECT_EQ(log, (std::vector<std::string>{"self", "b:PTS"})) << "every listener of the dispatch's start runs once";
+    EXPECT_EQ(socket().listenerCount(SocketEvent::PTS), 1);
+    log.clear();
+    push(R"({"en":"PTS"})");
+    EXPECT_EQ(log, std::vector<std::string>{"c:PTS"});
+}
+
 TEST_F(Channel, CallJoinUserSendsJoinThenProfileAndHidesTheMenuLoader) {
     serverAccepts();
     Menu menu;
