@@ -90,7 +90,7 @@ void SocketIoClient::handleText(const std::string& text) {
     lastHeard_ = clock().now();
     std::string_view rest = std::string_view(text).substr(1);
     switch (text[0]) {
-        case '0': handleOpenPacket(std::string(rest)); break;
+        case '0': handleOpenPacket(rest); break;
         case '1': transportEnded("transport close"); break;
         case '2': send("3" + std::string(rest)); break;
         case '3': break;
@@ -99,7 +99,7 @@ void SocketIoClient::handleText(const std::string& text) {
     }
 }
 
-void SocketIoClient::handleOpenPacket(const std::string& payload) {
+void SocketIoClient::handleOpenPacket(std::string_view payload) {
     auto j = parseJson(payload);
     // A period outside 1 ms .. 1 h would stop the watchdog or make it fire all the time.
     auto period = [&j](const char* key, double& into) {
@@ -141,14 +141,14 @@ void SocketIoClient::handleSocketPacket(std::string_view payload) {
 void SocketIoClient::handleEvent(std::string_view body) {
     std::size_t i = 0;
     while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) ++i;  // acknowledgement id
-    auto j = parseJson(std::string_view(body).substr(i));
+    auto j = parseJson(body.substr(i));
     if (!j.is_array() || j.empty() || !j[0].is_string()) {
         platform::log::warn("realtime: malformed event packet dropped ({} bytes)", body.size());
         return;
     }
     static const nlohmann::json kNoArgument;
     const nlohmann::json& arg = j.size() > 1 ? j[1] : kNoArgument;  // handed on, never copied
-    if (onEvent) onEvent(j[0].get<std::string>(), arg);
+    if (onEvent) onEvent(j[0].get_ref<const std::string&>(), arg);
 }
 
 void SocketIoClient::transportEnded(const std::string& reason) {

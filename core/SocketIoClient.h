@@ -52,7 +52,7 @@ private:
 
     void startAttempt();
     void handleText(const std::string& text);
-    void handleOpenPacket(const std::string& payload);
+    void handleOpenPacket(std::string_view payload);
     void handleSocketPacket(std::string_view payload);
     void handleEvent(std::string_view body);
     void transportEnded(const std::string& reason);
