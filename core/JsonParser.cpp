@@ -57,7 +57,8 @@ Json JsonParser<Json>::parse(std::string_view text, int maxDepth) {
     Json result;
     if (!parser.value(result, 0)) return Json(Json::value_t::discarded);
     parser.skipSpace();
-    if (parser.p_ != parser.end_) return Json(Json::value_t::discarded);
+    // As with nlohmann's, a NUL byte ends the text (anything after it is not read).
+    if (parser.p_ != parser.end_ && *parser.p_ != '\0') return Json(Json::value_t::discarded);
     return result;
 }
 

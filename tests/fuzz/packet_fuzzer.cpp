@@ -22,12 +22,21 @@ struct Listener {
     void OnEvent(const nlohmann::json&) {}
 };
 
-// The one-pass parser against nlohmann's parser behind the depth scan: the same refusals and
-// the same values.
+// Whether `j` nests arrays and objects no deeper than `levels`.
+bool nestsWithin(const nlohmann::json& j, int levels) {
+    if (!j.is_structured()) return true;
+    if (levels == 0) return false;
+    for (const auto& item : j)
+        if (!nestsWithin(item, levels - 1)) return false;
+    return true;
+}
+
+// The one-pass parser against nlohmann's parser with the depth limit checked on its value: the
+// same refusals and the same values.
 void compareParsers(std::string_view text) {
     auto ours = core::parseJson(text);
-    auto theirs = core::withinJsonDepth(text) ? nlohmann::json::parse(text, nullptr, false)
-                                              : nlohmann::json(nlohmann::json::value_t::discarded);
+    auto theirs = nlohmann::json::parse(text, nullptr, false);
+    if (!theirs.is_discarded() && !nestsWithin(theirs, core::kMaxJsonDepth)) theirs = nlohmann::json(nlohmann::json::value_t::discarded);
     if (ours.is_discarded() != theirs.is_discarded()) __builtin_trap();
     if (!ours.is_discarded() && ours.dump() != theirs.dump()) __builtin_trap();
 }

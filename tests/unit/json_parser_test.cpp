@@ -73,6 +73,8 @@ TEST(JsonParser, BuildsTheValuesNlohmannBuilds) {
         // containers, whitespace, a byte order mark
         "[]", "{}", "[[],[{}],{\"a\":[]}]", " \t\r\n[ 1 , 2 ]\n ", "\xEF\xBB\xBF{\"a\":1}", R"({"b":1,"a":2,"c":{"z":0,"y":1}})",
         "[true,false,null]",
+        // as in nlohmann's, a NUL byte after the value ends the text
+        std::string("[1] \0 after a NUL byte nothing is read", 38), std::string("7\0", 2),
         // equal keys: the last one wins
         R"({"a":1,"a":2})", R"({"a":{"x":1},"b":0,"a":[2]})",
     };
@@ -99,7 +101,8 @@ TEST(JsonParser, RefusesWhatNlohmannRefuses) {
         "01", "-01", "00", "-", "+1", ".5", "1.", "1.e5", "1e", "1e+", "-e1", "0x10", "1_000", "NaN", "Infinity",
         "-Infinity", "1e400", "-1e400", std::string(400, '9'), "--1", "1.5.5",
         // strings
-        "\"tab\there\"", "\"nl\nhere\"", std::string("\"nul\0here\"", 10), R"("\x41")", R"("\u12")", R"("\u12G4")", R"("\ud83d")",
+        "\"tab\there\"", "\"nl\nhere\"", std::string("\"nul\0here\"", 10), std::string("[1\0]", 4),
+        std::string("\0", 1), std::string(" \0 1", 4), R"("\x41")", R"("\u12")", R"("\u12G4")", R"("\ud83d")",
         R"("\ud83d\u0041")", R"("\ude00")", R"("\ud83dx")", R"("\")", "\"\\", R"("\U0041")",
         // malformed UTF-8: stray continuation, overlong, surrogate, past U+10FFFF, cut short
         "\"\x80\"", "\"\xC0\xAF\"", "\"\xC1\xBF\"", "\"\xE0\x80\xAF\"", "\"\xED\xA0\x80\"", "\"\xF4\x90\x80\x80\"",
