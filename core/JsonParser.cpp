@@ -63,6 +63,19 @@ Json JsonParser<Json>::parse(std::string_view text, int maxDepth) {
 }
 
 template <typename Json>
+void JsonParser<Json>::release(Json& value) {
+    if (value.is_array()) {
+        auto& items = value.template get_ref<typename Json::array_t&>();
+        for (auto& item : items) release(item);
+        items.clear();
+    } else if (value.is_object()) {
+        auto& members = value.template get_ref<typename Json::object_t&>();
+        for (auto& member : members) release(member.second);
+        members.clear();
+    }
+}
+
+template <typename Json>
 void JsonParser<Json>::skipSpace() {
     while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
 }

@@ -15,6 +15,9 @@ public:
     // The value of `text`, or a discarded value (is_discarded()) when `text` is not one JSON
     // value or nests arrays and objects deeper than `maxDepth`.
     static Json parse(std::string_view text, int maxDepth);
+    // Empties a value made by parse() leaves first, which spares nlohmann's destruction its work
+    // list (a heap vector for every array or object let go). Its recursion is as deep as the value.
+    static void release(Json& value);
 
 private:
     JsonParser(std::string_view text, int maxDepth)

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "core/Format.h"
+#include "core/JsonParser.h"
 #include "engine/Scheduler.h"
 #include "platform/Log.h"
 
@@ -149,6 +150,7 @@ void SocketIoClient::handleEvent(std::string_view body) {
     static const nlohmann::json kNoArgument;
     const nlohmann::json& arg = j.size() > 1 ? j[1] : kNoArgument;  // handed on, never copied
     if (onEvent) onEvent(j[0].get_ref<const std::string&>(), arg);
+    JsonParser<nlohmann::json>::release(j);
 }
 
 void SocketIoClient::transportEnded(const std::string& reason) {
