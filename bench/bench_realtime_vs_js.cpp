@@ -27,9 +27,15 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// Counts its events; the one that completes a wait stops the reactor, so the wait ends at its
+// handler and not at the end of the frame.
 struct Counter {
+    boost::asio::io_context* io = nullptr;
     int n = 0;
-    void OnEvent(const nlohmann::json&) { ++n; }
+    int until = 0;
+    void OnEvent(const nlohmann::json&) {
+        if (++n == until) io->stop();
+    }
 };
 
 struct Figures {
@@ -43,18 +49,23 @@ double quantile(std::vector<double> v, double q) {
     return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
 }
 
-// Like the app's main loop: every ready handler, then a frame.
+// The app's main loop: a frame, then the rest of the frame period in the reactor, where arriving
+// I/O is handled at once.
 bool pump(testsupport::RealClient& c, const std::function<bool()>& done, double maxSeconds) {
+    constexpr double kFrameSeconds = 1.0 / 60.0;
     auto start = Clock::now();
     auto last = start;
     while (!done()) {
         auto now = Clock::now();
         if (std::chrono::duration<double>(now - start).count() > maxSeconds) return false;
+        c.engine->frameNanos(std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count());
+        last = now;
         c.io.restart();
-        c.io.run_one_for(std::chrono::milliseconds(5));
         c.io.poll();
-        c.engine->frameNanos(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - last).count());
-        last = Clock::now();
+        if (done()) break;
+        auto rest = std::chrono::duration<double>(kFrameSeconds) - (Clock::now() - now);
+        c.io.restart();
+        if (rest.count() > 0) c.io.run_for(std::chrono::duration_cast<Clock::duration>(rest));
     }
     return true;
 }
@@ -63,11 +74,12 @@ Figures ours(int port, int roundTrips, int burst) {
     testsupport::RealClient client("ws://127.0.0.1:" + std::to_string(port) + "/");
     client.showChannel();
     if (!pump(client, [] { return Socket::Instance && Socket::Instance->Connected(); }, 20)) throw std::runtime_error("no connection");
-    Counter rolls, turns;
+    Counter rolls{&client.io}, turns{&client.io};
     Socket::Instance->AddListener(SocketEvent::ROLL_DICE, SocketHandler::bind<&Counter::OnEvent>(&rolls));
     Socket::Instance->AddListener(SocketEvent::TURN, SocketHandler::bind<&Counter::OnEvent>(&turns));
     std::vector<double> rtts;
     for (int i = 0; i < roundTrips; ++i) {
+        rolls.until = i + 1;
         auto t0 = Clock::now();
         Socket::Instance->SendEvent(SocketEvent::ROLL_DICE);
         if (!pump(client, [&] { return rolls.n > i; }, 10)) throw std::runtime_error("no answer");
@@ -75,6 +87,7 @@ Figures ours(int port, int roundTrips, int burst) {
     }
     rtts.erase(rtts.begin(), rtts.begin() + roundTrips / 10);  // warm-up
     rusage r0{}, r1{};
+    turns.until = burst;
     getrusage(RUSAGE_SELF, &r0);
     Socket::Instance->SendEvent(SocketEvent::GPLS, {{"push", {bench::pushedTurn()}}, {"repeat", burst}});
     if (!pump(client, [&] { return turns.n >= burst; }, 60)) throw std::runtime_error("burst lost");
