@@ -493,6 +493,7 @@ void GameManager::settleWalks() {
     bool settled = false;
     for (auto* token : allTokens()) {
         std::string at = boardPosition(serverBoard_, token->seat, token->tokenNumber());
+        if (at.empty() && token->isReturningHome()) at = "0";  // a server that sends no board
         if (at.empty() || (!token->isBusy() && at == token->positionId())) continue;
         if (auto progress = token->progressOf(at)) {
             token->placeAt(*progress);

@@ -58,6 +58,7 @@ public:
     std::optional<int> progressOf(const std::string& id);
     // Walking, walking home after a capture, or a local move waiting for its answer's capture flag.
     bool isBusy() const { return isPlayerMoving || returningHome_ || captureCheckPending_; }
+    bool isReturningHome() const { return returningHome_; }
     // The server has answered this token's local move (isAbletoKill holds its flag now).
     void OnMoveAnswered();
 

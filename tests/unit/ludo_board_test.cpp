@@ -309,27 +309,34 @@ TEST(LudoBoard, AnOpponentsNextMoveArrivingMidWalkEndsThatWalkAtTheServersPointF
 }
 
 TEST(LudoBoard, ALocalTokenTappedWhileItStillWalksHomeFromACaptureMovesFromHome) {
-    Board b(0);
-    b.local(1).placeAt(*b.local(1).progressOf("32"));
-    auto a = Board::answer("y-1", 1);
-    a["data"]["turn"] = "1";
-    a["data"]["position"] = "0";
-    a["data"]["dice"] = 6;
-    a["data"]["board"] = json::array({{{"seat", "0"}, {"tokens", {"0", "0", "0", "0"}}}, {{"seat", "1"}, {"tokens", {"32", "0", "0", "0"}}}});
-    b.push("TURN", a);
-    b.h.advance(1.6);  // the six is walked; the captured token is on its way home
-    ASSERT_TRUE(b.local(1).isBusy());
-    b.mayMove(4);
-    b.clearSent();
-    b.local(1).OnMouseDown();
-    ASSERT_EQ(b.sent("TURN").size(), 1u);
-    EXPECT_EQ(b.sent("TURN")[0]["data"]["position"], "0");
-    auto mine = Board::answer("r-1", 0);
-    mine["data"]["board"] = json::array({{{"seat", "0"}, {"tokens", {"4", "0", "0", "0"}}}, {{"seat", "1"}, {"tokens", {"32", "0", "0", "0"}}}});
-    b.push("TURN", mine);
-    b.h.advance(1.2);
-    EXPECT_EQ(b.local(1).positionId(), "4");
-    b.h.advance(3.0);  // nothing of the walk home is left to pull it back
-    EXPECT_EQ(b.local(1).positionId(), "4");
-    EXPECT_FALSE(b.local(1).isBusy());
+    // With the devserver's boards in the answers, and from a server that sends none.
+    for (bool boards : {true, false}) {
+        SCOPED_TRACE(boards ? "answers with boards" : "answers without boards");
+        Board b(0);
+        b.local(1).placeAt(*b.local(1).progressOf("32"));
+        auto withBoard = [boards](json a, const std::string& local, const std::string& opponent) {
+            if (boards)
+                a["data"]["board"] = json::array({{{"seat", "0"}, {"tokens", {local, "0", "0", "0"}}},
+                                                  {{"seat", "1"}, {"tokens", {opponent, "0", "0", "0"}}}});
+            return a;
+        };
+        auto capture = Board::answer("y-1", 1);
+        capture["data"]["turn"] = "1";
+        capture["data"]["position"] = "0";
+        capture["data"]["dice"] = 6;
+        b.push("TURN", withBoard(capture, "0", "32"));
+        b.h.advance(1.6);  // the six is walked; the captured token is on its way home
+        ASSERT_TRUE(b.local(1).isBusy());
+        b.mayMove(4);
+        b.clearSent();
+        b.local(1).OnMouseDown();
+        ASSERT_EQ(b.sent("TURN").size(), 1u);
+        EXPECT_EQ(b.sent("TURN")[0]["data"]["position"], "0");
+        b.push("TURN", withBoard(Board::answer("r-1", 0), "4", "32"));
+        b.h.advance(1.2);
+        EXPECT_EQ(b.local(1).positionId(), "4");
+        b.h.advance(3.0);  // nothing of the walk home is left to pull it back
+        EXPECT_EQ(b.local(1).positionId(), "4");
+        EXPECT_FALSE(b.local(1).isBusy());
+    }
 }
