@@ -412,6 +412,8 @@ void GameManager::OnTurnSucess(const json& res) {
     const json& turn = core::jsonData(data);
     movePhaseOpen_ = false;
     AbleToMovePlayer = jsonText(data, "msg") == "Turn Success!";
+    // Walks still under way end with the capture flag they were walked with, before this one's.
+    if (AbleToMovePlayer && jsonText(turn, "turn") == std::to_string(1 - GlobalVariables::LocalUser)) finishWalks();
     if (GlobalVariables::GameType == "dice" && IsPlayerTurn)
         MovesText->text = "Moves\n" + std::to_string(TotalMoves - core::requireInt(jsonText(turn, "turn_count"), "turn_count"));
     isAbletoKill = jsonText(turn, "kill") == "1";
@@ -487,20 +489,22 @@ void GameManager::moveOpponentToken(const json& turn) {
 }
 
 // The next move starts from the latest accepted board: a walk still under way (a quick extra
-// turn, a late answer) or a capture not yet shown ends at once where that board has its token,
-// so one token never walks two moves at a time.
+// turn, a late answer) ends at once, a capture it makes included, and so does a walk home; then
+// a token that board disagrees with is put where it has it. One token never walks two moves at
+// a time.
 void GameManager::settleWalks() {
-    bool settled = false;
+    finishWalks();
+    finishWalks();  // the walks home that the first round's captures started
     for (auto* token : allTokens()) {
         std::string at = boardPosition(serverBoard_, token->seat, token->tokenNumber());
-        if (at.empty() && token->isReturningHome()) at = "0";  // a server that sends no board
         if (at.empty() || (!token->isBusy() && at == token->positionId())) continue;
-        if (auto progress = token->progressOf(at)) {
-            token->placeAt(*progress);
-            settled = true;
-        }
+        if (auto progress = token->progressOf(at)) token->placeAt(*progress);
     }
-    if (settled) isMoving = false;
+    isMoving = false;
+}
+
+void GameManager::finishWalks() {
+    for (auto* token : allTokens()) token->finishWalk();
 }
 
 std::string GameManager::boardPosition(const json& board, int seat, int number) {

@@ -115,6 +115,7 @@ public:
     // Ends every walk at once where the latest accepted board has its token (and puts a token the
     // board disagrees with there), so that the next move starts from the server's board.
     void settleWalks();
+    void finishWalks();
     // When the open phase runs out, on the engine's clock (a request of it is stale after).
     double phaseEndsAt() const { return phaseEndsAt_; }
 

@@ -136,28 +136,52 @@ engine::Routine PlayerController::DelayMove() {
         isPlayerMoving = false;
         co_return;
     }
-    for (int i = 0; i < dice; ++i) {
-        MoveOneStep(*_path->playerPath[moveCounter % _path->playerPath.size()]);
-        if (steps == _path->enterEndPoint) {
-            playSound(HomeSound);
-            finished_ = true;
-            if (playerData) ++playerData->numberOFWinPlayerCounter;
-        }
+    walkStepsLeft_ = dice;
+    walkPhase_ = phase;
+    while (walkStepsLeft_ > 0) {
+        takeStep();
         co_await engine::wait(kStepWait);
     }
+    endWalk();
+}
+
+void PlayerController::takeStep() {
+    --walkStepsLeft_;
+    MoveOneStep(*_path->playerPath[moveCounter % _path->playerPath.size()]);
+    if (steps == _path->enterEndPoint) {
+        playSound(HomeSound);
+        finished_ = true;
+        if (playerData) ++playerData->numberOFWinPlayerCounter;
+    }
+}
+
+void PlayerController::endWalk() {
+    auto& gm = *GameManager::Instance;
     // A dice phase opened while the token walked (an extra turn) owns the roll flag now.
-    if (gm.dicePhases() == phase) gm.isDiceRolled = false;
+    if (gm.dicePhases() == walkPhase_) gm.isDiceRolled = false;
     gm.isMoving = false;
     isPlayerMoving = false;
     steps->player.push_back(this);
     steps->arrangeTokens();
-    if (steps->isCanNotKillPoint) co_return;
+    if (steps->isCanNotKillPoint) return;
     // A slow network: the walk can end before the server's answer says whether it captured.
     if (!answered_) {
         captureCheckPending_ = steps;
-        co_return;
+        return;
     }
     CheckForKillPlayer(*steps);
+}
+
+void PlayerController::finishWalk() {
+    if (!returningHome_ && !isPlayerMoving) return;
+    StopAllCoroutines();
+    if (returningHome_) {
+        endReturnHome();
+    } else {
+        while (walkStepsLeft_ > 0) takeStep();
+        endWalk();
+    }
+    if (steps) PlayerCurrntPosition = steps->element().name();  // the point its slide would have touched last
 }
 
 void PlayerController::OnMoveAnswered() {
@@ -188,25 +212,32 @@ void PlayerController::CheckForKillPlayer(PathController& point) {
         std::vector<PathController*> walk(captured[i]->movedSteps.rbegin(), captured[i]->movedSteps.rend());
         captured[i]->movedSteps = walk;
         // The walk home belongs to the captured token: placing that token ends it, placing this one does not.
-        captured[i]->StartCoroutine(captured[i]->DelayReturnHome(std::move(walk), i + 1 == n, &point));
+        captured[i]->StartCoroutine(captured[i]->DelayReturnHome(std::move(walk), &point));
     }
     playSound(DieSound);
 }
 
-engine::Routine PlayerController::DelayReturnHome(std::vector<PathController*> walk, bool last, PathController* capturePoint) {
+engine::Routine PlayerController::DelayReturnHome(std::vector<PathController*> walk, PathController* capturePoint) {
     if (!GameManager::Instance->isAbletoKill) {
         returningHome_ = false;
         co_return;
     }
+    returnPoint_ = capturePoint;
     for (auto* point : walk) {
         slideTo(*point, {}, kReturnSlide);
         co_await engine::wait(kReturnSlide);
     }
     co_await engine::wait(kReturnSlide);
+    endReturnHome();
+}
+
+void PlayerController::endReturnHome() {
     returningHome_ = false;
     StartingAtHome();
-    capturePoint->remove(this);
-    if (last) capturePoint->arrangeTokens();
+    if (auto* point = std::exchange(returnPoint_, nullptr)) {
+        point->remove(this);
+        point->arrangeTokens();
+    }
 }
 
 void PlayerController::PlayersGatherAtOnePoint() {
@@ -241,6 +272,8 @@ void PlayerController::placeAt(int progress) {
     StopAllCoroutines();
     isPlayerMoving = false;
     returningHome_ = false;
+    returnPoint_ = nullptr;
+    walkStepsLeft_ = 0;
     answered_ = true;
     captureCheckPending_ = nullptr;
     auto length = _path->playerPath.size();

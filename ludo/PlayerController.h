@@ -58,7 +58,8 @@ public:
     std::optional<int> progressOf(const std::string& id);
     // Walking, walking home after a capture, or a local move waiting for its answer's capture flag.
     bool isBusy() const { return isPlayerMoving || returningHome_ || captureCheckPending_; }
-    bool isReturningHome() const { return returningHome_; }
+    // Ends a walk or a walk home at once, as it would have ended (a capture check included).
+    void finishWalk();
     // The server has answered this token's local move (isAbletoKill holds its flag now).
     void OnMoveAnswered();
 
@@ -76,8 +77,14 @@ private:
     engine::Routine DelayMove();
     void MoveOneStep(PathController& point);
     void CheckForKillPlayer(PathController& point);
-    // Walks this captured token back along `walk` and home; `last` of the tokens captured together.
-    engine::Routine DelayReturnHome(std::vector<PathController*> walk, bool last, PathController* capturePoint);
+    // Walks this captured token back along `walk` and home.
+    engine::Routine DelayReturnHome(std::vector<PathController*> walk, PathController* capturePoint);
+    void endReturnHome();
+    void takeStep();
+    void endWalk();
+    int walkStepsLeft_ = 0;
+    int walkPhase_ = 0;
+    PathController* returnPoint_ = nullptr;  // where a walk home started
     void OnTriggerEnter2D(engine::Collider2D& other);
     bool ownedByLocalPlayer() const;
     std::string turnPosition(int PlayerLastPos) const;

@@ -271,40 +271,47 @@ TEST(LudoBoard, AnOpponentsMoveStartsWhereTheServerSaysTheTokenStood) {
 }
 
 TEST(LudoBoard, AnOpponentsNextMoveArrivingMidWalkEndsThatWalkAtTheServersPointFirst) {
-    // A six, then the extra turn's move arriving before the six has been walked; in one case the
-    // six captured the local token 1, which is still walking home when the next move comes.
+    // A six, then the extra turn's move arriving before the six has been walked; in some cases
+    // the six captured the local token 1. Answers with the devserver's boards, or bare ones from a
+    // server that sends neither board, position nor dice (the roll comes in ROLL_DICE).
     for (bool capture : {false, true}) {
-        SCOPED_TRACE(capture ? "the six captured" : "no capture");
-        Board b(0);
-        if (capture) b.local(1).placeAt(*b.local(1).progressOf("32"));  // seat 1's sixth point
-        auto move = [&](const std::string& from, const std::string& to, int dice, int kill) {
-            auto a = Board::answer("y-1", kill);
-            a["data"]["turn"] = "1";
-            a["data"]["position"] = from;
-            a["data"]["dice"] = dice;
-            a["data"]["board"] = json::array({{{"seat", "0"}, {"tokens", {"0", "0", "0", "0"}}},
-                                              {{"seat", "1"}, {"tokens", {to, "0", "0", "0"}}}});
-            b.push("TURN", a);
-        };
-        move("0", "32", 6, capture ? 1 : 0);
-        b.h.advance(1.4);  // five of its six steps
-        ASSERT_TRUE(b.opponent(1).isBusy());
-        move("32", "37", 5, 0);
-        EXPECT_EQ(b.local(1).positionId(), "0") << "the six's capture is shown before the next move walks";
-        // From here the token walks the five once; it is busy until it stands on the server's point.
-        double walked = 0;
-        while (b.opponent(1).isBusy() && walked < 5) {
-            b.h.advance(0.05);
-            walked += 0.05;
+        for (bool boards : {true, false}) {
+            SCOPED_TRACE(std::string(capture ? "the six captured" : "no capture") + (boards ? ", boards" : ", bare answers"));
+            Board b(0);
+            if (capture) b.local(1).placeAt(*b.local(1).progressOf("32"));  // seat 1's sixth point
+            auto move = [&](const std::string& from, const std::string& to, int dice, int kill) {
+                auto a = Board::answer("y-1", kill);
+                a["data"]["turn"] = "1";
+                if (boards) {
+                    a["data"]["position"] = from;
+                    a["data"]["dice"] = dice;
+                    a["data"]["board"] = json::array({{{"seat", "0"}, {"tokens", {"0", "0", "0", "0"}}},
+                                                      {{"seat", "1"}, {"tokens", {to, "0", "0", "0"}}}});
+                } else {
+                    b.push("ROLL_DICE", {{"dice", dice}, {"turn", "1"}});
+                }
+                b.push("TURN", a);
+            };
+            move("0", "32", 6, capture ? 1 : 0);
+            b.h.advance(1.4);  // all six steps taken, the walk not yet ended
+            ASSERT_TRUE(b.opponent(1).isBusy());
+            move("32", "37", 5, 0);
+            EXPECT_EQ(b.local(1).positionId(), "0") << "the six's capture is shown before the next move walks";
+            EXPECT_FALSE(b.local(1).isBusy());
+            // From here the token walks the five once; it is busy until it stands on the server's point.
+            double walked = 0;
+            while (b.opponent(1).isBusy() && walked < 5) {
+                b.h.advance(0.05);
+                walked += 0.05;
+            }
+            EXPECT_EQ(b.opponent(1).positionId(), "37");
+            EXPECT_NEAR(walked, 1.25, 0.06);
+            b.h.advance(2.0);  // nothing left over moves anything afterwards
+            EXPECT_EQ(b.opponent(1).positionId(), "37");
+            EXPECT_EQ(b.local(1).steps, b.local(1).basPos);
+            auto& passed = b.local(1)._path->playerPath[31]->player;  // "32", where the six ended
+            EXPECT_EQ(std::count(passed.begin(), passed.end(), &b.opponent(1)), 0) << "a token left behind on a point it passed";
         }
-        EXPECT_EQ(b.opponent(1).positionId(), "37");
-        EXPECT_NEAR(walked, 1.25, 0.06);
-        EXPECT_EQ(b.local(1).positionId(), "0");
-        EXPECT_FALSE(b.local(1).isBusy());
-        b.h.advance(2.0);  // nothing left over moves anything afterwards
-        EXPECT_EQ(b.opponent(1).positionId(), "37");
-        EXPECT_EQ(b.local(1).positionId(), "0");
-        EXPECT_EQ(b.local(1).steps, b.local(1).basPos);
     }
 }
 
