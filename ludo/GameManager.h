@@ -112,9 +112,10 @@ public:
     bool hasRollOfThisPhase() const { return localRollPhase_ == dicePhases_; }
     // The side seated for the local player (by user id).
     bool isLocalSide(const PlayerData* side) const;
-    // Ends every walk at once where the latest accepted board has its token (and puts a token the
-    // board disagrees with there), so that the next move starts from the server's board.
+    // Ends every walk and walk home at once as it would have ended, then puts each token the latest
+    // accepted board disagrees with where that board has it: the next move starts from there.
     void settleWalks();
+    // Ends every walk and walk home at once as it would have ended.
     void finishWalks();
     // When the open phase runs out, on the engine's clock (a request of it is stale after).
     double phaseEndsAt() const { return phaseEndsAt_; }
