@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TestPaths.h"
+
 extern "C" int fuzz_packet(const std::uint8_t*, std::size_t);
 extern "C" int fuzz_menu_events(const std::uint8_t*, std::size_t);
 extern "C" int fuzz_match_events(const std::uint8_t*, std::size_t);
@@ -64,7 +66,7 @@ std::string testName(const std::string& kind, const fs::path& file) {
 int registerInputs(const std::string& target, Target run) {
     int count = 0;
     for (const char* kind : {"corpus", "findings"}) {
-        fs::path dir = fs::path(TABLORIX_SOURCE_DIR) / "tests" / "fuzz" / kind / target;
+        fs::path dir = fs::path(testsupport::sourceDir()) / "tests" / "fuzz" / kind / target;
         if (!fs::is_directory(dir)) continue;
         std::vector<fs::path> files;
         for (auto& e : fs::directory_iterator(dir))
