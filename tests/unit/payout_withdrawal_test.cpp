@@ -278,10 +278,12 @@ TEST_F(WithdrawTest, AFailedRequestChangesNothingAndLeavesTheFormUsable) {
     ready();
     select("UpiCell");
     h.http.reply("api/withdrawal", R"({"err":"0","msg":"ok"})", 502);
+    h.http.reply("api/wallet", R"({"data":{"amount":"1000","unplayed_amount":"0","bonus":"0","new":"0"}})");
+    h.http.reply("api/withdrawal/today", R"({"data":{"total":100,"withdrawals":[]}})");  // the check: not made
     withdrawButton().press();
     h.advance(0.5);
     EXPECT_FLOAT_EQ(h.prefs.getFloat("AmountWithdraw"), 100);
-    EXPECT_EQ(h.toasts().back(), "Please try after sometime");
+    EXPECT_EQ(h.toasts().back(), "Your withdrawal of ₹150 did not go through. You can try again.");
     EXPECT_TRUE(h.shown("**/Withdrawal_Screen"));
     EXPECT_FALSE(h.shown("**/WithdrawLoader"));
     EXPECT_TRUE(withdrawButton().interactable);
