@@ -176,10 +176,11 @@ TEST_F(DepositTest, OfferButtonsPreviewFixedPercentagesByPositionAndSelectTheirO
         const char* preview;
         const char* offer;
     } cases[] = {
-        {0, "You will get ₹210 in your wallet", "O1"},
-        {1, "You will get ₹220 in your wallet", "O2"},
         {2, "You will get ₹230 in your wallet", "O3"},
-        {3, "You will get ₹230 in your wallet", "O4"},  // the fourth leaves the preview as it was
+        {1, "You will get ₹220 in your wallet", "O2"},
+        // The fourth leaves the preview as it was: after the second's, not the third's 15%.
+        {3, "You will get ₹220 in your wallet", "O4"},
+        {0, "You will get ₹210 in your wallet", "O1"},
     };
     input().setText("200");
     for (auto& c : cases) {
