@@ -449,7 +449,7 @@ TEST_F(DepositTest, FailureSchedulesTheCashbackNotificationOnlyWithRealMoneyAndR
     h.frame();
     EXPECT_TRUE(h.device.notifications.empty());
     EXPECT_FALSE(h.shown("**/addCashPanel"));
-    EXPECT_EQ(h.toasts().back(), "Payment cancelled") << "a payment that did not go through is said so";
+    EXPECT_EQ(h.lastToast(), "Payment cancelled") << "a payment that did not go through is said so";
     EXPECT_EQ(lastEvent("purchase_failed")->amount, 450);
 
     GlobalVariables::IsAbletoShowAddCash = true;
