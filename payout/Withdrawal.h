@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/Backend.h"
+#include "core/Money.h"
 #include "engine/Component.h"
 
 namespace engine {
@@ -20,10 +21,10 @@ namespace payout {
 class WithdrawalScreen;
 
 // The amount rules: the first that holds gives the warning (empty: acceptable). Amounts are
-// the stored texts read as decimal numbers; the limits are those loaded so far.
+// the stored texts read as exact amounts; the limits are those loaded so far.
 struct WithdrawalLimits {
-    float minimum = 0;
-    float maximumPerDay = 0;
+    core::Money minimum;
+    core::Money maximumPerDay;
 };
 std::string withdrawalWarning(const std::string& amountText, const WithdrawalLimits& limits);
 

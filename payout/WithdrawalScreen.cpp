@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "core/Backend.h"
+#include "core/BoundedList.h"
 #include "core/Format.h"
+#include "core/StoredMoney.h"
 #include "core/Services.h"
 #include "engine/Stage.h"
 #include "engine/ui/InputField.h"
@@ -86,8 +88,12 @@ void WithdrawalScreen::stopLoad() {
 void WithdrawalScreen::buildRows(const std::string& data, engine::Element& section, const Section& s) {
     auto body = core::parseJson(data);
     const auto& list = core::jsonData(body);
-    if (list.is_array() && !list.empty()) {
-        for (auto& record : list) s.scratch.push_back(core::jsonText(record, s.key));
+    core::addListed(list, "payout accounts", [&s](const nlohmann::json& record) {
+        if (!record.is_object()) return false;
+        s.scratch.push_back(core::jsonText(record, s.key));
+        return true;
+    });
+    if (!s.scratch.empty()) {
         auto& stage = engine::Stage::current();
         auto prefab = stage.prefab(s.rowPrefab);
         for (auto& account : s.scratch) {
@@ -100,9 +106,11 @@ void WithdrawalScreen::buildRows(const std::string& data, engine::Element& secti
     s.scratch.clear();
 }
 
-float WithdrawalScreen::fillFraction(float withdrawnToday, float maximumPerDay) {
-    if (maximumPerDay == 0) return 0;
-    return std::clamp(withdrawnToday / maximumPerDay, 0.0f, 1.0f);
+float WithdrawalScreen::fillFraction(core::Money withdrawnToday, core::Money maximumPerDay) {
+    if (maximumPerDay <= core::Money()) return 0;
+    if (withdrawnToday >= maximumPerDay) return 1;
+    if (withdrawnToday <= core::Money()) return 0;
+    return static_cast<float>(static_cast<double>(withdrawnToday.paise()) / static_cast<double>(maximumPerDay.paise()));
 }
 
 void WithdrawalScreen::SetLimit(const std::string& data) {
@@ -110,9 +118,9 @@ void WithdrawalScreen::SetLimit(const std::string& data) {
     const auto& d = core::jsonData(body);
     std::string minimum = core::jsonText(d, "withdrawal_limit");
     std::string maximum = core::jsonText(d, "withdrawal_max_limit");
-    float withdrawn = core::prefs().getFloat("AmountWithdraw", 0.0f);
+    core::Money withdrawn = core::storedFloatAmount("AmountWithdraw");
     if (!minimum.empty()) {
-        if (auto v = core::parseFloat(minimum)) {
+        if (auto v = core::Money::parse(minimum)) {
             WithdrawalLimit = *v;
             WithdrawalInputfield->placeholder = minimum;
             WithdrawalTitalText->text = "Amount to Withdraw (Min ₹" + minimum + ")";
@@ -121,16 +129,16 @@ void WithdrawalScreen::SetLimit(const std::string& data) {
         }
     }
     if (!maximum.empty()) {
-        if (auto v = core::parseFloat(maximum)) {
+        if (auto v = core::Money::parse(maximum)) {
             MaxWithdrawalLimit = *v;
-            WithdrawalLimitText->text = core::generalForm(MaxWithdrawalLimit);
+            WithdrawalLimitText->text = MaxWithdrawalLimit.text();
             WithdrawalFillImage->setValue(fillFraction(withdrawn, MaxWithdrawalLimit));
         } else {
             platform::log::warn("withdrawal maximum is not a number; the previous one stays");
         }
     }
     WithdrawaltitalText->text = core::jsonText(d, "withdrawal_limit_message");
-    amountWithdrawnText->text = core::generalForm(withdrawn);
+    amountWithdrawnText->text = withdrawn.text();
     Loader->setActive(false);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A text label. `<color=#rrggbb>...</color>` markup is kept in the text; the renderer reads it.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -9,6 +11,10 @@
 namespace engine {
 
 enum class TextAlign { Left, Center, Right };
+
+// At most `maxChars` characters of `text`, cut on a character boundary and ended with "…" when
+// longer.
+std::string cutToChars(std::string_view text, std::size_t maxChars);
 
 class Text : public Component {
 public:
@@ -19,6 +25,10 @@ public:
     TextAlign align = TextAlign::Center;
 
     void applyParams() override;
+    // Outside text of any size: kept up to the most characters this label's box could show at
+    // its font size, cut on a character boundary and ended with "…" when longer.
+    void setFitted(std::string_view outside);
+    std::size_t capacity() const;
     float opacity() const { return color.a; }
     void setOpacity(float a) { color.a = a; }
 };

@@ -77,30 +77,39 @@ TEST_F(Stakes, FundingRule) {
         const char* what;
         const char* useWinning;
         int stake;
-        float bonus, unplayed, winning;
+        const char *bonus, *unplayed, *winning;
         bool starts;
         const char* covered;  // the prompt's texts when the stake is not covered
         const char* label;
     } cases[] = {
-        {"bonus 5 % then deposit", "0", 20, 5, 30, 0, true, "", ""},
-        {"bonus not above 5 %", "0", 20, 1, 10, 0, false, "₹10", "Add ₹100 & Play"},
-        {"winnings allowed", "1", 500, 0, 120, 200, false, "₹320", "Add ₹ 180 & Play"},
-        {"free table, no money", "0", 0, 0, 0, 0, true, "", ""},
-        {"free table with a bonus", "0", 0, 3, 0, 0, true, "", ""},
-        {"bonus exactly 5 % is not used", "0", 20, 1, 19, 0, false, "₹19", "Add ₹100 & Play"},
-        {"deposit equals the rest", "0", 20, 5, 19, 0, true, "", ""},
-        {"winnings not allowed", "0", 50, 0, 0, 1000, false, "₹0", "Add ₹100 & Play"},
-        {"winnings cover the rest", "1", 100, 10, 20, 75, true, "", ""},
-        {"fraction of a rupee", "0", 25, 2, 13.555f, 0, false, "₹14.81", "Add ₹100 & Play"},
+        {"bonus 5 % then deposit", "0", 20, "5", "30", "0", true, "", ""},
+        {"bonus not above 5 %", "0", 20, "1", "10", "0", false, "₹10", "Add ₹100 & Play"},
+        {"winnings allowed", "1", 500, "0", "120", "200", false, "₹320", "Add ₹ 180 & Play"},
+        {"free table, no money", "0", 0, "0", "0", "0", true, "", ""},
+        {"free table with a bonus", "0", 0, "3", "0", "0", true, "", ""},
+        {"bonus exactly 5 % is not used", "0", 20, "1", "19", "0", false, "₹19", "Add ₹100 & Play"},
+        {"deposit equals the rest", "0", 20, "5", "19", "0", true, "", ""},
+        {"winnings not allowed", "0", 50, "0", "0", "1000", false, "₹0", "Add ₹100 & Play"},
+        {"winnings cover the rest", "1", 100, "10", "20", "75", true, "", ""},
+        {"fraction of a rupee", "0", 25, "2", "13.55", "0", false, "₹14.8", "Add ₹100 & Play"},
+        // exact sums: in 32-bit floats 10 - 9.7 - 0.3 left 0.0000001 to fund
+        {"parts that add up exactly", "1", 10, "0", "9.7", "0.3", true, "", ""},
+        {"a paisa short", "1", 10, "0", "9.7", "0.29", false, "₹9.99", "Add ₹100 & Play"},
+        {"a large remainder keeps every digit", "0", 100000, "0", "0.55", "0", false, "₹0.55",
+         "Add ₹ 99999.45 & Play"},
+        {"large balances", "1", 5000, "99999999.99", "0", "16777217", true, "", ""},
+        {"5 % of a large stake", "0", 16777217, "838860.86", "16777217", "0", true, "", ""},
+        {"bonus 5 % of a large stake is not above it", "0", 16777217, "838860.85", "16777216.15", "0", false,
+         "₹16777216.15", "Add ₹100 & Play"},
     };
     openMenu();
     for (auto& c : cases) {
         resetBalances();
         h.prefs.setString("UseWinning", c.useWinning);
         GlobalVariables::IsLudoTwoPlayer = true;
-        Wallet::Bonus = c.bonus;
-        Wallet::Unplayed_Amount = c.unplayed;
-        Wallet::Winning_Amount = c.winning;
+        Wallet::Bonus = rupees(c.bonus);
+        Wallet::Unplayed_Amount = rupees(c.unplayed);
+        Wallet::Winning_Amount = rupees(c.winning);
         h.find("**/BetAddCashPanel").setActive(false);
         menu().OnPlayGameClicked(c.stake);
         EXPECT_EQ(h.prefs.getInt("SelectedBetLudo"), c.stake) << c.what;
@@ -122,7 +131,7 @@ TEST_F(Stakes, FundingRule) {
 
 TEST_F(Stakes, NothingIsFundedWithoutAGameKind) {
     openMenu();
-    Wallet::Unplayed_Amount = 100;
+    Wallet::Unplayed_Amount = rupees("100");
     h.prefs.setString("UseWinning", "1");
     GlobalVariables::IsLudoTwoPlayer = false;
     menu().OnPlayGameClicked(10);
@@ -140,7 +149,7 @@ TEST_F(Stakes, PickingARowFundsItsStakeAndSetsThePot) {
     GlobalVariables::IsAbletoShowAddCash = true;
     openStakeTable();
     h.prefs.setString("UseWinning", "0");
-    Wallet::Unplayed_Amount = 40;
+    Wallet::Unplayed_Amount = rupees("40");
     auto r = rows();
     ASSERT_EQ(r.size(), 3u);
     r[2]->OnBetSelectClick();
@@ -176,15 +185,15 @@ TEST_F(Stakes, ATapBeforeTheAmountRuleLoadedIsDecidedWithoutWinnings) {
         const char* what;
         const char* ruleAnswer;  // nullptr: the rule has not arrived yet
         int stake;
-        float unplayed, winning;
+        const char *unplayed, *winning;
         bool starts;
     } cases[] = {
-        {"free table, rule not loaded", nullptr, 0, 0, 0, true},
-        {"deposit covers, rule not loaded", nullptr, 10, 100, 0, true},
-        {"only winnings cover, rule not loaded", nullptr, 10, 0, 500, false},
-        {"rule answer not JSON", "<html>portal</html>", 10, 100, 0, true},
-        {"rule answer without the rule", R"({"data":{}})", 0, 0, 0, true},
-        {"rule answer with another value", R"({"data":{"game_play_amount":"2"}})", 10, 100, 0, true},
+        {"free table, rule not loaded", nullptr, 0, "0", "0", true},
+        {"deposit covers, rule not loaded", nullptr, 10, "100", "0", true},
+        {"only winnings cover, rule not loaded", nullptr, 10, "0", "500", false},
+        {"rule answer not JSON", "<html>portal</html>", 10, "100", "0", true},
+        {"rule answer without the rule", R"({"data":{}})", 0, "0", "0", true},
+        {"rule answer with another value", R"({"data":{"game_play_amount":"2"}})", 10, "100", "0", true},
     };
     for (auto& c : cases) {
         h.prefs.deleteAll();
@@ -193,8 +202,8 @@ TEST_F(Stakes, ATapBeforeTheAmountRuleLoadedIsDecidedWithoutWinnings) {
         openMenu();
         h.frame();
         EXPECT_EQ(h.prefs.getString("UseWinning"), "") << c.what << ": an unusable answer stores nothing";
-        Wallet::Unplayed_Amount = c.unplayed;
-        Wallet::Winning_Amount = c.winning;
+        Wallet::Unplayed_Amount = rupees(c.unplayed);
+        Wallet::Winning_Amount = rupees(c.winning);
         GlobalVariables::IsLudoTwoPlayer = true;
         menu().OnPlayGameClicked(c.stake);
         EXPECT_EQ(matchRequested(), c.starts) << c.what;

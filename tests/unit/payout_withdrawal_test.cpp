@@ -18,28 +18,38 @@ TEST_F(PayoutTest, AmountRulesGiveTheFirstWarningThatHolds) {
     struct Case {
         const char* wallet;
         const char* winning;
-        float today;
-        float min, max;
+        double today;
+        const char *min, *max;
         const char* amount;
         const char* warning;
     } cases[] = {
-        {"1000", "1000", 400, 100, 500, "", ""},
-        {"1000", "1000", 400, 100, 500, "100", ""},
-        {"1000", "1000", 400, 100, 500, "101", "Max withdrawal limit is 500 per day"},
-        {"5000", "5000", 400, 100, 1000, "600", ""},
-        {"5000", "5000", 400, 100, 1000, "601", "Max withdrawal limit is 1000 per day"},
-        {"5000", "5000", 0, 100, 1500.5f, "1501", "Max withdrawal limit is 1500.5 per day"},
-        {"1000", "1000", 500, 100, 500, "1", "Your Withdrawal Limit is over for Today"},
-        {"1000", "1000", 0, 0, 0, "150", "Your Withdrawal Limit is over for Today"},  // limits not loaded yet
-        {"200", "50", 0, 10, 10000, "100", "Insufficient balance"},
-        {"200", "50", 0, 10, 10000, "250", "Invalid amount please check your balance"},
-        {"1000", "1000", 0, 100, 500, "99", "Please enter minimum 100 INR"},
-        {"1000", "1000", 0, 99.5f, 500, "99", "Please enter minimum 99.5 INR"},
-        {"1000", "1000", 0, 100, 500, "500", ""},
+        {"1000", "1000", 400, "100", "500", "", ""},
+        {"1000", "1000", 400, "100", "500", "100", ""},
+        {"1000", "1000", 400, "100", "500", "101", "Max withdrawal limit is 500 per day"},
+        {"5000", "5000", 400, "100", "1000", "600", ""},
+        {"5000", "5000", 400, "100", "1000", "601", "Max withdrawal limit is 1000 per day"},
+        {"5000", "5000", 0, "100", "1500.5", "1501", "Max withdrawal limit is 1500.5 per day"},
+        {"1000", "1000", 500, "100", "500", "1", "Your Withdrawal Limit is over for Today"},
+        {"1000", "1000", 0, "0", "0", "150", "Your Withdrawal Limit is over for Today"},  // limits not loaded yet
+        {"200", "50", 0, "10", "10000", "100", "Insufficient balance"},
+        {"200", "50", 0, "10", "10000", "250", "Invalid amount please check your balance"},
+        {"1000", "1000", 0, "100", "500", "99", "Please enter minimum 100 INR"},
+        {"1000", "1000", 0, "99.5", "500", "99", "Please enter minimum 99.5 INR"},
+        {"1000", "1000", 0, "100", "500", "500", ""},
+        // exact amounts: a paisa decides, at any size
+        {"16777217", "16777216.99", 0, "100", "100000000", "16777217", "Insufficient balance"},
+        {"16777216.99", "16777216.99", 0, "100", "100000000", "16777217", "Invalid amount please check your balance"},
+        {"99999999.99", "99999999.99", 0, "100", "100000000", "99999999", ""},
+        {"100000.65", "100000.55", 0.1, "100", "100000.05", "100000", "Max withdrawal limit is 100000.05 per day"},
+        {"100000.65", "100000.55", 0.1, "100", "100000.1", "100000", ""},
+        {"1000", "1000", 0.3, "100", "100.3", "100", ""},
+        {"1000", "1000", 0.31, "100", "100.3", "100", "Max withdrawal limit is 100.3 per day"},
+        {"1000", "1000", 0, "100.01", "500", "100", "Please enter minimum 100.01 INR"},
+        {"1E+08", "99999999.99", 0, "100", "200000000", "100000000", "Insufficient balance"},  // an older client's text
     };
     for (auto& c : cases) {
         balances(c.wallet, c.winning, c.today);
-        EXPECT_EQ(withdrawalWarning(c.amount, WithdrawalLimits{c.min, c.max}), c.warning)
+        EXPECT_EQ(withdrawalWarning(c.amount, WithdrawalLimits{rupees(c.min), rupees(c.max)}), c.warning)
             << c.amount << " with today " << c.today << " of " << c.max;
     }
 }
@@ -55,7 +65,7 @@ TEST_F(PayoutTest, TypingTheAmountShowsTheWarningForTheLimitsLoadedSoFar) {
     typeAmount("150");  // before the limits have arrived: both are 0
     EXPECT_EQ(h.text("**/Warning_Text"), "Your Withdrawal Limit is over for Today");
     h.advance(1.5);
-    EXPECT_FLOAT_EQ(screen().MaxWithdrawalLimit, 500);
+    EXPECT_EQ(screen().MaxWithdrawalLimit, rupees("500"));
     EXPECT_EQ(h.text("**/Warning_Text"), "Your Withdrawal Limit is over for Today") << "not re-validated when the limits arrive";
     typeAmount("1500");
     EXPECT_EQ(h.text("**/Warning_Text"), "Max withdrawal limit is 500 per day");
@@ -85,7 +95,7 @@ TEST_F(PayoutTest, LoadSequenceReadsOneAfterAnotherAndListsEveryKindInServerOrde
     EXPECT_EQ(sections, (std::vector<std::string>{"UPIContain", "BankContain", "AmazonContain"}));
     EXPECT_EQ(labels, (std::vector<std::string>{"b@upi", "a@upi", "111222333", "9876500001"}));
     EXPECT_FALSE(h.shown("**/WithdrawalLoader"));
-    EXPECT_FLOAT_EQ(screen().WithdrawalLimit, 100);
+    EXPECT_EQ(screen().WithdrawalLimit, rupees("100"));
     EXPECT_EQ(h.text("**/WithdrawalTitalText"), "Amount to Withdraw (Min ₹100.00)");
     EXPECT_EQ(component<engine::InputField>("**/Withdrawal_Screen/**/Amount_InputField").placeholder, "100.00");
     EXPECT_EQ(h.text("**/WithdrawaltitalText"), "Daily limit applies");
@@ -103,7 +113,7 @@ TEST_F(PayoutTest, AFailedReadStopsTheSequenceAndClosesTheScreen) {
     EXPECT_EQ(sections, (std::vector<std::string>{"UPIContain", "BankContain"})) << "no Amazon Pay section after the failure";
     EXPECT_EQ(sentTo("api/amazon/find"), 0);
     EXPECT_EQ(sentTo("api/amount/min-limit"), 0);
-    EXPECT_FLOAT_EQ(screen().MaxWithdrawalLimit, 0);
+    EXPECT_EQ(screen().MaxWithdrawalLimit, rupees("0"));
     EXPECT_EQ(h.toasts(), std::vector<std::string>{"Something Went Wrong!"});
     EXPECT_FALSE(h.shown("**/Withdrawal_Screen"));
     EXPECT_FALSE(h.shown("**/WithdrawalLoader"));
@@ -137,8 +147,8 @@ TEST_F(PayoutTest, MissingOrBadLimitsLeaveThePreviousOnes) {
     close();
     h.http.reply("api/amount/min-limit", limits("", "lots"));
     reopen();
-    EXPECT_FLOAT_EQ(screen().WithdrawalLimit, 100);
-    EXPECT_FLOAT_EQ(screen().MaxWithdrawalLimit, 500);
+    EXPECT_EQ(screen().WithdrawalLimit, rupees("100"));
+    EXPECT_EQ(screen().MaxWithdrawalLimit, rupees("500"));
     EXPECT_EQ(h.text("**/WithdrawalTitalText"), "Amount to Withdraw (Min ₹100)");
     EXPECT_FALSE(h.shown("**/WithdrawalLoader"));
 }
