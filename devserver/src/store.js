@@ -3,6 +3,8 @@
 const fs = require('fs');
 const path = require('path');
 
+const kFileMode = 0o600;
+
 const kEmpty = () => ({
   users: {},          // id -> user record (profile, wallet, stats)
   tokens: {},         // sha256(token) -> { userId, active }
@@ -21,9 +23,11 @@ class Store {
     this.file = path.join(dir, 'state.json');
     this.uploadsDir = path.join(dir, 'uploads');
     fs.mkdirSync(this.uploadsDir, { recursive: true });
-    this.data = fs.existsSync(this.file)
-      ? { ...kEmpty(), ...JSON.parse(fs.readFileSync(this.file, 'utf8')) }
-      : kEmpty();
+    const exists = fs.existsSync(this.file);
+    // The file holds payout accounts and payment sessions: its owner's only, also when an
+    // older run wrote it readable by others.
+    if (exists) fs.chmodSync(this.file, kFileMode);
+    this.data = exists ? { ...kEmpty(), ...JSON.parse(fs.readFileSync(this.file, 'utf8')) } : kEmpty();
     this.timer = null;
   }
 
@@ -41,7 +45,8 @@ class Store {
   flush() {
     if (this.timer) { clearTimeout(this.timer); this.timer = null; }
     const tmp = `${this.file}.${process.pid}.tmp`;
-    fs.writeFileSync(tmp, JSON.stringify(this.data));
+    fs.rmSync(tmp, { force: true });  // a stale one would keep its own mode
+    fs.writeFileSync(tmp, JSON.stringify(this.data), { mode: kFileMode, flag: 'wx' });
     fs.renameSync(tmp, this.file);
   }
 }

@@ -50,3 +50,24 @@ test('league members are kept across a restart and counted in the list', async (
     await s.close();
   }
 });
+
+test('the state file, with payout accounts and payment sessions, is readable by its owner only', async () => {
+  const fs = require('fs');
+  const path = require('path');
+  const { tempDir } = require('./helpers');
+  const stateDir = tempDir();
+  const file = path.join(stateDir, 'state.json');
+  fs.writeFileSync(file, '{}', { mode: 0o644 });
+  fs.chmodSync(file, 0o644);  // as an older run left it
+  const s = await start({ stateDir });
+  try {
+    assert.equal(fs.statSync(file).mode & 0o777, 0o600, 'an existing file is narrowed at start');
+    const u = await signIn(s.api, '9866666666');
+    await s.api('api/vpa/register', { form: { vpa: 'meera@okbank' }, token: u.token });
+    s.ctx.store.flush();
+    assert.equal(fs.statSync(file).mode & 0o777, 0o600);
+    assert.match(fs.readFileSync(file, 'utf8'), /meera@okbank/, 'the write under test did happen');
+  } finally {
+    await s.close();
+  }
+});

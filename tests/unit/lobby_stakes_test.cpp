@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "account_fixture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "lobby/BetAddCash.h"
 #include "lobby/BetScript.h"
 #include "lobby/MenuManager.h"
+#include "support/TestPaths.h"
 
 using namespace accounttest;
 using core::GlobalVariables;
@@ -72,7 +75,49 @@ TEST_F(Stakes, FailedTableRequestShowsTheToastAndNoRows) {
     EXPECT_EQ(h.toasts(), std::vector<std::string>{"Something Went Wrong!"});
 }
 
+// The cases are shared with the devserver's tests, which take stakes by the same rule.
+nlohmann::json fundingCases() {
+    std::ifstream in(testsupport::sourceDir() + "/tests/fixtures/stake_funding_cases.json");
+    return nlohmann::json::parse(in);
+}
+
 TEST_F(Stakes, FundingRule) {
+    auto file = fundingCases();
+    ASSERT_EQ(file["bonusPercent"], 5) << "the client's rule takes 5 % from the bonus";
+    ASSERT_FALSE(file["cases"].empty());
+    openMenu();
+    for (auto& c : file["cases"]) {
+        std::string what = c["what"];
+        SCOPED_TRACE(what);
+        int stake = c["stake"];
+        bool funded = c["taken"].is_object();
+        resetBalances();
+        h.prefs.setString("UseWinning", c["useWinning"].get<bool>() ? "1" : "0");
+        GlobalVariables::IsLudoTwoPlayer = true;
+        Wallet::Bonus = rupees(c["balances"]["bonus"].dump());
+        Wallet::Unplayed_Amount = rupees(c["balances"]["unplayed"].dump());
+        Wallet::Winning_Amount = rupees(c["balances"]["winning"].dump());
+        h.find("**/BetAddCashPanel").setActive(false);
+        menu().OnPlayGameClicked(stake);
+        EXPECT_EQ(h.prefs.getInt("SelectedBetLudo"), stake);
+        EXPECT_EQ(matchRequested(), funded);
+        EXPECT_EQ(h.shown("**/BetAddCashPanel"), !funded);
+        if (!funded) {
+            EXPECT_EQ(lobby::BetAddCash::amount, rupees(c["missing"].dump()));
+            EXPECT_EQ(h.text("**/WalletAmountText"), c["prompt"]["covered"]);
+            EXPECT_EQ(h.find("**/AddMoneyButton").getComponentInChildren<engine::Text>()->text, c["prompt"]["label"]);
+        }
+        h.frame();  // a requested switch happens here; the next case starts on a fresh menu
+        if (funded) {
+            EXPECT_EQ(screenName(), "Ludo");
+            h.show("menu");
+            h.frame();
+        }
+    }
+}
+
+// Sums to the paisa at any size; in 32-bit floats 10 - 9.7 - 0.3 left 0.0000001 to fund.
+TEST_F(Stakes, FundingIsExactToThePaisa) {
     struct Case {
         const char* what;
         const char* useWinning;
@@ -82,28 +127,18 @@ TEST_F(Stakes, FundingRule) {
         const char* covered;  // the prompt's texts when the stake is not covered
         const char* label;
     } cases[] = {
-        {"bonus 5 % then deposit", "0", 20, "5", "30", "0", true, "", ""},
-        {"bonus not above 5 %", "0", 20, "1", "10", "0", false, "₹10", "Add ₹100 & Play"},
-        {"winnings allowed", "1", 500, "0", "120", "200", false, "₹320", "Add ₹ 180 & Play"},
-        {"free table, no money", "0", 0, "0", "0", "0", true, "", ""},
-        {"free table with a bonus", "0", 0, "3", "0", "0", true, "", ""},
-        {"bonus exactly 5 % is not used", "0", 20, "1", "19", "0", false, "₹19", "Add ₹100 & Play"},
-        {"deposit equals the rest", "0", 20, "5", "19", "0", true, "", ""},
-        {"winnings not allowed", "0", 50, "0", "0", "1000", false, "₹0", "Add ₹100 & Play"},
-        {"winnings cover the rest", "1", 100, "10", "20", "75", true, "", ""},
-        {"fraction of a rupee", "0", 25, "2", "13.55", "0", false, "₹14.8", "Add ₹100 & Play"},
-        // exact sums: in 32-bit floats 10 - 9.7 - 0.3 left 0.0000001 to fund
         {"parts that add up exactly", "1", 10, "0", "9.7", "0.3", true, "", ""},
         {"a paisa short", "1", 10, "0", "9.7", "0.29", false, "₹9.99", "Add ₹100 & Play"},
-        {"a large remainder keeps every digit", "0", 100000, "0", "0.55", "0", false, "₹0.55",
-         "Add ₹ 99999.45 & Play"},
+        {"a large remainder keeps every digit", "0", 100000, "0", "0.55", "0", false, "₹0.55", "Add ₹ 99999.45 & Play"},
         {"large balances", "1", 5000, "99999999.99", "0", "16777217", true, "", ""},
         {"5 % of a large stake", "0", 16777217, "838860.86", "16777217", "0", true, "", ""},
-        {"bonus 5 % of a large stake is not above it", "0", 16777217, "838860.85", "16777216.15", "0", false,
+        {"a bonus of exactly 5 % of a large stake is not used", "0", 16777217, "838860.85", "16777216.15", "0", false,
          "₹16777216.15", "Add ₹100 & Play"},
+        {"0.1 + 0.2 of a 0.3 stake share", "1", 1, "0.06", "0.1", "0.85", true, "", ""},
     };
     openMenu();
     for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
         resetBalances();
         h.prefs.setString("UseWinning", c.useWinning);
         GlobalVariables::IsLudoTwoPlayer = true;
@@ -112,17 +147,17 @@ TEST_F(Stakes, FundingRule) {
         Wallet::Winning_Amount = rupees(c.winning);
         h.find("**/BetAddCashPanel").setActive(false);
         menu().OnPlayGameClicked(c.stake);
-        EXPECT_EQ(h.prefs.getInt("SelectedBetLudo"), c.stake) << c.what;
-        EXPECT_EQ(matchRequested(), c.starts) << c.what;
-        EXPECT_EQ(h.shown("**/BetAddCashPanel"), !c.starts) << c.what;
+        EXPECT_EQ(matchRequested(), c.starts);
+        EXPECT_EQ(h.shown("**/BetAddCashPanel"), !c.starts);
         if (!c.starts) {
-            EXPECT_EQ(h.text("**/WalletAmountText"), c.covered) << c.what;
-            EXPECT_EQ(h.find("**/AddMoneyButton").getComponentInChildren<engine::Text>()->text, c.label) << c.what;
-            EXPECT_EQ(lobby::BetAddCash::amount, MenuManager::Bet_FinalAmount) << c.what;
+            EXPECT_EQ(h.text("**/WalletAmountText"), c.covered);
+            EXPECT_EQ(h.find("**/AddMoneyButton").getComponentInChildren<engine::Text>()->text, c.label);
+            EXPECT_EQ(lobby::BetAddCash::amount + rupees(std::string(c.covered).substr(std::string("₹").size())),
+                      core::Money::fromRupees(c.stake))
+                << "covered and missing make the stake";
         }
-        h.frame();  // a requested switch happens here; the next case starts on a fresh menu
+        h.frame();
         if (c.starts) {
-            EXPECT_EQ(screenName(), "Ludo") << c.what;
             h.show("menu");
             h.frame();
         }
