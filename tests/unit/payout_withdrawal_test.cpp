@@ -289,6 +289,9 @@ TEST_P(WithdrawRequestNotDone, ShowsTheToastAndChangesNoTotal) {
     ready();
     select("UpiCell");
     h.http.reply("api/withdrawal", c.body, c.status);
+    // A failure is checked with the backend first: here it finds the withdrawal not made.
+    h.http.reply("api/wallet", R"({"data":{"amount":"1000","unplayed_amount":"0","bonus":"0","new":"0"}})");
+    h.http.reply("api/withdrawal/today", R"({"data":{"total":100,"withdrawals":[]}})");
     withdrawButton().press();
     h.advance(0.5);
     EXPECT_FLOAT_EQ(h.prefs.getFloat("AmountWithdraw"), 100);
@@ -303,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WithdrawRequestNotDone,
                          ::testing::Values(RequestNotDone{"Refused", R"({"err":"1","msg":"Insufficient winning balance"})", 200,
                                                           "Insufficient winning balance", false},
                                            RequestNotDone{"Failed", R"({"err":"0","msg":"ok"})", 502,
-                                                          "Please try after sometime", true}),
+                                                          "Your withdrawal of ₹150 did not go through. You can try again.", true}),
                          [](auto& info) { return std::string(info.param.name); });
 
 TEST_F(WithdrawTest, PressesWhileOneIsUnderWaySendNothingMoreWhateverHappensToTheScreen) {
