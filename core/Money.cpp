@@ -133,12 +133,7 @@ std::string Money::text() const { return decimalText(paise_, 2); }
 std::string Money::withPercentText(std::int64_t percentage) const { return decimalText(paise_ * (100 + percentage), 4); }
 
 std::string receivedAmountText(const std::string& text) {
-    std::string_view digits = text;
-    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
-    bool plain = !digits.empty() && digits.front() != '.' && digits.back() != '.' &&
-                 std::count(digits.begin(), digits.end(), '.') <= 1 &&
-                 std::all_of(digits.begin(), digits.end(), [](char c) { return c == '.' || isDigit(c); });
-    if (plain) return text;
+    if (text.find_first_of("eE") == std::string::npos) return text;
     auto amount = Money::parse(text);
     return amount ? amount->text() : text;
 }

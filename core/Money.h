@@ -57,8 +57,8 @@ private:
     std::int64_t paise_ = 0;
 };
 
-// An amount shown "as received": the text itself when it is plain decimal ("120.50", "+100"),
-// else its exact amount's text when it is one ("1.5e2" gives 150), else the text unchanged.
+// An amount shown "as received": the text itself ("120.50", "+100", " -5"), except that an
+// amount written with an exponent is shown as its exact amount ("1.5e2" gives 150).
 std::string receivedAmountText(const std::string& text);
 
 }  // namespace core

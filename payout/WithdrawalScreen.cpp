@@ -17,6 +17,7 @@
 #include "payout/AccountRow.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "wallet/Wallet.h"
 
 namespace payout {
 
@@ -39,6 +40,8 @@ void WithdrawalScreen::Awake() {
     WithdrawalLimitText = &ref<engine::Text>("WithdrawalLimitText");
     amountWithdrawnText = &ref<engine::Text>("amountWithdrawnText");
     WithdrawalFillImage = &ref<engine::ProgressBar>("WithdrawalFillImage");
+    WithdrawableText = &ref<engine::Text>("WithdrawableText");
+    LimitBarText = &ref<engine::Text>("LimitBarText");
     fitter_ = Main_Contain->getComponent<engine::ScrollList>();
     if (!fitter_ && Main_Contain->parent()) fitter_ = Main_Contain->parent()->getComponent<engine::ScrollList>();
     if (!fitter_) throw engine::LayoutError(describe() + ": '" + Main_Contain->path() + "' is not in a scroll list");
@@ -46,7 +49,10 @@ void WithdrawalScreen::Awake() {
         throw engine::LayoutError(describe() + ": '" + Main_Contain->path() + "' lacks a ToggleGroup");
 }
 
-void WithdrawalScreen::OnEnable() { StartCoroutine(LoadSequence()); }
+void WithdrawalScreen::OnEnable() {
+    showWithdrawable();
+    StartCoroutine(LoadSequence());
+}
 
 engine::Routine WithdrawalScreen::LoadSequence() {
     Loader->setActive(true);
@@ -100,7 +106,7 @@ void WithdrawalScreen::buildRows(const std::string& data, engine::Element& secti
             auto* row = stage.instantiate(prefab, section).getComponentInChildren<AccountRow>();
             if (!row) throw engine::LayoutError("prefab " + s.rowPrefab + " lacks an account row handler");
             row->toggle->setGroup(MainToggleGroup);
-            row->label().text = account;
+            row->setAccount(account);
         }
     }
     s.scratch.clear();
@@ -111,6 +117,20 @@ float WithdrawalScreen::fillFraction(core::Money withdrawnToday, core::Money max
     if (withdrawnToday >= maximumPerDay) return 1;
     if (withdrawnToday <= core::Money()) return 0;
     return static_cast<float>(static_cast<double>(withdrawnToday.paise()) / static_cast<double>(maximumPerDay.paise()));
+}
+
+core::Money WithdrawalScreen::withdrawable(core::Money winning, core::Money maximumPerDay, core::Money withdrawnToday) {
+    core::Money left = maximumPerDay > core::Money() ? std::min(winning, maximumPerDay - withdrawnToday) : winning;
+    return std::max(core::Money(), left);
+}
+
+void WithdrawalScreen::showWithdrawable() {
+    core::Money withdrawn = core::storedFloatAmount("AmountWithdraw");
+    core::Money x = withdrawable(wallet::Wallet::Winning_Amount, MaxWithdrawalLimit, withdrawn);
+    WithdrawableText->text = "You can withdraw ₹" + x.text();
+    LimitBarText->text = MaxWithdrawalLimit > core::Money()
+                             ? "₹" + withdrawn.text() + " of ₹" + MaxWithdrawalLimit.text() + " withdrawn today"
+                             : "";
 }
 
 void WithdrawalScreen::SetLimit(const std::string& data) {
@@ -139,6 +159,7 @@ void WithdrawalScreen::SetLimit(const std::string& data) {
     }
     WithdrawaltitalText->text = core::jsonText(d, "withdrawal_limit_message");
     amountWithdrawnText->text = withdrawn.text();
+    showWithdrawable();
     Loader->setActive(false);
 }
 

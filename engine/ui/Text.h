@@ -11,6 +11,9 @@
 namespace engine {
 
 enum class TextAlign { Left, Center, Right };
+// Wrap: as many lines as the text needs. Ellipsis: at most `maxLines` lines (one when 0), the
+// last one shortened with "…" when the text does not fit (see TextFit.h).
+enum class TextOverflow { Wrap, Ellipsis };
 
 // At most `maxChars` characters of `text`, cut on a character boundary and ended with "…" when
 // longer.
@@ -23,6 +26,11 @@ public:
     float fontSize = 36;
     bool bold = false;
     TextAlign align = TextAlign::Center;
+    TextOverflow overflow = TextOverflow::Wrap;
+    int maxLines = 0;
+
+    // The lines a text may take: 0 for no limit.
+    int lineLimit() const { return overflow == TextOverflow::Ellipsis ? (maxLines > 0 ? maxLines : 1) : 0; }
 
     void applyParams() override;
     // Outside text of any size: kept up to the most characters this label's box could show at

@@ -93,7 +93,8 @@ TEST(Money, APreviewWithABonusKeepsEveryDigit) {
 TEST(Money, AmountsShownAsReceivedKeepTheirTextUnlessItHasAnExponent) {
     struct Case { const char* received; const char* shown; } cases[] = {
         {"120.50", "120.50"}, {"+100", "+100"}, {"-10", "-10"}, {"0", "0"}, {"100.0", "100.0"},
-        {"1.5e2", "150"}, {"1E+08", "100000000"}, {"1e+308", "1e+308"}, {"", ""}, {"free", "free"}, {".5", "0.5"}};
+        {"1.5e2", "150"}, {"1E+08", "100000000"}, {"1e+308", "1e+308"}, {"", ""}, {"free", "free"}, {".5", ".5"},
+        {" -5", " -5"}};
     for (auto& c : cases) EXPECT_EQ(core::receivedAmountText(c.received), c.shown) << c.received;
 }
 
