@@ -107,12 +107,10 @@ ClientApp::~ClientApp() {
 void ClientApp::installServices() {
     auto prefsFile = cmd_.prefsFile.empty() ? defaultPrefsFile() : cmd_.prefsFile;
     prefs_ = std::make_unique<platform::SqlitePreferenceStore>(prefsFile);
-    platform::HttpClientOptions httpOptions;
-    httpOptions.extraCaFile = settings_.caFile;
-    http_ = std::make_unique<platform::BeastHttpClient>(io_, httpOptions);
-    platform::WebSocketOptions wsOptions;
-    wsOptions.extraCaFile = settings_.caFile;
-    websockets_ = std::make_unique<platform::BeastWebSocketFactory>(io_, wsOptions);
+    // One trust store for HTTP and WebSocket, read when the first TLS address is used.
+    platform::tls::LazyTlsContext tls(settings_.caFile);
+    http_ = std::make_unique<platform::BeastHttpClient>(io_, platform::HttpClientOptions{}, tls);
+    websockets_ = std::make_unique<platform::BeastWebSocketFactory>(io_, platform::WebSocketOptions{}, tls);
     device_ = std::make_unique<platform::DesktopDeviceServices>(io_, prefsFile, kAppVersion);
     platform::AnalyticsOptions analyticsOptions;
     analyticsOptions.collectorUrl = settings_.analyticsUrl;
