@@ -24,6 +24,7 @@
 #include "platform/DeviceServices.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "platform/time/UtcClock.h"
 
 namespace ludo {
 
@@ -713,5 +714,9 @@ void GameManager::OnExitClick() {
 void GameManager::OnHomeClick() { openScreen("menu"); }
 
 void GameManager::defaultOpenScreen(const std::string& name) { engine::Stage::current().loadScreen(name); }
+
+GameManager::UtcClock::time_point GameManager::defaultUtcNow() {
+    return UtcClock::time_point{std::chrono::milliseconds{platform::utcMillisecondsNow()}};
+}
 
 }  // namespace ludo

@@ -29,7 +29,8 @@ public:
     using UtcClock = std::chrono::system_clock;
     static inline GameManager* Instance = nullptr;
     // The UTC clock read on pause and resume; tests replace it.
-    static inline std::function<UtcClock::time_point()> utcNow = [] { return UtcClock::now(); };
+    static UtcClock::time_point defaultUtcNow();
+    static inline std::function<UtcClock::time_point()> utcNow = defaultUtcNow;
     // Opens another screen by name; tests replace it.
     static void defaultOpenScreen(const std::string& name);
     static inline std::function<void(const std::string&)> openScreen = defaultOpenScreen;
