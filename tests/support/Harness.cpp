@@ -71,10 +71,10 @@ std::vector<std::string> Harness::toasts() {
     return out;
 }
 
-std::string Harness::lastToast(std::source_location where) {
+std::string Harness::lastToast(const char* file, int line) {
     auto all = toasts();
     if (all.empty()) {
-        ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << "no toast on screen";
+        ADD_FAILURE_AT(file, line) << "no toast on screen";
         return "(no toast)";
     }
     return all.back();

@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <source_location>
 #include <string>
 
 #include "engine/Engine.h"
@@ -50,7 +49,7 @@ public:
     std::string text(const std::string& path);
     std::vector<std::string> toasts();  // texts of the toasts on screen, oldest first
     // The newest toast's text; with none on screen the test fails and "(no toast)" is returned.
-    std::string lastToast(std::source_location where = std::source_location::current());
+    std::string lastToast(const char* file = __builtin_FILE(), int line = __builtin_LINE());
 };
 
 }  // namespace testsupport
