@@ -4,7 +4,13 @@
 // answers an automation expect after each burst; when the server then dies, the screen shows
 // that it is reconnecting.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -28,9 +34,16 @@ struct HostilePeer : ::testing::Test {
     fs::path dir = testsupport::makeTempDir("tablorix-hostile");
     ~HostilePeer() override { fs::remove_all(dir); }
 
-    // The client on `screen` ("" for the first one), signed in, with `script`; the peer dies once
-    // its bursts are done. Returns the client's exit status; `transcript` gets both outputs.
-    int run(const std::string& screen, const std::string& script, std::string& transcript) {
+    // What the client's script checks on its screen: `ready` shown at first and after each
+    // burst, then `responsive` (a step that needs a working screen); `last` once the server is gone.
+    struct Checks {
+        std::string ready, responsive, last;
+    };
+
+    // The client on `screen` ("" for the first one), signed in. Its script comes through a FIFO
+    // as the peer reports each burst sent, so that every check follows a burst; the peer dies
+    // once its bursts are done. Returns the client's exit status; `transcript` gets both outputs.
+    int run(const std::string& screen, const Checks& checks, std::string& transcript) {
         auto peer = ChildProcess::start({"node", testsupport::sourceDir() + "/tests/fixtures/hostile_peer.js", "--burst-ms", "800"});
         auto line = peer.readLineMatching(std::regex("^listening \\d+"), 20);
         if (!line) throw std::runtime_error("hostile peer did not start: " + peer.transcript());
@@ -38,48 +51,56 @@ struct HostilePeer : ::testing::Test {
         auto prefs = (dir / (screen + "prefs.sqlite")).string();
         auto writer = ChildProcess::start({testsupport::binaryDir() + "/bin/prefs_set", prefs, "User=9876543210", "User_ID=u-me", "Token=t-1"});
         if (auto st = writer.wait(20); !st || st->code != 0) throw std::runtime_error("prefs_set failed");
-        std::ofstream(dir / "script.txt") << script;
-        std::vector<std::string> argv{kClient, "--headless", "--settings", testsupport::assetsDir() + "/settings.json",
-                                      "--prefs", prefs, "--script", (dir / "script.txt").string()};
+        auto fifo = dir / (screen + "script.fifo");
+        if (::mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+        int script = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // held open: the client never reads an end
+        if (script < 0) throw std::runtime_error("cannot open the script FIFO");
+        auto say = [script](const std::string& lines) { EXPECT_EQ(::write(script, lines.data(), lines.size()), static_cast<ssize_t>(lines.size())); };
+        say("wait-for " + checks.ready + " shown 20\n");
+        std::vector<std::string> argv{"sh", "-c", "exec \"$@\" < \"$SCRIPT_FIFO\"", "sh"};
+        for (auto& word : ChildProcess::command(kClient)) argv.push_back(word);
+        argv.insert(argv.end(), {"--headless", "--settings", testsupport::assetsDir() + "/settings.json", "--prefs", prefs, "--script", "-"});
         if (!screen.empty()) argv.insert(argv.end(), {"--screen", screen});
         auto client = ChildProcess::start(argv, {{"TABLORIX_BASE_URL", "http://127.0.0.1:" + port + "/"},
-                                                 {"TABLORIX_REALTIME_URL", "ws://127.0.0.1:" + port + "/"}});
+                                                 {"TABLORIX_REALTIME_URL", "ws://127.0.0.1:" + port + "/"},
+                                                 {"SCRIPT_FIFO", fifo.string()}});
         // Both outputs are read as they come, so that neither pipe fills.
         bool done = false;
+        int bursts = 0;
         for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < std::chrono::seconds(60);) {
             if (!client.readLine(0.02) && client.wait(0)) break;
             if (done) continue;
-            if (auto l = peer.readLine(0.02); l && *l == "bursts done") {
+            auto l = peer.readLine(0.02);
+            if (!l) continue;
+            if (l->starts_with("burst ")) {
+                ++bursts;
+                say("expect " + checks.ready + " shown\n" + checks.responsive);
+            } else if (*l == "bursts done") {
                 done = true;
                 peer.terminate();  // the server dies mid-screen
+                say("wait-for **/Reconnecting shown 20\nexpect " + checks.ready + " shown\n" + checks.last + "quit\n");
             }
         }
         while (client.readLine(1)) {
         }
         auto st = client.wait(kGuard);
+        ::close(script);
         transcript = "--- peer\n" + peer.transcript() + "\n--- client\n" + client.transcript();
         EXPECT_TRUE(done) << "every burst reached a connected client\n" << transcript;
+        EXPECT_EQ(bursts, kBursts) << transcript;
         return st ? (st->signal ? 128 + st->signal : st->code) : -1;
-    }
-
-    // An expect after each burst, then the reconnecting indicator once the server is gone.
-    static std::string script(const std::string& readyPath, const std::string& responsive, const std::string& last) {
-        std::string s = "wait-for " + readyPath + " shown 20\n";
-        for (int i = 0; i < kBursts + 1; ++i) s += "wait 0.8\nexpect " + readyPath + " shown\n" + responsive;
-        s += "wait-for **/Reconnecting shown 20\nexpect " + readyPath + " shown\n" + last + "quit\n";
-        return s;
     }
 };
 
 TEST_F(HostilePeer, TheMenuStaysUpAndResponsive) {
     std::string transcript;
-    int status = run("", script("**/menuPanel", "press OnWallet_Click\n", "tap **/PlayNow\nwait-for **/modesPanel shown 5\n"), transcript);
+    int status = run("", {"**/menuPanel", "press OnWallet_Click\n", "tap **/PlayNow\nwait-for **/modesPanel shown 5\n"}, transcript);
     EXPECT_EQ(status, 0) << transcript;
 }
 
 TEST_F(HostilePeer, TheMatchScreenStaysUpAndResponsive) {
     std::string transcript;
-    int status = run("Ludo", script("**/timerText", "expect **/LiveUserText shown\n", "expect **/Board shown\n"), transcript);
+    int status = run("Ludo", {"**/timerText", "expect **/LiveUserText shown\n", "expect **/Board shown\n"}, transcript);
     EXPECT_EQ(status, 0) << transcript;
 }
 
