@@ -3,6 +3,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 
@@ -23,6 +24,8 @@ Textures::~Textures() {
     for (auto& [k, s] : sprites_) release(s);
     for (auto& [k, t] : texts_)
         if (t.texture) SDL_DestroyTexture(t.texture);
+    if (artRenderer_) SDL_DestroyRenderer(artRenderer_);
+    if (artSurface_) SDL_FreeSurface(artSurface_);
 }
 
 void Textures::release(Sprite& s) {
@@ -42,14 +45,23 @@ SDL_Texture* Textures::fromSurface(SDL_Surface* s) {
     return t;
 }
 
-SDL_Surface* Textures::readBack(SDL_Texture* target) {
+SDL_Renderer* Textures::artRenderer() {
+    // Our sprites are drawn in memory and uploaded once: reading a drawn texture back from a
+    // GPU renderer (for the turned and masked variants) stalls a frame for tens of ms.
+    if (artRenderer_) return artRenderer_;
+    artSurface_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    artRenderer_ = artSurface_ ? SDL_CreateSoftwareRenderer(artSurface_) : nullptr;
+    return artRenderer_;
+}
+
+SDL_Surface* Textures::readBack(SDL_Renderer* renderer, SDL_Texture* target) {
     int w = 0, h = 0;
     if (!target || SDL_QueryTexture(target, nullptr, nullptr, &w, &h) != 0) return nullptr;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    bool ok = s && SDL_SetRenderTarget(renderer_, target) == 0 &&
-              SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
-    SDL_SetRenderTarget(renderer_, previous);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    bool ok = s && SDL_SetRenderTarget(renderer, target) == 0 &&
+              SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) == 0;
+    SDL_SetRenderTarget(renderer, previous);
     if (!ok && s) SDL_FreeSurface(s);
     return ok ? s : nullptr;
 }
@@ -78,9 +90,10 @@ Textures::Sprite Textures::load(const std::string& name) {
         return sprite;
     }
     if (engine::Pictures::find(name)) return sprite;
-    if (SDL_Texture* t = art_.draw(renderer_, name)) {  // our drawn stand-ins come last
-        sprite.texture = t;
-        sprite.pixels = readBack(t);
+    if (SDL_Texture* t = art_.draw(artRenderer(), name)) {  // our drawn stand-ins come last
+        sprite.pixels = readBack(artRenderer_, t);
+        SDL_DestroyTexture(t);
+        sprite.texture = fromSurface(sprite.pixels);
         return sprite;
     }
     platform::log::info("sprite '{}' is not known yet; drawn as a plain shape", name);
@@ -134,6 +147,13 @@ void coverRow(const std::vector<engine::Vec2>& tris, float t, int samples, std::
     }
 }
 
+// The sprite's pixel that the variant's pixel (x, y) shows: its centre taken through `o`.
+std::pair<int, int> sourcePixel(const SDL_Surface* src, Orientation o, int x, int y) {
+    int s = o.flipS ? (o.swap ? src->h : src->w) - 1 - x : x;
+    int t = o.flipT ? (o.swap ? src->w : src->h) - 1 - y : y;
+    return o.swap ? std::pair{t, s} : std::pair{s, t};
+}
+
 // A copy of `src` (RGBA32) with its pixels moved as `o` says and its alpha cut to `mask`.
 SDL_Surface* makeVariant(const SDL_Surface* src, Orientation o, const std::vector<engine::Vec2>& mask) {
     int w = o.swap ? src->h : src->w, h = o.swap ? src->w : src->h;
@@ -151,14 +171,14 @@ SDL_Surface* makeVariant(const SDL_Surface* src, Orientation o, const std::vecto
                 for (int x = 0; x < w * kMaskSamples; ++x) counts[static_cast<std::size_t>(x / kMaskSamples)] += cover[static_cast<std::size_t>(x)];
             }
         }
-        for (int x = 0; x < w; ++x) {
-            engine::Vec2 uv = o.toSprite({(static_cast<float>(x) + 0.5f) / static_cast<float>(w),
-                                          (static_cast<float>(y) + 0.5f) / static_cast<float>(h)});
-            int sx = std::clamp(static_cast<int>(uv.x * static_cast<float>(src->w)), 0, src->w - 1);
-            int sy = std::clamp(static_cast<int>(uv.y * static_cast<float>(src->h)), 0, src->h - 1);
-            const auto* from = static_cast<const std::uint8_t*>(src->pixels) + sy * src->pitch + sx * 4;
+        // Quarter turns and mirrors move whole pixels: the source walks by a fixed step along the row.
+        auto [sx, sy] = sourcePixel(src, o, 0, y);
+        auto [nx, ny] = sourcePixel(src, o, w > 1 ? 1 : 0, y);
+        const auto* base = static_cast<const std::uint8_t*>(src->pixels);
+        std::ptrdiff_t at = sy * src->pitch + sx * 4, step = (ny - sy) * src->pitch + (nx - sx) * 4;
+        for (int x = 0; x < w; ++x, at += step) {
             std::uint8_t* to = row + x * 4;
-            std::copy(from, from + 4, to);
+            std::memcpy(to, base + at, 4);
             if (!mask.empty()) to[3] = static_cast<std::uint8_t>(to[3] * counts[static_cast<std::size_t>(x)] / (kMaskSamples * kMaskSamples));
         }
     }

@@ -52,11 +52,14 @@ private:
     };
     Sprite load(const std::string& name);
     SDL_Texture* fromSurface(SDL_Surface* s);
-    SDL_Surface* readBack(SDL_Texture* target);
+    SDL_Renderer* artRenderer();
+    SDL_Surface* readBack(SDL_Renderer* renderer, SDL_Texture* target);
     Sprite* find(const std::string& name);
     void release(Sprite& s);
 
     SDL_Renderer* renderer_;
+    SDL_Surface* artSurface_ = nullptr;    // what the software renderer for our sprites draws on
+    SDL_Renderer* artRenderer_ = nullptr;
     Fonts& fonts_;
     SpriteArt& art_;
     std::string assetsDir_;
