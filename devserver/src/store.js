@@ -10,7 +10,8 @@ const kEmpty = () => ({
   tokens: {},         // sha256(token) -> { userId, active }
   accounts: [],       // payout accounts { _id, userId, kind, vpa | bankAccount+ifsc | mobileNo }
   transactions: [],   // { _id, userId, description, amount, createdAt }
-  withdrawals: [],    // { _id, userId, transferMode, amount, destination, status, createdAt }
+  withdrawals: [],    // { _id, userId, transferMode, amount, destination, status, createdAt, idempotencyKey? }
+  withdrawalAnswers: {},  // userId -> [{ key, body }]: the answer of each Idempotency-Key, newest last
   orders: {},         // backend payment orders by id
   gatewayOrders: {},  // gateway orders by order id
   leagueMembers: {},  // mobile number -> league id
