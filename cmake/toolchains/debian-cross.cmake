@@ -9,3 +9,5 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${TABLORIX_QEMU} -L /)
 set(PKG_CONFIG_EXECUTABLE ${TABLORIX_TRIPLET}-pkg-config CACHE FILEPATH "pkg-config of the target")
 # The host's own libraries (x86_64) must never be found.
 set(CMAKE_IGNORE_PATH /usr/lib/x86_64-linux-gnu /usr/lib/x86_64-linux-gnu/cmake)
+# GCC's notes on the ARM calling convention of GCC 7.1 concern mixing with objects of GCC 6.
+set(CMAKE_CXX_FLAGS_INIT -Wno-psabi)

@@ -331,17 +331,22 @@ TEST_F(HttpClientTest, ExchangesRunConcurrently) {
 }
 
 TEST_F(HttpClientTest, DestroyingClientDropsPendingCallbacks) {
-    int calls = 0;
+    // The TLS exchange may fail inside poll() already when the client is slow beside the server
+    // (under an emulator): that answer is due. None may come after it: not from a send, not
+    // from the destructor, not once the client is gone.
+    bool polled = false;
+    int late = 0;
+    auto count = [&](HttpResponse) { late += polled ? 1 : 0; };
     {
         BeastHttpClient client(io_);
-        client.send(HttpRequest::get(plainUrl("/slow?ms=30000")), [&](HttpResponse) { ++calls; });
-        client.send(HttpRequest::get("https://localhost:" + std::to_string((*tls_)->port) + "/echo"),
-                    [&](HttpResponse) { ++calls; });
+        client.send(HttpRequest::get(plainUrl("/slow?ms=30000")), count);
+        client.send(HttpRequest::get("https://localhost:" + std::to_string((*tls_)->port) + "/echo"), count);
         io_.poll();
-        client.send(HttpRequest::get("bad url"), [&](HttpResponse) { ++calls; });
+        polled = true;
+        client.send(HttpRequest::get("bad url"), count);
     }
     EXPECT_TRUE(IoLoop::drain(io_, 10));
-    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(late, 0);
 }
 
 }  // namespace
