@@ -152,8 +152,10 @@ TEST(LudoBoard, TapsThatMustDoNothing) {
     b.mayMove(3);
     b.opponent(1).OnMouseDown();  // the other set
     b.gm().isMoving = true;
-    b.local(1).OnMouseDown();     // a token is moving
+    b.local(2).isPlayerMoving = true;
+    b.local(1).OnMouseDown();     // another local token is moving
     b.gm().isMoving = false;
+    b.local(2).isPlayerMoving = false;
     b.gm().isDiceRolled = false;
     b.local(1).OnMouseDown();     // not rolled yet
     b.gm().isDiceRolled = true;
@@ -279,9 +281,12 @@ TEST(LudoBoard, AnOpponentsNextMoveArrivingMidWalkEndsThatWalkAtTheServersPointF
             SCOPED_TRACE(std::string(capture ? "the six captured" : "no capture") + (boards ? ", boards" : ", bare answers"));
             Board b(0);
             if (capture) b.local(1).placeAt(*b.local(1).progressOf("32"));  // seat 1's sixth point
+            int moves = 0, score = 0;
             auto move = [&](const std::string& from, const std::string& to, int dice, int kill) {
                 auto a = Board::answer("y-1", kill);
                 a["data"]["turn"] = "1";
+                a["data"]["turn_count"] = ++moves;  // two moves differ in their count and score
+                a["data"]["score"] = score += dice;
                 if (boards) {
                     a["data"]["position"] = from;
                     a["data"]["dice"] = dice;
