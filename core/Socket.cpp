@@ -184,7 +184,13 @@ void Socket::OnSocketResponse(const nlohmann::json& envelope) {
 void Socket::dispatch(SocketEvent e, const nlohmann::json& envelope) {
     auto it = listeners_.find(e);
     if (it == listeners_.end() || !it->second || it->second->empty()) {
-        if ((e == SocketEvent::MATCH_STATE || e == SocketEvent::WINNER) && unheardMatchEvent) unheardMatchEvent(envelope);
+        if ((e == SocketEvent::MATCH_STATE || e == SocketEvent::WINNER) && unheardMatchEvent) {
+            try {
+                unheardMatchEvent(envelope);
+            } catch (const std::exception& err) {
+                platform::log::error("the reported {} was not taken: {}", eventName(e), logExcerpt(err.what()));
+            }
+        }
         return;
     }
     auto held = it->second;  // handlers may add or remove listeners: they change a copy

@@ -33,6 +33,23 @@ void takeRuleSet(const nlohmann::json& state) {
         core::prefs().setInt("SelectedBetLudo", *amount);
 }
 
+// The reported match is one of this user's: its players (MATCH_STATE) or its result's players
+// (WINNER) name the signed-in user.
+bool namesThisUser(const nlohmann::json& envelope, bool result) {
+    static const nlohmann::json kNone;
+    const auto& data = core::jsonData(envelope);
+    const auto& inner = core::jsonData(data);
+    const auto& holder = !result ? data : inner.is_object() && inner.contains("gameData") ? inner["gameData"] : kNone;
+    if (!holder.is_object()) return false;
+    auto users = holder.find("user");
+    if (users == holder.end() || !users->is_array() || users->size() != 2) return false;
+    std::string me = core::prefs().getString("User_ID");
+    if (me.empty()) return false;
+    for (const auto& u : *users)
+        if (jsonText(u, "user_id") == me) return true;
+    return false;
+}
+
 }  // namespace
 
 void resumeReportedMatch(const nlohmann::json& envelope) {
@@ -41,6 +58,10 @@ void resumeReportedMatch(const nlohmann::json& envelope) {
     auto& stage = engine::Stage::current();
     const auto* shown = stage.currentScreen();
     if (GameManager::Instance || (shown && shown->name == "Ludo") || !stage.screenInfo("Ludo")) return;
+    if (!namesThisUser(envelope, en == "WINNER")) {
+        platform::log::warn("a reported {} names no match of this user; ignored", en);
+        return;
+    }
     if (en == "MATCH_STATE") takeRuleSet(core::jsonData(envelope));
     platform::log::info("the server reports a match of this user ({}): opening it", en);
     GlobalVariables::IsLudoTwoPlayer = true;

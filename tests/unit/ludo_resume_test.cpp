@@ -289,3 +289,15 @@ TEST(LudoResume, DuringAMatchALinkSilentForTwoPhasesIsReopenedAndTheBannerSaysSo
     m.h.advance(2.5);
     EXPECT_FALSE(m.h.shown("**/Reconnecting"));
 }
+
+TEST_F(Restarted, AReportNamingNoMatchOfThisUserOpensNothing) {
+    auto foreign = matchState();
+    foreign["user"][1]["user_id"] = "u-third";
+    auto result = winner();
+    result["data"]["gameData"]["user"] = json::array({json::object(), json::object(), json::object()});
+    for (auto& [en, data] : {std::pair<std::string, json>{"MATCH_STATE", foreign}, {"WINNER", result}, {"WINNER", json()}, {"WINNER", json{{"data", 1}}}, {"MATCH_STATE", json::array()}}) {
+        push(en, data);
+        h.advance(0.5);
+        EXPECT_EQ(screenName(), "menu") << en << " " << data.dump().substr(0, 60);
+    }
+}
