@@ -1,4 +1,5 @@
 #include "app/ClientApp.h"
+#include "app/DefaultPaths.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -68,27 +69,6 @@ struct SdlLibraries {
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 }  // namespace
-
-std::string defaultPrefsFile() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    std::filesystem::path base = xdg && *xdg ? std::filesystem::path(xdg)
-                               : home && *home ? std::filesystem::path(home) / ".local" / "share"
-                                               : std::filesystem::temp_directory_path();
-    return (base / "tablorix" / "prefs.sqlite").string();
-}
-
-std::string defaultAssetsDir(const char* argv0) {
-    // build/bin/tablorix-client -> the source tree's assets/; else ./assets
-    std::error_code ec;
-    auto exe = std::filesystem::canonical("/proc/self/exe", ec);
-    if (!ec) {
-        for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
-            if (std::filesystem::exists(dir / "assets" / "screens.json")) return (dir / "assets").string();
-    }
-    (void)argv0;
-    return "assets";
-}
 
 ClientApp::ClientApp(CommandLine cmd, core::Settings settings) : cmd_(std::move(cmd)), settings_(std::move(settings)) {}
 

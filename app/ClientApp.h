@@ -84,7 +84,4 @@ private:
     std::optional<int> exit_;
 };
 
-std::string defaultPrefsFile();
-std::string defaultAssetsDir(const char* argv0);
-
 }  // namespace app

@@ -51,7 +51,7 @@ private:
         std::vector<Line> lines;
         std::uint64_t usedFrame = 0;
     };
-    using LayoutKey = std::tuple<std::string, int, bool, int, std::uint32_t>;
+    using LayoutKey = std::tuple<std::string, int, bool, int, std::uint32_t, int>;
 
     void drawElement(const engine::Element& e);
     void drawImage(const engine::Element& e, const engine::Image& img, engine::Color tint);
@@ -63,7 +63,13 @@ private:
                    int align, engine::Color base, float angle);
     void polygon(const engine::Element& e, const std::vector<engine::Vec2>& unitTris, engine::Color c,
                  const std::string& texture = {}, std::uint64_t version = 0);
-    const std::vector<Line>& layout(const std::string& text, int px, bool bold, float maxWidth, engine::Color base);
+    // The text's lines wrapped to `maxWidth`; with a `lineLimit`, at most that many, the last
+    // one (and any line too wide) shortened with an ellipsis.
+    const std::vector<Line>& layout(const std::string& text, int px, bool bold, float maxWidth, engine::Color base,
+                                    int lineLimit = 0);
+    std::vector<Line> wrap(const std::string& text, int px, bool bold, float maxWidth, engine::Color base);
+    void limitLines(std::vector<Line>& lines, int px, bool bold, float maxWidth, int lineLimit);
+    void ellipsizeLine(Line& line, const std::string& rest, int px, bool bold, float maxWidth);
     void setClip(engine::Rect r);
 
     Fonts& fonts_;

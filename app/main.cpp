@@ -8,6 +8,7 @@
 
 #include "app/ClientApp.h"
 #include "app/CommandLine.h"
+#include "app/DefaultPaths.h"
 #include "engine/Component.h"
 #include "platform/Log.h"
 
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n%s", error.c_str(), app::CommandLine::usage().c_str());
         return 2;
     }
-    if (cmd->assetsDir.empty()) cmd->assetsDir = app::defaultAssetsDir(argv[0]);
+    if (cmd->assetsDir.empty()) cmd->assetsDir = app::defaultAssetsDir();
     if (cmd->settingsFile.empty()) cmd->settingsFile = (std::filesystem::path(cmd->assetsDir) / "settings.json").string();
     try {
         platform::log::init(cmd->logFile, true);

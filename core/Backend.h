@@ -44,7 +44,10 @@ inline constexpr Endpoint OfferById{"api/offer", RequestForm::Get, true, "Someth
 inline constexpr Endpoint MinLimit{"api/amount/min-limit", RequestForm::Get, true, "Something Went Wrong!"};
 inline constexpr Endpoint RazorpayCreate{"razorpay/create", RequestForm::Get, true, "Fail to add Cash Please try after some time!"};
 inline constexpr Endpoint Transaction{"api/transaction", RequestForm::Get, true, "Something Went Wrong!"};
-inline constexpr Endpoint Withdrawal{"api/withdrawal", RequestForm::PostForm, true, "Please try after sometime"};
+// Silent: a withdrawal without a readable answer is checked with the backend, not reported as failed.
+inline constexpr Endpoint Withdrawal{"api/withdrawal", RequestForm::PostForm, true, ""};
+inline constexpr Endpoint WithdrawalToday{"api/withdrawal/today", RequestForm::Get, true, ""};
+inline constexpr Endpoint WalletCheck{"api/wallet", RequestForm::Get, true, ""};  // the wallet re-read while checking
 inline constexpr Endpoint VpaFind{"api/vpa/find", RequestForm::Get, true, "Something Went Wrong!"};
 inline constexpr Endpoint BankFind{"api/bank-transfer/find", RequestForm::Get, true, "Something Went Wrong!"};
 inline constexpr Endpoint AmazonFind{"api/amazon/find", RequestForm::Get, true, "Something Went Wrong!"};

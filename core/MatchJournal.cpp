@@ -1,8 +1,6 @@
 #include "core/MatchJournal.h"
 
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <stdexcept>
@@ -10,6 +8,8 @@
 #include <unistd.h>
 
 #include "engine/Scheduler.h"
+#include "platform/time/Calendar.h"
+#include "platform/time/UtcClock.h"
 
 namespace core {
 
@@ -49,17 +49,6 @@ std::FILE* openForAppend(const std::string& file, long& size) {
     return f;
 }
 
-std::string utcNow() {
-    auto now = std::chrono::system_clock::now();
-    auto t = std::chrono::system_clock::to_time_t(now);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                  tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
-    return buf;
-}
 }  // namespace
 
 void MatchJournal::open(const std::string& file, long rotateBytes) {
@@ -81,7 +70,7 @@ void MatchJournal::write(std::string_view kind, nlohmann::ordered_json fields) {
     if (!f) return;
     nlohmann::ordered_json line;
     line["at"] = engine::Scheduler::hasCurrent() ? engine::Scheduler::current().now() : 0.0;
-    line["utc"] = utcNow();
+    line["utc"] = platform::isoUtcText(platform::utcMillisecondsNow());
     line["kind"] = std::string(kind);
     for (auto& [k, v] : fields.items()) line[k] = std::move(v);
     auto text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -22,6 +22,7 @@ namespace ludo {
 
 class DiceController;
 class PlayerController;
+class ResultBanner;
 class PlayerData;
 class TimerManager;
 
@@ -30,7 +31,8 @@ public:
     using UtcClock = std::chrono::system_clock;
     static inline GameManager* Instance = nullptr;
     // The UTC clock read on pause and resume; tests replace it.
-    static inline std::function<UtcClock::time_point()> utcNow = [] { return UtcClock::now(); };
+    static UtcClock::time_point defaultUtcNow();
+    static inline std::function<UtcClock::time_point()> utcNow = defaultUtcNow;
     // Opens another screen by name; tests replace it.
     static void defaultOpenScreen(const std::string& name);
     static inline std::function<void(const std::string&)> openScreen = defaultOpenScreen;
@@ -117,6 +119,8 @@ public:
     int dicePhases() const { return dicePhases_; }
     // The server's value for the local roll of the open dice phase has arrived.
     bool hasRollOfThisPhase() const { return localRollPhase_ == dicePhases_; }
+    // The open dice phase's roll has been reported, whoever rolled.
+    bool rolledThisPhase() const { return rollPhase_ == dicePhases_; }
     // The side seated for the local player (by user id).
     bool isLocalSide(const PlayerData* side) const;
     // Ends every walk and walk home at once as it would have ended, then puts each token the latest
@@ -178,6 +182,8 @@ private:
     bool over_ = false;
     int dicePhases_ = 0;
     int localRollPhase_ = -1;
+    int rollPhase_ = -1;
+    ResultBanner* resultBanner_ = nullptr;
     double phaseEndsAt_ = std::numeric_limits<double>::infinity();
     nlohmann::json serverBoard_;     // the board of the latest accepted move
     bool journalling_ = false;       // journalPositions() waits for the board to settle

@@ -1,6 +1,9 @@
 #include "payout/Withdrawal.h"
 
+#include <random>
+
 #include "core/Format.h"
+#include "core/StoredMoney.h"
 #include "core/Services.h"
 #include "engine/Scheduler.h"
 #include "engine/ui/Button.h"
@@ -15,6 +18,7 @@
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "ui/ToastPopUpManager.h"
+#include "wallet/Wallet.h"
 
 namespace payout {
 
@@ -37,11 +41,59 @@ AccountRow* rowOf(engine::Toggle& t) {
     return nullptr;
 }
 
-// An accepted answer ("err" "0") adds the amount to today's total.
-void addIfAccepted(const nlohmann::json& body, std::int64_t amount) {
-    if (core::jsonText(body, "err") != "0") return;
+void addToToday(std::int64_t amount) {
     auto& prefs = core::prefs();
     prefs.setFloat("AmountWithdraw", prefs.getFloat("AmountWithdraw") + static_cast<float>(amount));
+}
+
+// An accepted answer ("err" "0") adds the amount to today's total.
+void addIfAccepted(const nlohmann::json& body, std::int64_t amount) {
+    if (core::jsonText(body, "err") == "0") addToToday(amount);
+}
+
+constexpr const char* kCheckingText = "Checking your withdrawal…";
+constexpr const char* kUncheckedText = "Your withdrawal could not be checked. Press Withdraw to check it again.";
+
+std::string doneText(std::int64_t amount) { return "Your withdrawal of ₹" + std::to_string(amount) + " went through"; }
+std::string notDoneText(std::int64_t amount) {
+    return "Your withdrawal of ₹" + std::to_string(amount) + " did not go through. You can try again.";
+}
+
+// A random id: 128 bits from the system's random source, as hex.
+std::string newKey() {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::random_device source;
+    std::string key;
+    for (int i = 0; i < 4; ++i) {
+        auto bits = static_cast<std::uint32_t>(source());
+        for (int shift = 28; shift >= 0; shift -= 4) key += kHex[(bits >> shift) & 0xF];
+    }
+    return key;
+}
+
+// The backend's own refusal in an error answer, shown if the withdrawal turns out not made.
+std::string refusalOf(const nlohmann::json& body) {
+    std::string err = core::jsonText(body, "err");
+    return err.empty() || err == "0" ? "" : core::jsonText(body, "msg");
+}
+
+struct CheckedOutcome {
+    bool paid = false;
+    std::optional<core::Money> todayTotal;
+};
+
+// Today's withdrawals as the backend lists them: whether one carries `key`, and the day's total.
+// Nothing when the answer cannot be read.
+std::optional<CheckedOutcome> findWithdrawal(const platform::HttpResponse& res, const std::string& key) {
+    if (!res.ok) return std::nullopt;
+    auto body = core::parseJson(res.body);
+    const auto& data = core::jsonData(body);
+    if (!data.is_object() || !data.contains("withdrawals") || !data["withdrawals"].is_array()) return std::nullopt;
+    CheckedOutcome out;
+    for (const auto& w : data["withdrawals"])
+        if (w.is_object() && core::jsonText(w, "idempotency_key") == key) out.paid = true;
+    out.todayTotal = core::Money::parse(core::jsonText(data, "total"));
+    return out;
 }
 
 }  // namespace
@@ -113,6 +165,11 @@ void Withdrawal::SeletedToggle() {
         ShowWarningMsg("Complete your Profile!");
         return;
     }
+    if (unresolved_) {  // the last request may have been paid out: it goes again, unchanged
+        ShowWarningMsg(kCheckingText);
+        send(sent_);
+        return;
+    }
     WithdrawalButton->interactable = false;
     attempt_ = Attempt::Lookup;
     const std::string& amount = Amount_InputField->text();
@@ -165,7 +222,7 @@ std::string Withdrawal::requestAmount() const {
 }
 
 void Withdrawal::sendRequest(core::FormFields fields) {
-    if (attempt_ == Attempt::Requesting) {
+    if (attempt_ == Attempt::Requesting || attempt_ == Attempt::Checking) {
         platform::log::warn("withdrawal refused: one is already under way");
         return;
     }
@@ -174,30 +231,50 @@ void Withdrawal::sendRequest(core::FormFields fields) {
         ShowWarningMsg("Please Complete your Profile");
         return;
     }
+    std::string amountText = fields.back().second;
+    sent_ = {newKey(), std::move(fields), std::move(amountText)};
+    unresolved_ = false;
+    send(sent_);
+}
+
+void Withdrawal::send(const SentRequest& request) {
     attempt_ = Attempt::Requesting;
     WithdrawalButton->interactable = false;
     Loader->setActive(true);
-    std::string amountText = fields.back().second;
     // Not owned by the form: the answer is applied even when the screen was left meanwhile.
-    scheduler().start(Request(std::move(fields), std::move(amountText)));
+    scheduler().start(Request(request));
 }
 
-engine::Routine Withdrawal::Request(core::FormFields fields, std::string amountText) {
+engine::Routine Withdrawal::Request(SentRequest request) {
     auto alive = element().weak();
-    auto res = co_await core::Backend::postForm(core::endpoints::Withdrawal, fields);
-    if (!res.ok) {
-        if (alive) endAttempt();
+    auto http = platform::HttpRequest::form(core::Backend::url(core::endpoints::Withdrawal), request.fields);
+    http.header(kIdempotencyHeader, request.key);
+    auto res = co_await core::Backend::send(core::endpoints::Withdrawal, std::move(http));
+    auto body = core::parseJson(res.body);
+    bool readable = res.ok && !core::jsonText(body, "err").empty();
+    if (!readable) {
+        platform::log::warn("withdrawal answer not readable (status {}): checking its outcome", res.status);
+        if (!alive) co_return;  // today's total comes back with the next profile load
+        attempt_ = Attempt::Checking;
+        ShowWarningMsg(kCheckingText);
+        scheduler().start(CheckOutcome(std::move(request), refusalOf(body)));
         co_return;
     }
     // The amount that was sent, not what the field holds now.
-    std::int64_t amount = core::parseWhole(amountText).value_or(0);
+    std::int64_t amount = core::parseWhole(request.amountText).value_or(0);
     if (alive) {
-        msgChecker(res.body, amount);
+        answered(request, res.body);
     } else {
-        addIfAccepted(core::parseJson(res.body), amount);
+        addIfAccepted(body, amount);
     }
     if (auto* menu = lobby::MenuManager::instance)
         menu->FirebaseAnalytics_Events("withdrawal", "withdrawal_click", core::saturatedInt(static_cast<double>(amount)));
+}
+
+void Withdrawal::answered(const SentRequest& request, const std::string& body) {
+    sent_ = {};
+    unresolved_ = false;
+    msgChecker(body, core::parseWhole(request.amountText).value_or(0));
 }
 
 void Withdrawal::msgChecker(const std::string& data, std::int64_t Amount) {
@@ -207,9 +284,58 @@ void Withdrawal::msgChecker(const std::string& data, std::int64_t Amount) {
     Withdrawal_Screen->setActive(false);
     Loader->setActive(false);
     std::string msg = core::jsonText(body, "msg");
-    if (!msg.empty()) ShowWarningMsg(msg);
+    bool accepted = core::jsonText(body, "err") == "0";
+    if (msg.empty()) msg = accepted ? doneText(Amount) : notDoneText(Amount);
+    ShowWarningMsg(msg);
     attempt_ = Attempt::Idle;
     WithdrawalButton->interactable = true;
+}
+
+// The wallet first (its balances are the backend's again either way), then today's withdrawals,
+// which tell by the key whether this one was paid out.
+engine::Routine Withdrawal::CheckOutcome(SentRequest request, std::string refusal) {
+    auto alive = element().weak();
+    for (int check = 0; check < kChecks; ++check) {
+        if (check > 0) co_await engine::wait(kCheckPause);
+        if (!alive) co_return;
+        auto wallet = co_await core::Backend::get(core::endpoints::WalletCheck);
+        if (wallet.ok && wallet::Wallet::instance) wallet::Wallet::instance->SetWallet(wallet.body);
+        auto res = co_await core::Backend::get(core::endpoints::WithdrawalToday);
+        if (!alive) co_return;
+        auto found = findWithdrawal(res, request.key);
+        if (!found) continue;
+        if (found->paid) checkedDone(request, found->todayTotal);
+        else checkedNotDone(request, refusal);
+        co_return;
+    }
+    checkFailed();
+}
+
+void Withdrawal::checkedDone(const SentRequest& request, std::optional<core::Money> todayTotal) {
+    std::int64_t amount = core::parseWhole(request.amountText).value_or(0);
+    if (todayTotal) core::storeFloatAmount("AmountWithdraw", *todayTotal);
+    else addToToday(amount);
+    sent_ = {};
+    unresolved_ = false;
+    Wallet_Screen->setActive(true);
+    Withdrawal_Screen->setActive(false);
+    endAttempt();
+    ShowWarningMsg(doneText(amount));
+}
+
+void Withdrawal::checkedNotDone(const SentRequest& request, const std::string& refusal) {
+    sent_ = {};
+    unresolved_ = false;
+    endAttempt();
+    ShowWarningMsg(refusal.empty() ? notDoneText(core::parseWhole(request.amountText).value_or(0)) : refusal);
+}
+
+// Nothing could be learnt: the request is kept, and the next press sends it again under its key,
+// which the backend answers with the first result if it had paid it out.
+void Withdrawal::checkFailed() {
+    unresolved_ = true;
+    endAttempt();
+    ShowWarningMsg(kUncheckedText);
 }
 
 }  // namespace payout

@@ -1,11 +1,15 @@
 #pragma once
 // The withdrawal form: live validation of the amount against the balances and the loaded
 // limits, today's running total, and one withdrawal request per press of the withdraw button.
+// A request whose answer is lost or unreadable is never sent again blindly: the form reads the
+// wallet and today's withdrawals to learn whether it was paid out, and a request sent again
+// carries the same idempotency key.
 
 #include <optional>
 #include <string>
 
 #include "core/Backend.h"
+#include "core/Money.h"
 #include "engine/Component.h"
 
 namespace engine {
@@ -57,19 +61,42 @@ public:
     // An account lookup of the attempt ended without a request (failure or no matching record).
     void lookupEnded();
     bool attemptUnderWay() const { return attempt_ != Attempt::Idle; }
+    // The key of the request sent last: a new one per press, the same when that request is sent
+    // again because its outcome could not be learnt.
+    const std::string& sentKey() const { return sent_.key; }
+    bool outcomeUnknown() const { return unresolved_; }
+
+    static constexpr const char* kIdempotencyHeader = "Idempotency-Key";
+    static constexpr int kChecks = 3;             // reads of the outcome before the player is asked to press again
+    static constexpr double kCheckPause = 2.0;    // seconds between them
 
 private:
-    enum class Attempt { Idle, Lookup, Requesting };
+    enum class Attempt { Idle, Lookup, Requesting, Checking };
+    // One withdrawal as sent: kept until its outcome is known, so that it can be sent again
+    // unchanged, under the same key.
+    struct SentRequest {
+        std::string key;
+        core::FormFields fields;
+        std::string amountText;
+    };
 
     void dailyReset();
     void endAttempt();
     void refuse(const std::string& msg);
     std::string requestAmount() const;
     void sendRequest(core::FormFields fields);
-    engine::Routine Request(core::FormFields fields, std::string amountText);
+    void send(const SentRequest& request);
+    engine::Routine Request(SentRequest request);
+    engine::Routine CheckOutcome(SentRequest request, std::string refusal);
+    void answered(const SentRequest& request, const std::string& body);
+    void checkedDone(const SentRequest& request, std::optional<core::Money> todayTotal);
+    void checkedNotDone(const SentRequest& request, const std::string& refusal);
+    void checkFailed();
 
     Attempt attempt_ = Attempt::Idle;
     std::string pressedAmount_;  // the amount validated at the press; the request sends it
+    SentRequest sent_;
+    bool unresolved_ = false;  // sent_ may or may not have been paid out
 };
 
 }  // namespace payout

@@ -47,6 +47,18 @@ void CashfreePayment::addReceiver(ICashfreePaymentResponse* r) {
 
 void CashfreePayment::removeReceiver(ICashfreePaymentResponse* r) { std::erase(receivers_, r); }
 
+// Without a secret in the settings the gateway addresses point at the operator's own backend,
+// which adds the secret on the way to the gateway: no empty header goes out, and an address
+// under the backend's base URL carries the player's session so the backend knows whose order it is.
+void CashfreePayment::addCredentials(platform::HttpRequest& request) const {
+    if (!SecretKey.empty()) {
+        request.header("x-client-secret", SecretKey);
+        return;
+    }
+    const auto& base = core::GlobalVariables::Base_Url;
+    if (!base.empty() && request.url.starts_with(base)) request.header("Authorization", core::Backend::authorizationValue());
+}
+
 std::string CashfreePayment::mapValue(const std::string& key) const {
     for (auto& [k, v] : PaymentMapObjects)
         if (k == key) return v;
@@ -86,16 +98,17 @@ platform::HttpRequest CashfreePayment::orderRequest() const {
     body["order_currency"] = "INR";
     body["customer_details"] = std::move(customer);
     auto request = platform::HttpRequest::raw("POST", URI, "application/json", body.dump());
-    request.header("x-client-id", AppId)
-        .header("x-client-secret", SecretKey)
-        .header("x-request-id", "TABLORIX")
-        .header("x-api-version", "2022-09-01");
+    request.header("x-client-id", AppId);
+    addCredentials(request);
+    request.header("x-request-id", "TABLORIX").header("x-api-version", "2022-09-01");
     return request;
 }
 
 platform::HttpRequest CashfreePayment::verificationRequest() const {
     auto request = platform::HttpRequest::get(apiBase_ + "pg/orders/" + platform::encodePathSegment(order_id));
-    request.header("x-client-id", AppId).header("x-client-secret", SecretKey).header("x-api-version", "2022-01-01");
+    request.header("x-client-id", AppId);
+    addCredentials(request);
+    request.header("x-api-version", "2022-01-01");
     return request;
 }
 

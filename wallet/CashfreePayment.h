@@ -56,6 +56,7 @@ private:
     void onSdkCall(const std::string& method, const std::string& arg);
     void handleStatus(bool success);
     std::string mapValue(const std::string& key) const;
+    void addCredentials(platform::HttpRequest& request) const;
 
     static inline std::vector<ICashfreePaymentResponse*> receivers_;
     std::string apiBase_;

@@ -50,3 +50,63 @@ test('league members are kept across a restart and counted in the list', async (
     await s.close();
   }
 });
+
+test('the state file, with payout accounts and payment sessions, is readable by its owner only', async () => {
+  const fs = require('fs');
+  const path = require('path');
+  const { tempDir } = require('./helpers');
+  const stateDir = tempDir();
+  const file = path.join(stateDir, 'state.json');
+  fs.writeFileSync(file, '{}', { mode: 0o644 });
+  fs.chmodSync(file, 0o644);  // as an older run left it
+  const s = await start({ stateDir });
+  try {
+    assert.equal(fs.statSync(file).mode & 0o777, 0o600, 'an existing file is narrowed at start');
+    const u = await signIn(s.api, '9866666666');
+    await s.api('api/vpa/register', { form: { vpa: 'meera@okbank' }, token: u.token });
+    s.ctx.store.flush();
+    assert.equal(fs.statSync(file).mode & 0o777, 0o600);
+    assert.match(fs.readFileSync(file, 'utf8'), /meera@okbank/, 'the write under test did happen');
+  } finally {
+    await s.close();
+  }
+});
+
+test('a withdrawal sent again with its Idempotency-Key pays once and answers the first result again', async () => {
+  const s = await start({ settings: { newUser: { winning: 1000 } } });
+  try {
+    const u = await signIn(s.api, '9877777777');
+    const tok = { token: u.token };
+    await s.api('api/vpa/register', { form: { vpa: 'asha@okbank' }, ...tok });
+    const send = (key, amount = '150') => s.api('api/withdrawal', {
+      form: { transferMode: 'upi', phone: '9811111111', vpa: 'asha@okbank', amount }, ...tok,
+      headers: key ? { 'idempotency-key': key } : {},
+    });
+    const first = await send('k-1');
+    assert.equal(first.body.err, '0');
+    const again = await send('k-1');
+    assert.deepEqual(again.body, first.body, 'the first answer, again');
+    assert.equal((await s.api('api/wallet', tok)).body.data.amount, 850, 'paid once');
+
+    const refused = await send('k-2', '50');
+    assert.equal(refused.body.err, '1');
+    assert.deepEqual((await send('k-2', '50')).body, refused.body, 'a refusal is answered again too');
+    assert.equal((await send('k-3')).body.err, '0', 'a new key is a new withdrawal');
+    assert.equal((await send(undefined, '100')).body.err, '0', 'no key: an ordinary request');
+    assert.equal((await send('bad key with blanks')).status, 400);
+
+    const other = await signIn(s.api, '9888888888');
+    const foreign = await s.api('api/withdrawal', {
+      form: { transferMode: 'upi', phone: '9811111111', vpa: 'asha@okbank', amount: '150' }, token: other.token,
+      headers: { 'idempotency-key': 'k-1' },
+    });
+    assert.equal(foreign.body.msg, 'Unknown payout account', "another user's key is not this user's answer");
+
+    const day = (await s.api('api/withdrawal/today', tok)).body.data;
+    assert.equal(day.total, 400);
+    assert.deepEqual(day.withdrawals.map((w) => [w.amount, w.idempotency_key]), [[150, 'k-1'], [150, 'k-3'], [100, '']]);
+    assert.deepEqual((await s.api('api/withdrawal/today', { token: other.token })).body.data, { total: 0, withdrawals: [] });
+  } finally {
+    await s.close();
+  }
+});

@@ -3,6 +3,8 @@
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/device/ScaledPng.h"
+#include "platform/time/Calendar.h"
+#include "platform/time/UtcClock.h"
 
 #include <boost/asio/post.hpp>
 #include <openssl/rand.h>
@@ -22,7 +24,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fstream>
 #include <stdexcept>
 
@@ -287,12 +288,7 @@ bool DesktopDeviceServices::twelveHourClock() const {
 }
 
 std::string DesktopDeviceServices::localDate() const {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%d/%m/%Y", &local);
-    return text;
+    return dayMonthYear(localFromSeconds(utcMillisecondsNow() / 1000));
 }
 
 }  // namespace platform

@@ -117,7 +117,11 @@ int SqlitePreferenceStore::getInt(const std::string& key, int fallback) const {
 }
 
 float SqlitePreferenceStore::getFloat(const std::string& key, float fallback) const {
-    float value = find(key, Type::Float) ? static_cast<float>(sqlite3_column_double(select_.get(), 1)) : fallback;
+    return static_cast<float>(getDouble(key, fallback));
+}
+
+double SqlitePreferenceStore::getDouble(const std::string& key, double fallback) const {
+    double value = find(key, Type::Float) ? sqlite3_column_double(select_.get(), 1) : fallback;
     sqlite3_reset(select_.get());
     return value;
 }
@@ -152,7 +156,9 @@ void SqlitePreferenceStore::setInt(const std::string& key, int value) {
     stepDone(s, "write");
 }
 
-void SqlitePreferenceStore::setFloat(const std::string& key, float value) {
+void SqlitePreferenceStore::setFloat(const std::string& key, float value) { setDouble(key, value); }
+
+void SqlitePreferenceStore::setDouble(const std::string& key, double value) {
     sqlite3_stmt* s = beginUpsert(key, Type::Float);
     sqlite3_bind_double(s, 3, value);
     stepDone(s, "write");

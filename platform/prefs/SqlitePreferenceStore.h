@@ -25,9 +25,11 @@ public:
     std::string getString(const std::string& key, const std::string& fallback = "") const override;
     int getInt(const std::string& key, int fallback = 0) const override;
     float getFloat(const std::string& key, float fallback = 0.0f) const override;
+    double getDouble(const std::string& key, double fallback = 0.0) const override;
     void setString(const std::string& key, const std::string& value) override;
     void setInt(const std::string& key, int value) override;
     void setFloat(const std::string& key, float value) override;
+    void setDouble(const std::string& key, double value) override;
     bool hasKey(const std::string& key) const override;
     void deleteKey(const std::string& key) override;
     void deleteAll() override;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "support/FakeWebSocket.h"
+#include "support/TestPaths.h"
 
 namespace fuzzing {
 
@@ -18,7 +19,7 @@ struct Seeds {
     std::map<std::string, std::string> answers;
     std::vector<std::string> paths;
     Seeds() {
-        auto dir = std::filesystem::path(TABLORIX_SOURCE_DIR) / "tests" / "fuzz" / "corpus" / "rest_answers";
+        auto dir = std::filesystem::path(testsupport::sourceDir()) / "tests" / "fuzz" / "corpus" / "rest_answers";
         std::error_code ec;
         for (auto& f : std::filesystem::directory_iterator(dir, ec)) {
             std::ifstream in(f.path());

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::ChildProcess;
 
-const std::string kClient = TABLORIX_BINARY_DIR "/bin/tablorix-client";
+const std::string kClient = testsupport::binaryDir() + "/bin/tablorix-client";
 constexpr double kGuard = 60;  // seconds; only a failure guard
 
 struct PngSize {
@@ -147,10 +147,11 @@ TEST_F(AppDriverTest, BadScriptLineStopsBeforeAnythingRuns) {
 
 TEST_F(AppDriverTest, ScriptFromStandardInputAndQuitAfterRunSeconds) {
     writeFile(dir_ / "stdin.txt", "expect **/Name shown\nexpect **/Nowhere shown\n");
-    auto child = ChildProcess::start({"/bin/sh", "-c", "\"$0\" --headless --assets \"$1\" --settings \"$2\" --prefs \"$3\" --script - < \"$4\"",
-                                      kClient, (dir_ / "assets").string(), testsupport::assetsDir() + "/settings.json",
-                                      (dir_ / "prefs.sqlite").string(), (dir_ / "stdin.txt").string()},
-                                     {{"TABLORIX_BASE_URL", "http://127.0.0.1:9/"}, {"TABLORIX_REALTIME_URL", "ws://127.0.0.1:9/"}});
+    std::vector<std::string> argv{"/bin/sh", "-c", "\"$@\" < \"$0\"", (dir_ / "stdin.txt").string()};
+    for (auto& word : ChildProcess::command(kClient)) argv.push_back(word);
+    argv.insert(argv.end(), {"--headless", "--assets", (dir_ / "assets").string(), "--settings", testsupport::assetsDir() + "/settings.json",
+                             "--prefs", (dir_ / "prefs.sqlite").string(), "--script", "-"});
+    auto child = ChildProcess::start(argv, {{"TABLORIX_BASE_URL", "http://127.0.0.1:9/"}, {"TABLORIX_REALTIME_URL", "ws://127.0.0.1:9/"}});
     EXPECT_TRUE(child.readLineMatching(std::regex("script line 2 \\(expect \\*\\*/Nowhere shown\\)"), kGuard)) << child.transcript();
     auto st = child.wait(kGuard);
     ASSERT_TRUE(st);

@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::ChildProcess;
 
-const std::string kClient = TABLORIX_BINARY_DIR "/bin/tablorix-client";
+const std::string kClient = testsupport::binaryDir() + "/bin/tablorix-client";
 
 struct Started {
     int status = -1;
@@ -25,8 +25,10 @@ struct Started {
 
 // The client started in `dir` by a shell, so that relative paths are relative to it.
 Started startIn(const fs::path& dir, const std::string& args) {
-    std::string command = "cd '" + dir.string() + "' && printf 'quit\\n' > script.txt && exec '" + kClient +
-                          "' --headless --settings '" + testsupport::assetsDir() + "/settings.json' --script script.txt " + args;
+    std::string client;
+    for (auto& word : ChildProcess::command(kClient)) client += "'" + word + "' ";
+    std::string command = "cd '" + dir.string() + "' && printf 'quit\\n' > script.txt && exec " + client +
+                          "--headless --settings '" + testsupport::assetsDir() + "/settings.json' --script script.txt " + args;
     auto child = ChildProcess::start({"sh", "-c", command}, {{"TABLORIX_BASE_URL", "http://127.0.0.1:9/"},
                                                             {"TABLORIX_REALTIME_URL", "ws://127.0.0.1:9/"}});
     while (child.readLine(30)) {

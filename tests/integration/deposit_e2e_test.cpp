@@ -4,15 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/LocalTime.h"
 #include "support/ChildProcess.h"
 #include "support/DevServer.h"
 #include "support/TestPaths.h"
@@ -23,7 +22,7 @@ namespace fs = std::filesystem;
 using testsupport::ChildProcess;
 using testsupport::DevServer;
 
-const std::string kClient = TABLORIX_BINARY_DIR "/bin/tablorix-client";
+const std::string kClient = testsupport::binaryDir() + "/bin/tablorix-client";
 constexpr double kGuard = 90;  // seconds; only a failure guard
 constexpr const char* kZone = "IST-5:30";
 constexpr const char* kGatewaySecret = "e2e-gateway-secret-4f1c";
@@ -82,16 +81,15 @@ protected:
         }
         return out;
     }
-    // The local time the client must show for a backend timestamp.
+    // The time of day the client must show for a backend timestamp ("…THH:MM:SS…Z"): kZone is
+    // 5:30 ahead of UTC all year. Worked out here, not by the client's own conversion.
     static std::string localTime(const std::string& utc) {
-        const char* old = std::getenv("TZ");
-        std::string saved = old ? old : "";
-        setenv("TZ", kZone, 1);
-        auto local = core::localFromUtc(utc, false);
-        if (old) setenv("TZ", saved.c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-        return local ? local->time : "";
+        int h = 0, m = 0, s = 0;
+        if (std::sscanf(utc.c_str(), "%*4d-%*2d-%*2dT%2d:%2d:%2d", &h, &m, &s) != 3) return "";
+        int t = (h * 3600 + m * 60 + s + 5 * 3600 + 30 * 60) % 86400;
+        char out[16];
+        std::snprintf(out, sizeof out, "%02d:%02d:%02d", t / 3600, t / 60 % 60, t % 60);
+        return out;
     }
     void expectNoSecretIn(const std::string& text) {
         EXPECT_EQ(text.find(kGatewaySecret), std::string::npos) << "the gateway secret is never logged";

@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::ChildProcess;
 
-const std::string kClient = TABLORIX_BINARY_DIR "/bin/tablorix-client";
+const std::string kClient = testsupport::binaryDir() + "/bin/tablorix-client";
 constexpr int kBursts = 9;  // as many as the fixture sends
 constexpr double kGuard = 90;
 
@@ -36,7 +36,7 @@ struct HostilePeer : ::testing::Test {
         if (!line) throw std::runtime_error("hostile peer did not start: " + peer.transcript());
         std::string port = line->substr(10);
         auto prefs = (dir / (screen + "prefs.sqlite")).string();
-        auto writer = ChildProcess::start({TABLORIX_BINARY_DIR "/bin/prefs_set", prefs, "User=9876543210", "User_ID=u-me", "Token=t-1"});
+        auto writer = ChildProcess::start({testsupport::binaryDir() + "/bin/prefs_set", prefs, "User=9876543210", "User_ID=u-me", "Token=t-1"});
         if (auto st = writer.wait(20); !st || st->code != 0) throw std::runtime_error("prefs_set failed");
         std::ofstream(dir / "script.txt") << script;
         std::vector<std::string> argv{kClient, "--headless", "--settings", testsupport::assetsDir() + "/settings.json",

@@ -2,6 +2,7 @@
 #include "support/ChildProcess.h"
 #include "support/IoLoop.h"
 #include "support/TestCa.h"
+#include "support/TestPaths.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -31,7 +32,7 @@ struct Server {
 };
 
 std::optional<Server> startServer(std::vector<std::string> extraArgs = {}) {
-    std::vector<std::string> argv{"node", TABLORIX_SOURCE_DIR "/tests/fixtures/http_server.js"};
+    std::vector<std::string> argv{"node", testsupport::sourceDir() + "/tests/fixtures/http_server.js"};
     argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
     auto process = ChildProcess::start(argv);
     auto line = process.readLineMatching(std::regex("^listening [0-9]+$"), 30);

@@ -88,6 +88,21 @@ int countKind(const std::vector<nlohmann::json>& lines, const std::string& kind)
     return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](auto& l) { return l.value("kind", "") == kind; }));
 }
 
+// Where a "positions" line shows a token whose point on this client is not the server's, or
+// whose server point is missing: "r-1 client 5 server -" for each such token; empty when none.
+// The line's own "agree" is not trusted (a missing server point counts as agreement there).
+std::string boardDifferences(const nlohmann::json& positions) {
+    std::string out;
+    if (!positions.contains("tokens") || positions["tokens"].empty()) return "no tokens";
+    for (auto& t : positions["tokens"]) {
+        auto point = [&](const char* key) { return t.contains(key) && t[key].is_string() ? t[key].get<std::string>() : "-"; };
+        std::string client = point("client"), server = point("server");
+        if (server == "-" || client != server)
+            out += t.value("token", "?") + " client " + client + " server " + server + "; ";
+    }
+    return out;
+}
+
 // Reads every client's output (a full pipe would stall its match), cuts the cut run's second
 // client once a few moves are behind it, and stops when every client has shown a result.
 void play(std::vector<std::unique_ptr<MatchRun>>& runs, double seconds) {
@@ -150,7 +165,7 @@ TEST_F(NetworkE2E, SameNamedPlayersOnAJitteryNetworkAndACutConnectionAgreeWithTh
             auto lines = journalLines(r->journal(k));
             EXPECT_GT(countKind(lines, "positions"), 0);
             for (auto& l : lines)
-                if (l.value("kind", "") == "positions") EXPECT_TRUE(l.value("agree", false)) << l.dump();
+                if (l.value("kind", "") == "positions") EXPECT_EQ(boardDifferences(l), "") << l.dump();
             for (auto& l : lines) EXPECT_EQ(l.dump().find(r->users[k].token), std::string::npos) << "a token in the journal";
         }
         if (!r->cut) continue;

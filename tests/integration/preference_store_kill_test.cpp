@@ -1,5 +1,6 @@
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "support/ChildProcess.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::ChildProcess;
 
-const std::string kWriter = TABLORIX_BINARY_DIR "/bin/prefs_writer";
+const std::string kWriter = testsupport::binaryDir() + "/bin/prefs_writer";
 
 class PreferenceStoreKillTest : public ::testing::Test {
 protected:

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::ChildProcess;
 
-const std::string kClient = TABLORIX_BINARY_DIR "/bin/tablorix-client";
+const std::string kClient = testsupport::binaryDir() + "/bin/tablorix-client";
 constexpr double kGuard = 90;  // seconds; only a failure guard
 
 std::string readFile(const fs::path& p) {

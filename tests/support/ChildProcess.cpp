@@ -12,7 +12,10 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <stdexcept>
+
+#include "support/TestPaths.h"
 
 extern char** environ;
 
@@ -57,7 +60,22 @@ ChildProcess::ExitStatus decode(int raw) {
     return status;
 }
 
+// The emulator of a cross build ("qemu-aarch64 -L /"), none on a native one.
+std::vector<std::string> emulator() {
+    std::vector<std::string> words;
+    std::istringstream list(TABLORIX_TEST_EMULATOR);
+    for (std::string word; list >> word;) words.push_back(word);
+    return words;
+}
+
 }  // namespace
+
+std::vector<std::string> ChildProcess::command(const std::string& program) {
+    std::vector<std::string> words;
+    if (program.rfind(binaryDir() + "/", 0) == 0) words = emulator();
+    words.push_back(program);
+    return words;
+}
 
 ChildProcess ChildProcess::start(const std::vector<std::string>& argv,
                                  const std::vector<std::pair<std::string, std::string>>& env) {
@@ -73,7 +91,8 @@ ChildProcess ChildProcess::start(const std::vector<std::string>& argv,
     // would keep it open after this process closed it.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
-    std::vector<std::string> args = argv;
+    std::vector<std::string> args = command(argv[0]);
+    args.insert(args.end(), argv.begin() + 1, argv.end());
     std::vector<std::string> envStrings = mergedEnvironment(env);
     auto argPointers = pointers(args);
     auto envPointers = pointers(envStrings);

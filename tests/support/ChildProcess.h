@@ -18,10 +18,15 @@ public:
         int signal = 0;  // terminating signal otherwise
     };
 
-    // argv[0] is looked up in PATH; `env` adds to (or overrides) the test's environment.
-    // Throws std::runtime_error when the process cannot be started.
+    // argv[0] is looked up in PATH; `env` adds to (or overrides) the test's environment. A
+    // program of the build tree starts through the build's emulator when it has one (a cross
+    // build). Throws std::runtime_error when the process cannot be started.
     static ChildProcess start(const std::vector<std::string>& argv,
                               const std::vector<std::pair<std::string, std::string>>& env = {});
+
+    // The words that run `program`: the emulator's first when it is a program of a cross build,
+    // for a command line that a shell runs.
+    static std::vector<std::string> command(const std::string& program);
 
     ChildProcess(ChildProcess&& other) noexcept;
     ChildProcess& operator=(ChildProcess&& other) noexcept;

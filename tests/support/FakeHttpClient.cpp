@@ -53,15 +53,19 @@ int FakeHttpClient::flush() {
 }
 
 bool FakeHttpClient::answer(const std::string& path, std::string body, int status) {
+    platform::HttpResponse r;
+    r.status = status;
+    r.ok = status < 400;
+    r.body = std::move(body);
+    return answerWith(path, std::move(r));
+}
+
+bool FakeHttpClient::answerWith(const std::string& path, platform::HttpResponse response) {
     for (auto it = pending.begin(); it != pending.end(); ++it) {
         if (pathOf(it->request) != path) continue;
         auto p = std::move(*it);
         pending.erase(it);
-        platform::HttpResponse r;
-        r.status = status;
-        r.ok = status < 400;
-        r.body = std::move(body);
-        p.done(std::move(r));
+        p.done(std::move(response));
         return true;
     }
     return false;

@@ -28,6 +28,8 @@ public:
     int flush();
     // Answers the oldest pending request of `path` by hand.
     bool answer(const std::string& path, std::string body, int status = 200);
+    // The same with any response: a time-out, a connection lost after the request went out.
+    bool answerWith(const std::string& path, platform::HttpResponse response);
 
     std::vector<platform::HttpRequest> sent;
     std::deque<Pending> pending;

@@ -71,4 +71,13 @@ std::vector<std::string> Harness::toasts() {
     return out;
 }
 
+std::string Harness::lastToast(std::source_location where) {
+    auto all = toasts();
+    if (all.empty()) {
+        ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << "no toast on screen";
+        return "(no toast)";
+    }
+    return all.back();
+}
+
 }  // namespace testsupport

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <source_location>
 #include <string>
 
 #include "engine/Engine.h"
@@ -48,6 +49,8 @@ public:
     bool shown(const std::string& path);
     std::string text(const std::string& path);
     std::vector<std::string> toasts();  // texts of the toasts on screen, oldest first
+    // The newest toast's text; with none on screen the test fails and "(no toast)" is returned.
+    std::string lastToast(std::source_location where = std::source_location::current());
 };
 
 }  // namespace testsupport

@@ -145,14 +145,15 @@ TEST_F(Login, OtpFormCheck) {
     } cases[] = {{"", "Please Enter OTP"}, {"12 456", "Invalid OTP"}, {"12345", "Invalid OTP"},
                  {"1234567", "Invalid OTP"}, {"abcdef", ""}};
     for (auto& c : cases) {
+        h.advance(5);  // the previous case's toast goes: each case reads only its own
+        ASSERT_TRUE(h.toasts().empty()) << c.otp;
         input("Sing_Otp_InputField").setText(c.otp);
         login().OnletsGoClickOTPClick();
-        auto toasts = h.toasts();
         if (*c.toast) {
-            ASSERT_FALSE(toasts.empty()) << c.otp;
-            EXPECT_EQ(toasts.back(), c.toast) << c.otp;
+            EXPECT_EQ(h.toasts(), std::vector<std::string>{c.toast}) << c.otp;
             EXPECT_TRUE(h.shown("**/Otp_Input_Screen")) << c.otp;
         } else {
+            EXPECT_TRUE(h.toasts().empty()) << c.otp;
             EXPECT_FALSE(h.shown("**/Otp_Input_Screen"));
             EXPECT_TRUE(h.shown("**/Enter_your_name_screen"));
         }
@@ -174,7 +175,7 @@ TEST_F(Login, NameCheck) {
         login().OnVerifyClick();
         if (*c.toast) {
             ASSERT_EQ(h.toasts().size(), toastsBefore + 1) << c.name;
-            EXPECT_EQ(h.toasts().back(), c.toast) << c.name;
+            EXPECT_EQ(h.lastToast(), c.toast) << c.name;
             EXPECT_EQ(h.http.sent.size(), sentBefore) << c.name;
         } else {
             ASSERT_EQ(h.http.sent.size(), sentBefore + 1) << c.name;

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "account_fixture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "lobby/BetAddCash.h"
 #include "lobby/BetScript.h"
 #include "lobby/MenuManager.h"
+#include "support/TestPaths.h"
 
 using namespace accounttest;
 using core::GlobalVariables;
@@ -72,48 +75,41 @@ TEST_F(Stakes, FailedTableRequestShowsTheToastAndNoRows) {
     EXPECT_EQ(h.toasts(), std::vector<std::string>{"Something Went Wrong!"});
 }
 
+// The cases are shared with the devserver's tests, which take stakes by the same rule.
+nlohmann::json fundingCases() {
+    std::ifstream in(testsupport::sourceDir() + "/tests/fixtures/stake_funding_cases.json");
+    return nlohmann::json::parse(in);
+}
+
 TEST_F(Stakes, FundingRule) {
-    struct Case {
-        const char* what;
-        const char* useWinning;
-        int stake;
-        float bonus, unplayed, winning;
-        bool starts;
-        const char* covered;  // the prompt's texts when the stake is not covered
-        const char* label;
-    } cases[] = {
-        {"bonus 5 % then deposit", "0", 20, 5, 30, 0, true, "", ""},
-        {"bonus not above 5 %", "0", 20, 1, 10, 0, false, "₹10", "Add ₹100 & Play"},
-        {"winnings allowed", "1", 500, 0, 120, 200, false, "₹320", "Add ₹ 180 & Play"},
-        {"free table, no money", "0", 0, 0, 0, 0, true, "", ""},
-        {"free table with a bonus", "0", 0, 3, 0, 0, true, "", ""},
-        {"bonus exactly 5 % is not used", "0", 20, 1, 19, 0, false, "₹19", "Add ₹100 & Play"},
-        {"deposit equals the rest", "0", 20, 5, 19, 0, true, "", ""},
-        {"winnings not allowed", "0", 50, 0, 0, 1000, false, "₹0", "Add ₹100 & Play"},
-        {"winnings cover the rest", "1", 100, 10, 20, 75, true, "", ""},
-        {"fraction of a rupee", "0", 25, 2, 13.555f, 0, false, "₹14.81", "Add ₹100 & Play"},
-    };
+    auto file = fundingCases();
+    ASSERT_EQ(file["bonusPercent"], 5) << "the client's rule takes 5 % from the bonus";
+    ASSERT_FALSE(file["cases"].empty());
     openMenu();
-    for (auto& c : cases) {
+    for (auto& c : file["cases"]) {
+        std::string what = c["what"];
+        SCOPED_TRACE(what);
+        int stake = c["stake"];
+        bool funded = c["taken"].is_object();
         resetBalances();
-        h.prefs.setString("UseWinning", c.useWinning);
+        h.prefs.setString("UseWinning", c["useWinning"].get<bool>() ? "1" : "0");
         GlobalVariables::IsLudoTwoPlayer = true;
-        Wallet::Bonus = c.bonus;
-        Wallet::Unplayed_Amount = c.unplayed;
-        Wallet::Winning_Amount = c.winning;
+        Wallet::Bonus = c["balances"]["bonus"];
+        Wallet::Unplayed_Amount = c["balances"]["unplayed"];
+        Wallet::Winning_Amount = c["balances"]["winning"];
         h.find("**/BetAddCashPanel").setActive(false);
-        menu().OnPlayGameClicked(c.stake);
-        EXPECT_EQ(h.prefs.getInt("SelectedBetLudo"), c.stake) << c.what;
-        EXPECT_EQ(matchRequested(), c.starts) << c.what;
-        EXPECT_EQ(h.shown("**/BetAddCashPanel"), !c.starts) << c.what;
-        if (!c.starts) {
-            EXPECT_EQ(h.text("**/WalletAmountText"), c.covered) << c.what;
-            EXPECT_EQ(h.find("**/AddMoneyButton").getComponentInChildren<engine::Text>()->text, c.label) << c.what;
-            EXPECT_EQ(lobby::BetAddCash::amount, MenuManager::Bet_FinalAmount) << c.what;
+        menu().OnPlayGameClicked(stake);
+        EXPECT_EQ(h.prefs.getInt("SelectedBetLudo"), stake);
+        EXPECT_EQ(matchRequested(), funded);
+        EXPECT_EQ(h.shown("**/BetAddCashPanel"), !funded);
+        if (!funded) {
+            EXPECT_NEAR(lobby::BetAddCash::amount, c["missing"].get<double>(), 0.001);
+            EXPECT_EQ(h.text("**/WalletAmountText"), c["prompt"]["covered"]);
+            EXPECT_EQ(h.find("**/AddMoneyButton").getComponentInChildren<engine::Text>()->text, c["prompt"]["label"]);
         }
         h.frame();  // a requested switch happens here; the next case starts on a fresh menu
-        if (c.starts) {
-            EXPECT_EQ(screenName(), "Ludo") << c.what;
+        if (funded) {
+            EXPECT_EQ(screenName(), "Ludo");
             h.show("menu");
             h.frame();
         }

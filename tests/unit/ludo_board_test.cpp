@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/Element.h"
 #include "ludo/DiceController.h"
 #include "ludo/PathController.h"
@@ -147,26 +149,46 @@ TEST(LudoBoard, TurnPositionNamesTheLastTouchedPoint) {
     }
 }
 
-TEST(LudoBoard, TapsThatMustDoNothing) {
+// Each case changes one thing of a state in which a tap on the local first token moves it by 3.
+struct IgnoredTap {
+    const char* name;
+    std::function<void(Board&)> change;
+    bool onOpponentsToken = false;
+};
+
+class LudoBoardIgnoredTap : public ::testing::TestWithParam<IgnoredTap> {};
+
+TEST_P(LudoBoardIgnoredTap, SendsNothingAndMovesNothing) {
     Board b(1);
     b.mayMove(3);
-    b.opponent(1).OnMouseDown();  // the other set
-    b.gm().isMoving = true;
-    b.local(2).isPlayerMoving = true;
-    b.local(1).OnMouseDown();     // another local token is moving
-    b.gm().isMoving = false;
-    b.local(2).isPlayerMoving = false;
-    b.gm().isDiceRolled = false;
-    b.local(1).OnMouseDown();     // not rolled yet
-    b.gm().isDiceRolled = true;
-    b.gm().DiceCount = 58;
-    b.local(1).OnMouseDown();     // more than its remaining steps
-    b.gm().IsPlayerTurn = false;
-    b.gm().DiceCount = 3;
-    b.local(1).OnMouseDown();     // not the local player's move
+    GetParam().change(b);
+    auto& t = GetParam().onOpponentsToken ? b.opponent(1) : b.local(1);
+    t.OnMouseDown();
     EXPECT_TRUE(b.sent("TURN").empty());
     b.h.advance(1.0);
-    EXPECT_EQ(b.local(1).moveCounter, 0);
+    EXPECT_EQ(t.moveCounter, 0);
+    EXPECT_EQ(t.steps, t.basPos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LudoBoardIgnoredTap,
+    ::testing::Values(IgnoredTap{"TheOtherSet", [](Board&) {}, true},
+                      IgnoredTap{"AnotherLocalTokenIsMoving", [](Board& b) {
+                          b.gm().isMoving = true;
+                          b.local(2).isPlayerMoving = true;
+                      }},
+                      IgnoredTap{"NotRolledYet", [](Board& b) { b.gm().isDiceRolled = false; }},
+                      IgnoredTap{"MoreThanItsRemainingSteps", [](Board& b) { b.gm().DiceCount = 58; }},
+                      IgnoredTap{"NotTheLocalPlayersMove", [](Board& b) { b.gm().IsPlayerTurn = false; }}),
+    [](auto& info) { return std::string(info.param.name); });
+
+TEST(LudoBoard, TheStateTheIgnoredTapsChangeMovesTheTappedToken) {
+    Board b(1);
+    b.mayMove(3);
+    b.local(1).OnMouseDown();
+    EXPECT_EQ(b.sent("TURN").size(), 1u);
+    b.h.advance(1.0);
+    EXPECT_EQ(b.local(1).moveCounter, 3);
 }
 
 TEST(LudoBoard, AFinishedTokenIgnoresTaps) {

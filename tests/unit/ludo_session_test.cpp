@@ -212,7 +212,7 @@ TEST(LudoSession, PauseTakesItsWholeSecondsOffTheClock) {
     EXPECT_EQ(m.gm().TimeLeft, before - 125);
     m.h.frame();
     EXPECT_EQ(m.gm().TimeLeft, before - 125 - 1);  // the first run comes with the next frame
-    ludo::GameManager::utcNow = [] { return ludo::GameManager::UtcClock::now(); };
+    ludo::GameManager::utcNow = ludo::GameManager::defaultUtcNow;
 }
 
 TEST(LudoSession, LeavingSendsLeftTableAtOnceAndOpensTheMenuOneSecondLater) {
@@ -252,5 +252,5 @@ TEST(LudoSession, TheAppGoingToTheBackgroundPausesTheClockOncePerChange) {
     EXPECT_EQ(m.gm().TimeLeft, before - 30);
     stage.applicationPause(false);
     EXPECT_EQ(m.gm().TimeLeft, before - 30);
-    ludo::GameManager::utcNow = [] { return ludo::GameManager::UtcClock::now(); };
+    ludo::GameManager::utcNow = ludo::GameManager::defaultUtcNow;
 }

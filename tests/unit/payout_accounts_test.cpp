@@ -94,7 +94,7 @@ TEST_F(AccountsTest, RegistrationChecksGiveTheFirstFailingToastAndSendTheTextAsT
         h.http.sent.clear();
         addButton(form).press();
         if (c.toast) {
-            EXPECT_EQ(h.toasts().back(), c.toast) << form << " " << c.inputs[0].second;
+            EXPECT_EQ(h.lastToast(), c.toast) << form << " " << c.inputs[0].second;
             EXPECT_TRUE(h.http.sent.empty());
             EXPECT_FALSE(formLoaderShown(form));
             panel->OnCloseAccount_Click();
@@ -120,7 +120,7 @@ TEST_F(AccountsTest, AFailedRegistrationKeepsTheFormAndItsInputUntilItIsOpenedAg
     h.http.reply("api/vpa/register", "{}", 400);
     addButton("Upi_Account").press();
     h.frame();
-    EXPECT_EQ(h.toasts().back(), "Fail to add UPI");
+    EXPECT_EQ(h.lastToast(), "Fail to add UPI");
     EXPECT_TRUE(h.shown("**/Upi_Account"));
     EXPECT_FALSE(formLoaderShown("Upi_Account"));
     EXPECT_EQ(input("**/UPI_inputfield").text(), "asha@okbank");
@@ -202,7 +202,7 @@ TEST_F(AccountsTest, UpdateChecksOfEachKind) {
         for (auto& [name, text] : c.inputs) r.find("Update_Panel/" + name)->getComponent<engine::InputField>()->setText(text);
         h.http.sent.clear();
         rowButton(r, "Update_Panel/Update_Done").press();
-        EXPECT_EQ(h.toasts().back(), c.toast) << c.cell;
+        EXPECT_EQ(h.lastToast(), c.toast) << c.cell;
         EXPECT_TRUE(h.http.sent.empty());
         EXPECT_FALSE(h.shown("**/WithdrawalLoader"));
         h.advance(3);
@@ -239,7 +239,7 @@ TEST_F(AccountsTest, AFailedUpdateHidesThePanelsAndKeepsTheRowSelected) {
     rowButton(r, "Update_Panel/Update_Done").press();
     h.advance(0.5);
     EXPECT_EQ(h.http.lastTo("api/bank-transfer/update")->body, "banktransfer_id=bankAccount-1&bankAccount=999888777&ifsc=HDFC0000001");
-    EXPECT_EQ(h.toasts().back(), "Fail to update \n please try again later.");
+    EXPECT_EQ(h.lastToast(), "Fail to update \n please try again later.");
     EXPECT_FALSE(r.find("Update_Panel")->activeSelf());
     EXPECT_FALSE(r.find("Button_Panel")->activeSelf());
     EXPECT_TRUE(r.find("toggle")->getComponent<engine::Toggle>()->isOn());
@@ -277,7 +277,7 @@ TEST_F(AccountsTest, ADeleteWhoseRecordIsGoneEndsWithAToast) {
     rowButton(row("AmazonCell"), "Button_Panel/Delete").press();
     h.frame();
     EXPECT_EQ(sentTo("api/amazon/delete"), 0);
-    EXPECT_EQ(h.toasts().back(), "Account not found, please select it again");
+    EXPECT_EQ(h.lastToast(), "Account not found, please select it again");
     EXPECT_FALSE(h.shown("**/WithdrawalLoader"));
 }
 

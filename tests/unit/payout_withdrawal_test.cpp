@@ -190,7 +190,7 @@ TEST_F(PayoutTest, WithdrawButtonChecksInOrderAndEachRefusalLeavesItUsable) {
         h.http.sent.clear();
         withdrawButton().press();
         h.advance(0.5);
-        EXPECT_EQ(h.toasts().back(), c.toast) << c.name;
+        EXPECT_EQ(h.lastToast(), c.toast) << c.name;
         EXPECT_TRUE(withdrawButton().interactable) << c.name;
         EXPECT_FALSE(h.shown("**/WithdrawLoader")) << c.name;
         EXPECT_TRUE(h.http.sent.empty()) << c.name;
@@ -251,7 +251,7 @@ TEST_F(WithdrawTest, AnAcceptedRequestAddsToTodayAndReturnsToTheWallet) {
     withdrawButton().press();
     h.advance(0.5);
     EXPECT_FLOAT_EQ(h.prefs.getFloat("AmountWithdraw"), 250);
-    EXPECT_EQ(h.toasts().back(), "Withdrawal of ₹150 successful");
+    EXPECT_EQ(h.lastToast(), "Withdrawal of ₹150 successful");
     EXPECT_TRUE(h.shown("**/walletPanel"));
     EXPECT_FALSE(h.shown("**/Withdrawal_Screen"));
     EXPECT_FALSE(h.shown("**/WithdrawLoader"));
@@ -262,30 +262,42 @@ TEST_F(WithdrawTest, AnAcceptedRequestAddsToTodayAndReturnsToTheWallet) {
     EXPECT_EQ(events.back().name, "withdrawal");
 }
 
-TEST_F(WithdrawTest, ARefusedRequestShowsTheMessageAndChangesNoTotal) {
-    ready();
-    select("UpiCell");
-    h.http.reply("api/withdrawal", R"({"err":"1","msg":"Insufficient winning balance"})");
-    withdrawButton().press();
-    h.advance(0.5);
-    EXPECT_FLOAT_EQ(h.prefs.getFloat("AmountWithdraw"), 100);
-    EXPECT_EQ(h.toasts().back(), "Insufficient winning balance");
-    EXPECT_FALSE(h.shown("**/Withdrawal_Screen"));
-    EXPECT_TRUE(h.shown("**/walletPanel"));
-}
+// An answer that refuses the request or a request that fails changes no total; a refusal returns
+// to the wallet, a failure leaves the form usable for another attempt.
+struct RequestNotDone {
+    const char* name;
+    const char* body;
+    int status;
+    const char* toast;
+    bool formStays;
+};
 
-TEST_F(WithdrawTest, AFailedRequestChangesNothingAndLeavesTheFormUsable) {
+struct WithdrawRequestNotDone : WithdrawTest, ::testing::WithParamInterface<RequestNotDone> {};
+
+TEST_P(WithdrawRequestNotDone, ShowsTheToastAndChangesNoTotal) {
+    auto& c = GetParam();
     ready();
     select("UpiCell");
-    h.http.reply("api/withdrawal", R"({"err":"0","msg":"ok"})", 502);
+    h.http.reply("api/withdrawal", c.body, c.status);
+    // A failure is checked with the backend first: here it finds the withdrawal not made.
+    h.http.reply("api/wallet", R"({"data":{"amount":"1000","unplayed_amount":"0","bonus":"0","new":"0"}})");
+    h.http.reply("api/withdrawal/today", R"({"data":{"total":100,"withdrawals":[]}})");
     withdrawButton().press();
     h.advance(0.5);
     EXPECT_FLOAT_EQ(h.prefs.getFloat("AmountWithdraw"), 100);
-    EXPECT_EQ(h.toasts().back(), "Please try after sometime");
-    EXPECT_TRUE(h.shown("**/Withdrawal_Screen"));
+    EXPECT_EQ(h.lastToast(), c.toast);
+    EXPECT_EQ(h.shown("**/Withdrawal_Screen"), c.formStays);
+    EXPECT_EQ(h.shown("**/walletPanel"), !c.formStays);
     EXPECT_FALSE(h.shown("**/WithdrawLoader"));
     EXPECT_TRUE(withdrawButton().interactable);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, WithdrawRequestNotDone,
+                         ::testing::Values(RequestNotDone{"Refused", R"({"err":"1","msg":"Insufficient winning balance"})", 200,
+                                                          "Insufficient winning balance", false},
+                                           RequestNotDone{"Failed", R"({"err":"0","msg":"ok"})", 502,
+                                                          "Your withdrawal of ₹150 did not go through. You can try again.", true}),
+                         [](auto& info) { return std::string(info.param.name); });
 
 TEST_F(WithdrawTest, PressesWhileOneIsUnderWaySendNothingMoreWhateverHappensToTheScreen) {
     ready();
@@ -313,26 +325,35 @@ TEST_F(WithdrawTest, PressesWhileOneIsUnderWaySendNothingMoreWhateverHappensToTh
     EXPECT_TRUE(withdrawButton().interactable);
 }
 
-TEST_F(WithdrawTest, TheRequestCarriesTheAmountThatPassedTheChecksAtThePress) {
+// An amount typed while the press is under way changes neither the request nor what today's
+// total counts: both use the amount that passed the checks at the press.
+struct TypedMeanwhile {
+    const char* name;
+    bool afterTheRequest;  // typed while the request runs rather than during the lookup
+    const char* typed;
+};
+
+struct WithdrawTypedMeanwhile : WithdrawTest, ::testing::WithParamInterface<TypedMeanwhile> {};
+
+TEST_P(WithdrawTypedMeanwhile, TheAmountOfThePressIsSentAndCounted) {
+    auto& c = GetParam();
     ready();
     select("UpiCell");
     h.http.sent.clear();
     withdrawButton().press();
-    component<engine::InputField>("**/Amount_InputField").setText("99999");  // typed during the lookup
+    if (c.afterTheRequest) h.frame();
+    component<engine::InputField>("**/Withdrawal_Screen/**/Amount_InputField").setText(c.typed);
     h.frame();
     EXPECT_EQ(withdrawalBody(), "transferMode=upi&phone=9876543210&vpa=a%40upi&amount=150");
-}
-
-TEST_F(WithdrawTest, TheAnswerCountsTheAmountSentNotTheOneTypedMeanwhile) {
-    ready();
-    select("UpiCell");
-    withdrawButton().press();
-    h.frame();
-    component<engine::InputField>("**/Withdrawal_Screen/**/Amount_InputField").setText("400");
     h.http.answer("api/withdrawal", R"({"err":"0","msg":"done"})");
     h.frame();
     EXPECT_FLOAT_EQ(h.prefs.getFloat("AmountWithdraw"), 250);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, WithdrawTypedMeanwhile,
+                         ::testing::Values(TypedMeanwhile{"DuringTheLookup", false, "99999"},
+                                           TypedMeanwhile{"DuringTheRequest", true, "400"}),
+                         [](auto& info) { return std::string(info.param.name); });
 
 TEST_F(WithdrawTest, AnAnswerAfterTheMenuWasLeftStillCountsTowardsToday) {
     ready();
@@ -346,39 +367,37 @@ TEST_F(WithdrawTest, AnAnswerAfterTheMenuWasLeftStillCountsTowardsToday) {
     EXPECT_FLOAT_EQ(h.prefs.getFloat("AmountWithdraw"), 250);
 }
 
-TEST_F(WithdrawTest, ALookupWithoutTheAccountEndsTheAttemptVisibly) {
+// What the press finds out between its lookup and its request ends the attempt visibly: no
+// request, the reason as a toast, the form usable again.
+struct LookupFault {
+    const char* name;
+    std::string lookupBody;  // the lookup's answer instead of the selected account's record, if any
+    int lookupStatus;
+    bool nameClearedMeanwhile;
+    const char* toast;
+};
+
+struct WithdrawLookupFault : WithdrawTest, ::testing::WithParamInterface<LookupFault> {};
+
+TEST_P(WithdrawLookupFault, EndsTheAttemptWithItsToast) {
+    auto& c = GetParam();
     ready();
     select("UpiCell");
-    h.http.reply("api/vpa/find", records("vpa", {"other@upi"}));
+    if (!c.lookupBody.empty()) h.http.reply("api/vpa/find", c.lookupBody, c.lookupStatus);
     withdrawButton().press();
+    if (c.nameClearedMeanwhile) h.prefs.setString("UserName", "");
     h.frame();
     EXPECT_EQ(sentTo("api/withdrawal"), 0);
-    EXPECT_EQ(h.toasts().back(), "Account not found, please select it again");
+    EXPECT_EQ(h.lastToast(), c.toast);
     EXPECT_FALSE(h.shown("**/WithdrawLoader"));
     EXPECT_TRUE(withdrawButton().interactable);
 }
 
-TEST_F(WithdrawTest, AFailedLookupEndsTheAttempt) {
-    ready();
-    select("UpiCell");
-    h.http.reply("api/vpa/find", "{}", 500);
-    withdrawButton().press();
-    h.frame();
-    EXPECT_EQ(sentTo("api/withdrawal"), 0);
-    EXPECT_EQ(h.toasts().back(), "Something Went Wrong!");
-    EXPECT_FALSE(h.shown("**/WithdrawLoader"));
-    EXPECT_TRUE(withdrawButton().interactable);
-}
-
-TEST_F(WithdrawTest, AProfileWithoutANameAtTheRequestStopsIt) {
-    ready();
-    select("UpiCell");
-    withdrawButton().press();
-    h.prefs.setString("UserName", "");
-    h.frame();
-    EXPECT_EQ(sentTo("api/withdrawal"), 0);
-    EXPECT_EQ(h.toasts().back(), "Please Complete your Profile");
-    EXPECT_TRUE(withdrawButton().interactable);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, WithdrawLookupFault,
+                         ::testing::Values(LookupFault{"AccountMissing", records("vpa", {"other@upi"}), 200, false,
+                                                       "Account not found, please select it again"},
+                                           LookupFault{"LookupFailed", "{}", 500, false, "Something Went Wrong!"},
+                                           LookupFault{"NameCleared", "", 200, true, "Please Complete your Profile"}),
+                         [](auto& info) { return std::string(info.param.name); });
 
 }  // namespace

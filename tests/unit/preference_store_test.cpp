@@ -69,6 +69,17 @@ TEST_P(PreferenceStoreTest, TypedValuesRoundTrip) {
     EXPECT_TRUE(store_->hasKey("empty"));
 }
 
+TEST_P(PreferenceStoreTest, AFloatKeyKeepsADoubleThatFloatReadersStillRead) {
+    store_->setDouble("withdrawn", 100000.55);
+    EXPECT_EQ(store_->getDouble("withdrawn"), 100000.55);
+    EXPECT_EQ(store_->getFloat("withdrawn"), 100000.55f) << "an older reader of the float key";
+    store_->setFloat("f", 0.1f);
+    EXPECT_EQ(store_->getDouble("f"), static_cast<double>(0.1f));
+    EXPECT_EQ(store_->getDouble("absent", 2.5), 2.5);
+    store_->setString("s", "1");
+    EXPECT_EQ(store_->getDouble("s", -1), -1);
+}
+
 TEST_P(PreferenceStoreTest, MissingKeysReadAsFallback) {
     EXPECT_FALSE(store_->hasKey("absent"));
     EXPECT_EQ(store_->getString("absent", "fb"), "fb");

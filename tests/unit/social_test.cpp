@@ -195,7 +195,7 @@ TEST_F(LeagueTest, ARefusedJoinLeavesTheButtonsAsTheyWereWithAToast) {
     h.http.reply(league("leagueJoin"), R"({"msg":"Already in a league"})", 400);
     joinOf(*r[0]).getComponent<engine::Button>()->press();
     h.frame();
-    EXPECT_EQ(h.toasts().back(), "Could not join the league, please try again");
+    EXPECT_EQ(h.lastToast(), "Could not join the league, please try again");
     for (auto* row : {r[0], r[1]}) {
         EXPECT_EQ(captionOf(*row), "Join");
         EXPECT_TRUE(pressable(*row));

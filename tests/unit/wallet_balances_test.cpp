@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "account_fixture.h"
 #include "support/LogCapture.h"
 #include "wallet/AddCashDisplay.h"
@@ -142,37 +144,43 @@ struct RealMoneySwitch : ClientTest {
     bool realMoneyHidden() { return !h.shown("**/AddCashButton") && !h.shown("**/ReferButton") && !h.shown("**/WalletButton"); }
 };
 
-TEST_F(RealMoneySwitch, YesShowsRealMoney) {
-    openWith("yes");
-    EXPECT_TRUE(GlobalVariables::IsAbletoShowAddCash);
-    EXPECT_TRUE(GlobalVariables::addcashDisplay);
-    EXPECT_TRUE(realMoneyShown());
-}
+// The answer and the login's OTP against the switch's state before the menu opened.
+struct SwitchCase {
+    const char* name;
+    const char* display;
+    const char* otp;
+    bool ableBefore, displayBefore;
+    bool ableAfter, displayAfter;
+    std::optional<bool> realMoney;  // the real-money buttons shown (true) or hidden (false); unchecked when empty
+};
 
-TEST_F(RealMoneySwitch, NoOrAFreePlayLoginGiveFreePlayOnly) {
-    struct Case {
-        const char* display;
-        const char* otp;
-    } cases[] = {{"no", "123456"}, {"yes", "999999"}};
-    for (auto& c : cases) {
-        GlobalVariables::IsAbletoShowAddCash = true;
-        GlobalVariables::addcashDisplay = true;
-        h.prefs.setString("otp", c.otp);
-        openWith(c.display);
-        EXPECT_FALSE(GlobalVariables::IsAbletoShowAddCash) << c.display << c.otp;
-        EXPECT_FALSE(GlobalVariables::addcashDisplay);
+struct RealMoneySwitchAnswer : RealMoneySwitch, ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(RealMoneySwitchAnswer, SetsTheSwitchAndTheButtons) {
+    auto& c = GetParam();
+    GlobalVariables::IsAbletoShowAddCash = c.ableBefore;
+    GlobalVariables::addcashDisplay = c.displayBefore;
+    h.prefs.setString("otp", c.otp);
+    openWith(c.display);
+    EXPECT_EQ(GlobalVariables::IsAbletoShowAddCash, c.ableAfter);
+    EXPECT_EQ(GlobalVariables::addcashDisplay, c.displayAfter);
+    if (c.realMoney == true) {
+        EXPECT_TRUE(realMoneyShown());
+    }
+    if (c.realMoney == false) {
         EXPECT_TRUE(realMoneyHidden());
         EXPECT_FLOAT_EQ(wallet::AddCashDisplay::instance->offsetMinY, -1700);
     }
 }
 
-TEST_F(RealMoneySwitch, AnyOtherAnswerChangesNothing) {
-    GlobalVariables::IsAbletoShowAddCash = true;
-    h.prefs.setString("otp", "123456");
-    openWith("maybe");
-    EXPECT_TRUE(GlobalVariables::IsAbletoShowAddCash);
-    EXPECT_FALSE(GlobalVariables::addcashDisplay);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, RealMoneySwitchAnswer,
+                         ::testing::Values(SwitchCase{"YesShowsRealMoney", "yes", "123456", false, false, true, true, true},
+                                           SwitchCase{"NoGivesFreePlayOnly", "no", "123456", true, true, false, false, false},
+                                           SwitchCase{"AFreePlayLoginGivesFreePlayOnly", "yes", "999999", true, true, false,
+                                                      false, false},
+                                           SwitchCase{"AnyOtherAnswerChangesNothing", "maybe", "123456", true, false, true,
+                                                      false, std::nullopt}),
+                         [](auto& info) { return std::string(info.param.name); });
 
 TEST_F(RealMoneySwitch, OneRetryThreeSecondsAfterAFailure) {
     h.http.fail("api/add-cash-button-display");

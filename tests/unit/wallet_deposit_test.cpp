@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "account_fixture.h"
+#include "core/Backend.h"
 #include "engine/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -136,10 +137,11 @@ TEST_F(DepositTest, OfferButtonsPreviewFixedPercentagesByPositionAndSelectTheirO
         const char* preview;
         const char* offer;
     } cases[] = {
-        {0, "You will get ₹210 in your wallet", "O1"},
-        {1, "You will get ₹220 in your wallet", "O2"},
         {2, "You will get ₹230 in your wallet", "O3"},
-        {3, "You will get ₹230 in your wallet", "O4"},  // the fourth leaves the preview as it was
+        {1, "You will get ₹220 in your wallet", "O2"},
+        // The fourth leaves the preview as it was: after the second's, not the third's 15%.
+        {3, "You will get ₹220 in your wallet", "O4"},
+        {0, "You will get ₹210 in your wallet", "O1"},
     };
     input().setText("200");
     for (auto& c : cases) {
@@ -246,6 +248,25 @@ TEST_F(DepositTest, GatewayOrderCarriesBodyAndHeadersInOrder) {
     h.prefs.setString("UserName", "Asha");
     CashfreePayment::instance->SendPayment("order_2", "100");
     EXPECT_NE(h.http.lastTo("gateway/pg/orders")->body.find(R"("customer_name":"Asha")"), std::string::npos);
+}
+
+// An operator whose backend adds the secret on the way to the gateway leaves it out of the
+// settings: neither request then carries the header, not even empty; under the backend's base
+// URL they carry the player's session instead, elsewhere nothing.
+TEST_F(DepositTest, WithoutASecretInTheSettingsNoRequestCarriesTheSecretHeader) {
+    openAddCash();
+    CashfreePayment::instance->SecretKey.clear();
+    CashfreePayment::instance->SendPayment("order_1", "100");
+    for (const auto& request : {CashfreePayment::instance->orderRequest(), CashfreePayment::instance->verificationRequest()}) {
+        EXPECT_EQ(request.findHeader("x-client-secret"), nullptr) << request.url;
+        EXPECT_NE(request.findHeader("x-client-id"), nullptr) << request.url;
+        ASSERT_NE(request.findHeader("Authorization"), nullptr) << request.url;
+        EXPECT_EQ(*request.findHeader("Authorization"), core::Backend::authorizationValue());
+    }
+    CashfreePayment::instance->URI = "https://gateway.example/pg/orders";
+    EXPECT_EQ(CashfreePayment::instance->orderRequest().findHeader("Authorization"), nullptr) << "no session to another host";
+    ASSERT_NE(h.http.lastTo("gateway/pg/orders"), nullptr);
+    EXPECT_EQ(h.http.lastTo("gateway/pg/orders")->findHeader("x-client-secret"), nullptr);
 }
 
 TEST_F(DepositTest, CustomerIdEndsWithAHyphenWhenNoOfferListHasLoaded) {

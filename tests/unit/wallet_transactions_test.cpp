@@ -3,36 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-
 #include "account_fixture.h"
 #include "core/LocalTime.h"
 #include "engine/ui/Text.h"
 #include "support/LogCapture.h"
+#include "support/TimeZone.h"
 
 using namespace accounttest;
 
 namespace {
-
-// Runs with the process in the given TZ, restoring the previous one after.
-class TimeZone {
-public:
-    explicit TimeZone(const char* tz) {
-        if (const char* old = std::getenv("TZ")) old_ = old, had_ = true;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~TimeZone() {
-        if (had_) setenv("TZ", old_.c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string old_;
-    bool had_ = false;
-};
 
 TEST(LocalTime, UtcTimestampsBecomeLocalDateAndTime) {
     struct Case {
@@ -52,6 +31,20 @@ TEST(LocalTime, UtcTimestampsBecomeLocalDateAndTime) {
         // daylight saving: New York is UTC-4 in July, UTC-5 in January
         {"EST5EDT,M3.2.0,M11.1.0", "2024-07-01T03:00:00Z", false, "30/06/2024", "23:00:00"},
         {"EST5EDT,M3.2.0,M11.1.0", "2024-01-01T03:00:00Z", false, "31/12/2023", "22:00:00"},
+        // either side of 2038-01-19T03:14:07Z, the last second a 32-bit time_t holds
+        {"IST-5:30", "2037-12-31T18:30:00Z", false, "01/01/2038", "00:00:00"},
+        {"IST-5:30", "2038-01-19T03:14:07Z", false, "19/01/2038", "08:44:07"},
+        {"IST-5:30", "2038-01-19T03:14:08Z", false, "19/01/2038", "08:44:08"},
+        {"IST-5:30", "2040-05-01T12:00:00Z", true, "01/05/2040", "5:30:00 PM"},
+        {"IST-5:30", "2099-12-31T20:00:00Z", false, "01/01/2100", "01:30:00"},
+        {"IST-5:30", "2100-02-28T20:00:00Z", false, "01/03/2100", "01:30:00"},  // 2100 is no leap year
+        {"EST5EDT,M3.2.0,M11.1.0", "2040-07-01T03:00:00Z", false, "30/06/2040", "23:00:00"},
+        {"EST5EDT,M3.2.0,M11.1.0", "2040-01-01T03:00:00Z", false, "31/12/2039", "22:00:00"},
+        // the switches of 2041, on the second Sunday of March and the first of November
+        {"EST5EDT,M3.2.0,M11.1.0", "2041-03-10T06:59:59Z", false, "10/03/2041", "01:59:59"},
+        {"EST5EDT,M3.2.0,M11.1.0", "2041-03-10T07:00:00Z", false, "10/03/2041", "03:00:00"},
+        {"EST5EDT,M3.2.0,M11.1.0", "2041-11-03T05:59:59Z", false, "03/11/2041", "01:59:59"},
+        {"EST5EDT,M3.2.0,M11.1.0", "2041-11-03T06:00:00Z", false, "03/11/2041", "01:00:00"},
     };
     for (auto& c : cases) {
         TimeZone zone(c.tz);
@@ -64,7 +57,7 @@ TEST(LocalTime, UtcTimestampsBecomeLocalDateAndTime) {
 
 TEST(LocalTime, TextsNotOfTheIsoFormAreRefused) {
     for (const char* text : {"", "2023-01-15 10:20:30", "yesterday", "2023-13-15T10:20:30Z", "2023-01-15T25:00:00Z",
-                             "2023-01-15Tnoon", "T10:20:30"})
+                             "2023-01-15Tnoon", "T10:20:30", "2023-01-15T-1:00:00Z", "2023-01-15T10:-5:00Z"})
         EXPECT_FALSE(core::localFromUtc(text, false)) << text;
 }
 

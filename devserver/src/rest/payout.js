@@ -2,7 +2,7 @@
 // Payout accounts (UPI, bank, Amazon Pay), withdrawals and the latest withdrawals.
 const express = require('express');
 const { wrap, field, badRequest, notFound, round2 } = require('../http');
-const { today } = require('../users');
+const { today, indiaDate } = require('../users');
 const { addTransaction } = require('../wallet');
 
 const kMaxAccountsPerKind = 5;
@@ -40,7 +40,7 @@ const sameAccount = (a, b) => Object.keys(b).every((k) => a[k] === b[k]);
 const publicAccount = ({ userId, kind, ...rest }) => rest;
 
 function payoutRoutes(ctx) {
-  const { store, auth, settings } = ctx;
+  const { store, auth, settings, log } = ctx;
   const r = express.Router();
   const authed = auth.require();
   const accountsOf = (user, kind) => store.data.accounts.filter((a) => a.userId === user._id && a.kind === kind);
@@ -109,7 +109,34 @@ function payoutRoutes(ctx) {
     throw badRequest('Invalid transferMode');
   }
 
+  // A withdrawal sent again with the same Idempotency-Key (a client that lost the answer) gets
+  // the first answer again and pays nothing more. The answers are kept per user, newest last.
+  const kKeptAnswers = 200;
+  const answers = store.data.withdrawalAnswers;
+  const keyOf = (req) => {
+    const key = req.get('idempotency-key');
+    if (key === undefined) return null;
+    if (!/^[\x21-\x7e]{1,100}$/.test(key)) throw badRequest('Invalid Idempotency-Key');
+    return key;
+  };
+  const keptAnswer = (user, key) => (answers[user._id] ?? []).find((a) => a.key === key);
+  function keepAnswer(user, key, body) {
+    const list = (answers[user._id] ??= []);
+    list.push({ key, body });
+    if (list.length > kKeptAnswers) list.splice(0, list.length - kKeptAnswers);
+  }
+
   r.post('/api/withdrawal', authed, wrap((req, res) => {
+    const key = keyOf(req);
+    const kept = key && keptAnswer(req.user, key);
+    if (kept) {
+      log(`withdrawal with a known Idempotency-Key answered again for user ${req.user._id}`);
+      return res.json(kept.body);
+    }
+    const answer = (body) => {
+      if (key) { keepAnswer(req.user, key, body); store.save(); }
+      res.json(body);
+    };
     const dest = destination(req);
     const amountText = field(req.body, 'amount', { max: 9 });
     if (!/^\d+$/.test(amountText)) throw badRequest('Amount must be a whole number of rupees');
@@ -117,7 +144,7 @@ function payoutRoutes(ctx) {
     const l = settings.limits;
     const day = today(req.user);
     const w = req.user.wallet;
-    const refuse = (msg) => res.json({ err: '1', msg });
+    const refuse = (msg) => answer({ err: '1', msg });
     if (!dest.account) return refuse('Unknown payout account');
     if (amount < l.withdrawal_limit) return refuse(`Minimum withdrawal is ₹${l.withdrawal_limit}`);
     if (day.withdrawal + amount > l.withdrawal_max_limit) return refuse(`Max withdrawal limit is ${l.withdrawal_max_limit} per day`);
@@ -129,12 +156,29 @@ function payoutRoutes(ctx) {
     const wd = {
       _id: store.nextId('wd'), userId: req.user._id, transferMode: dest.mode, amount,
       destination: dest.text, status: 'success', createdAt: new Date().toISOString(),
+      ...(key && { idempotencyKey: key }),
     };
     store.data.withdrawals.push(wd);
     addTransaction(store, req.user._id, `Withdrawal (${dest.mode})`, -amount);
     store.save();
-    res.json({ err: '0', msg: `Withdrawal of ₹${amount} successful`, data: { _id: wd._id, amount, transferMode: wd.transferMode, status: wd.status } });
+    answer({ err: '0', msg: `Withdrawal of ₹${amount} successful`, data: { _id: wd._id, amount, transferMode: wd.transferMode, status: wd.status } });
   }));
+
+  // Today's withdrawals of the user (the server's day), with the total and each one's key: what a
+  // client reads to learn whether a withdrawal whose answer it lost was made.
+  r.get('/api/withdrawal/today', authed, (req, res) => {
+    const day = today(req.user);
+    const mine = store.data.withdrawals.filter((wd) => wd.userId === req.user._id && indiaDate(Date.parse(wd.createdAt)) === day.date);
+    res.json({
+      data: {
+        total: day.withdrawal,
+        withdrawals: mine.map((wd) => ({
+          _id: wd._id, amount: wd.amount, transferMode: wd.transferMode, status: wd.status,
+          idempotency_key: wd.idempotencyKey ?? '', createdAt: wd.createdAt,
+        })),
+      },
+    });
+  });
 
   r.get('/api/get-last-withdrawal', authed, (req, res) => {
     const last = store.data.withdrawals.slice(-20).reverse();
