@@ -183,7 +183,8 @@ void SceneDrawer::drawInput(const Element& e, const engine::InputField& in) {
     int px = static_cast<int>(std::lround(size * k));
     if (px < kMinPixelSize) return;
     bool empty = in.text().empty();
-    Color base = empty ? kPlaceholder : engine::colorParam(in.params(), "textColor", Color{0.1f, 0.1f, 0.12f, 1});
+    Color base = empty ? engine::colorParam(in.params(), "placeholderColor", kPlaceholder)
+                       : engine::colorParam(in.params(), "textColor", Color{0.1f, 0.1f, 0.12f, 1});
     const std::string& shown = empty ? in.placeholder : in.text();
     float box = (e.size.x - 2 * kInputPadding) * k;
     Vec2 centre = m.apply({0, 0});
@@ -197,6 +198,34 @@ void SceneDrawer::drawInput(const Element& e, const engine::InputField& in) {
     float h = static_cast<float>(fonts_.lineHeight(px, false));
     float x = centre.x - box / 2 + width + 2;
     out_->rect({x, centre.y - h / 2, std::max(2.0f, px / 12.0f), h}, kCaret);
+}
+
+std::optional<SceneDrawer::TextExtent> SceneDrawer::measureText(const engine::View& view, const Element& e,
+                                                                 const engine::Text& t) {
+    engine::Affine m = view.toPixels(e);
+    int px = static_cast<int>(std::lround(t.fontSize * m.xScale()));
+    if (px < kMinPixelSize || t.text.empty() || t.color.a <= 0) return std::nullopt;
+    float box = e.size.x * m.xScale();
+    return extent(layout(t.text, px, t.bold, box, t.color), px, t.bold, box, e.size.y * m.xScale());
+}
+
+std::optional<SceneDrawer::TextExtent> SceneDrawer::measureInput(const engine::View& view, const Element& e,
+                                                                  const engine::InputField& in) {
+    engine::Affine m = view.toPixels(e);
+    float k = m.xScale();
+    int px = static_cast<int>(std::lround(in.params().value("fontSize", kInputFontSize) * k));
+    const std::string& shown = in.text().empty() ? in.placeholder : in.text();
+    if (px < kMinPixelSize || shown.empty()) return std::nullopt;
+    float box = (e.size.x - 2 * kInputPadding) * k;
+    return extent(layout(shown, px, false, box, Color{0, 0, 0, 1}), px, false, box, e.size.y * k);
+}
+
+SceneDrawer::TextExtent SceneDrawer::extent(const std::vector<Line>& lines, int px, bool bold, float boxWidth,
+                                            float boxHeight) {
+    TextExtent x{0, 0, boxWidth, boxHeight};
+    for (auto& line : lines) x.width = std::max(x.width, line.width);
+    x.height = static_cast<float>(fonts_.lineHeight(px, bold)) * static_cast<float>(lines.size());
+    return x;
 }
 
 void SceneDrawer::drawEntry(const engine::View& view, const engine::InputField& in, DrawList& out, bool caretOn) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -27,6 +28,12 @@ namespace app {
 
 class SceneDrawer {
 public:
+    // Pixels a text takes as drawn: its widest line, its lines' height, and its box.
+    struct TextExtent {
+        float width = 0, height = 0;
+        float boxWidth = 0, boxHeight = 0;
+    };
+
     // Tells whether a sprite can be drawn, and its version (pictures change under one name).
     using SpriteLookup = std::function<bool(const std::string& sprite, std::uint64_t& version)>;
 
@@ -36,6 +43,10 @@ public:
     // The on-screen text entry of the selected input, along the bottom of the display.
     void drawEntry(const engine::View& view, const engine::InputField& input, DrawList& out, bool caretOn);
     void endFrame();  // forgets text layouts not used for a while
+    // The extent of a text or an input's text (placeholder when empty); none when not drawn.
+    std::optional<TextExtent> measureText(const engine::View& view, const engine::Element& e, const engine::Text& t);
+    std::optional<TextExtent> measureInput(const engine::View& view, const engine::Element& e,
+                                           const engine::InputField& in);
 
 private:
     struct Piece {
@@ -71,6 +82,7 @@ private:
     void limitLines(std::vector<Line>& lines, int px, bool bold, float maxWidth, int lineLimit);
     void ellipsizeLine(Line& line, const std::string& rest, int px, bool bold, float maxWidth);
     void setClip(engine::Rect r);
+    TextExtent extent(const std::vector<Line>& lines, int px, bool bold, float boxWidth, float boxHeight);
 
     Fonts& fonts_;
     SpriteLookup sprites_;
