@@ -13,7 +13,7 @@ namespace core {
 
 namespace {
 constexpr std::size_t kMaxBuffered = 256;
-constexpr double kWatchdogPeriod = 0.25;
+constexpr double kWatchdogSlack = 0.001;  // past the end of the silence allowed
 
 engine::Scheduler& clock() { return engine::Scheduler::current(); }
 }  // namespace
@@ -73,7 +73,7 @@ void SocketIoClient::startAttempt() {
     state_ = State::Connecting;
     lastHeard_ = clock().now();
     attemptStarted_ = lastHeard_;
-    clock().repeat(&watchdogKey_, kWatchdogPeriod, kWatchdogPeriod, [this] { checkAlive(); });
+    watchAlive();
     std::weak_ptr<bool> alive = alive_;
     platform::WebSocket* socket = ws_.get();
     auto mine = [this, alive, socket] { return !alive.expired() && ws_.get() == socket; };
@@ -119,6 +119,7 @@ void SocketIoClient::handleOpenPacket(std::string_view payload) {
     };
     period("pingInterval", pingInterval_);
     period("pingTimeout", pingTimeout_);
+    watchAlive();  // the server's periods may end the silence allowed sooner
     state_ = State::Handshaking;
     send("40" + nlohmann::json{{"token", tokenInUse_}}.dump());
 }
@@ -198,17 +199,35 @@ void SocketIoClient::scheduleReconnect() {
     });
 }
 
+double SocketIoClient::silenceAllowed() const {
+    double limit = pingInterval_ + pingTimeout_;
+    return silenceLimit_ > 0 ? std::min(limit, silenceLimit_) : limit;
+}
+
+void SocketIoClient::setSilenceLimit(double seconds) {
+    silenceLimit_ = seconds;
+    if (state_ != State::Idle && state_ != State::Closed) watchAlive();
+}
+
+void SocketIoClient::watchAlive() {
+    // One timer at the end of the silence allowed rather than a poll: a client that waits for
+    // pings wakes only when something is due.
+    double due = state_ == State::Connected ? lastHeard_ + silenceAllowed() : attemptStarted_ + options_.connectTimeout;
+    double in = std::max(0.0, due - clock().now()) + kWatchdogSlack;
+    clock().cancelOwned(&watchdogKey_);
+    clock().repeat(&watchdogKey_, in, in, [this] { checkAlive(); });
+}
+
 void SocketIoClient::checkAlive() {
     if (state_ == State::Idle || state_ == State::Closed) return;
     double now = clock().now();
     if (state_ != State::Connected) {
-        if (now - attemptStarted_ <= options_.connectTimeout) return;
+        if (now - attemptStarted_ <= options_.connectTimeout) return watchAlive();
         platform::log::warn("realtime: no answer to the connection attempt for {} s", options_.connectTimeout);
         return transportEnded("connect timeout");
     }
-    double limit = pingInterval_ + pingTimeout_;
-    if (silenceLimit_ > 0) limit = std::min(limit, silenceLimit_);
-    if (now - lastHeard_ <= limit) return;
+    double limit = silenceAllowed();
+    if (now - lastHeard_ <= limit) return watchAlive();  // heard since
     platform::log::warn("realtime: nothing heard for {} s, the connection counts as dead", limit);
     transportEnded("silent");
 }

@@ -50,7 +50,7 @@ public:
 
     // A connection silent for `seconds` counts as dead (0: only the ping rule); waits between
     // attempts are at most `reconnectCap` seconds (0: the option's). A running match sets both.
-    void setSilenceLimit(double seconds) { silenceLimit_ = seconds; }
+    void setSilenceLimit(double seconds);
     void setReconnectCap(double seconds) { reconnectCap_ = seconds; }
     // The wait before the next attempt after `failures` failed ones in a row (1 for the first).
     double reconnectWait(int failures);
@@ -72,6 +72,8 @@ private:
     void handleEvent(std::string_view body);
     void transportEnded(const std::string& reason);
     void scheduleReconnect();
+    void watchAlive();  // (re)arms the watchdog for the end of the silence allowed
+    double silenceAllowed() const;
     void checkAlive();
     void send(const std::string& text);
 

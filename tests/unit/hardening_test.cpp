@@ -169,8 +169,8 @@ TEST_F(Hardening, ARefusedProfileEditIsNeitherStoredNorShownAsSaved) {
     EXPECT_EQ(h.toasts(), std::vector<std::string>{"Name taken"});
 }
 
-// Balances at the ends of the float range show as figures, never through an int conversion.
-TEST_F(Hardening, HugeBalancesShowAsFiguresAndThePurchaseEventSaturates) {
+// Balances beyond any wallet are refused, never shown through a float or an int conversion.
+TEST_F(Hardening, HugeBalancesAreRefusedAndThePurchaseEventSaturates) {
     openMenu();
     h.find("**/walletPanel").setActive(true);
     h.advance(1.5);  // the recharge listener is registered after 1 s
@@ -181,8 +181,8 @@ TEST_F(Hardening, HugeBalancesShowAsFiguresAndThePurchaseEventSaturates) {
         const char* bonus;
     } cases[] = {
         {R"({"amount":123456789.5,"unplayed_amount":0,"bonus":0})", "₹123456789.5", "₹0", "₹0"},
-        {R"({"amount":"1","unplayed_amount":1e19,"bonus":1e38})", "₹1", "₹1E+19", "₹1E+38"},
-        {R"({"amount":1e19,"unplayed_amount":-1e38,"bonus":"9223372036854775808"})", "₹1e+19", "₹0", "₹9.223372E+18"},
+        {R"({"amount":"1","unplayed_amount":1e19,"bonus":1e38})", "₹123456789.5", "₹0", "₹0"},
+        {R"({"amount":1e19,"unplayed_amount":-1e38,"bonus":"9223372036854775808"})", "₹123456789.5", "₹0", "₹0"},
     };
     for (auto& c : cases) {
         push({{"en", "RECHARGE_SUCCESS"}, {"data", json::parse(c.data)}});
@@ -190,7 +190,7 @@ TEST_F(Hardening, HugeBalancesShowAsFiguresAndThePurchaseEventSaturates) {
         EXPECT_EQ(h.text("**/Unplayed_Amount_Text"), c.unplayed) << c.data;
         EXPECT_EQ(h.text("**/Bonus_Amount_Text"), c.bonus) << c.data;
     }
-    wallet::Wallet::instance->selectedaoumnt = 3e9f;
+    wallet::Wallet::instance->selectedaoumnt = core::Money::fromRupees(3'000'000'000);
     analytics::AnalyticsSink::clear();
     wallet::Wallet::instance->LogPurchaseEvent();
     ASSERT_FALSE(analytics::AnalyticsSink::recorded().empty());
