@@ -134,6 +134,7 @@ void SocketIoClient::handleSocketPacket(std::string_view payload) {
         case '0': {
             state_ = State::Connected;
             failures_ = 0;
+            watchAlive();  // from the attempt's time limit to the connection's silence allowed
             // The open handler speaks first (the user's join), then what waited for the connection.
             if (onOpen) onOpen();
             if (state_ != State::Connected) break;
