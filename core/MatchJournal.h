@@ -14,8 +14,12 @@ namespace core {
 
 class MatchJournal {
 public:
-    // Starts a new journal in `file` (readable by its owner only); throws std::runtime_error.
-    static void open(const std::string& file);
+    // The size at which the journal is moved to FILE.1 (replacing an older one) and started anew.
+    static constexpr long kRotateBytes = 8L * 1024 * 1024;
+
+    // Appends to the journal in `file` (made readable by its owner only), starting with a
+    // "session" line; throws std::runtime_error. `rotateBytes` is for tests.
+    static void open(const std::string& file, long rotateBytes = kRotateBytes);
     static void close();
     static bool enabled();
 
@@ -23,6 +27,9 @@ public:
     static void write(std::string_view kind, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
     // The events and requests that belong in it: the match's and the user's join.
     static bool records(SocketEvent e);
+
+private:
+    static void rotate();
 };
 
 }  // namespace core

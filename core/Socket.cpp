@@ -16,7 +16,21 @@ namespace core {
 
 namespace {
 constexpr std::size_t kMaxHeld = 16;
+// How long a lost link waits at most between attempts while a match runs.
+constexpr double kMatchReconnectCap = 0.5;
+
+// The requests the server serves only on a connection that has joined the user.
+bool isMatchRequest(SocketEvent e) {
+    switch (e) {
+        case SocketEvent::GPLS:
+        case SocketEvent::GPL:
+        case SocketEvent::ROLL_DICE:
+        case SocketEvent::TURN:
+        case SocketEvent::LEFT_TABLE: return true;
+        default: return false;
+    }
 }
+}  // namespace
 
 Socket::Socket() = default;
 Socket::~Socket() = default;
@@ -32,6 +46,7 @@ void Socket::Start() {
     SocketIoClient::Options o;
     o.url = GlobalVariables::settings().realtimeUrl;
     o.reconnectDelay = 5.0;
+    if (jitter) o.random = jitter;
     o.authToken = [] { return prefs().getString("Token"); };
     if (!services().websockets) throw std::logic_error("service not installed: websockets");
     client_ = std::make_unique<SocketIoClient>(*services().websockets, std::move(o));
@@ -94,14 +109,23 @@ void Socket::SendEvent(SocketEvent eventName, const nlohmann::ordered_json& data
     // The connection carries the token it was opened with; a new sign-in needs a new one.
     if (client_ && client_->tokenInUse() != prefs().getString("Token")) client_->reconnectNow();
     if (!client_) return;
-    bool ofPhase = eventName == SocketEvent::ROLL_DICE || eventName == SocketEvent::TURN;
-    // The server serves a match request only once the connection has joined the user again.
-    if (ofPhase && !connected_) {
-        if (held_.size() >= kMaxHeld) held_.erase(held_.begin());
-        held_.push_back({std::move(text), phaseEndsAt});
-        return;
-    }
+    // The server serves a match request only once the connection has joined the user.
+    if (isMatchRequest(eventName) && !joined_) return hold(std::move(text), phaseEndsAt);
     client_->emit("req", text);
+    if (eventName != SocketEvent::JOIN_USER || !connected_) return;
+    joined_ = true;
+    if (!joining_) sendHeldRequests();
+}
+
+void Socket::hold(std::string text, double phaseEndsAt) {
+    if (held_.size() >= kMaxHeld) held_.erase(held_.begin());
+    held_.push_back({std::move(text), phaseEndsAt});
+}
+
+void Socket::watchMatch(double phaseSeconds) {
+    if (!client_) return;
+    client_->setSilenceLimit(phaseSeconds > 0 ? 2 * phaseSeconds : 0);
+    client_->setReconnectCap(phaseSeconds > 0 ? kMatchReconnectCap : 0);
 }
 
 void Socket::SendJoinUser() {
@@ -133,6 +157,7 @@ void Socket::OnSocketOpen() {
 
 void Socket::OnSocketClose(const std::string&) {
     connected_ = false;
+    joined_ = false;
     platform::log::info("===== Socket Closed =====");
     MatchJournal::write("disconnected");
 }
@@ -142,11 +167,13 @@ void Socket::OnSocketError(const std::string& error) { platform::log::error("Soc
 void Socket::OnSocketResponse(const nlohmann::json& envelope) {
     std::string en = jsonText(envelope, "en");
     if (en == "CALL_JOIN_USER") {
+        joining_ = true;
         if (menu) menu->JOinUserToSocket();
         else SendJoinUser();  // e.g. during a match: the server must count the user in again
         SendEvent(SocketEvent::PROFILE_DETAILS);
+        joining_ = false;
         if (menu) menu->hideLoader();
-        if (client_) sendHeldRequests();
+        if (client_ && joined_) sendHeldRequests();
     }
     auto e = eventFromName(en);
     if (!e) return;
@@ -156,7 +183,16 @@ void Socket::OnSocketResponse(const nlohmann::json& envelope) {
 
 void Socket::dispatch(SocketEvent e, const nlohmann::json& envelope) {
     auto it = listeners_.find(e);
-    if (it == listeners_.end() || !it->second || it->second->empty()) return;
+    if (it == listeners_.end() || !it->second || it->second->empty()) {
+        if ((e == SocketEvent::MATCH_STATE || e == SocketEvent::WINNER) && unheardMatchEvent) {
+            try {
+                unheardMatchEvent(envelope);
+            } catch (const std::exception& err) {
+                platform::log::error("the reported {} was not taken: {}", eventName(e), logExcerpt(err.what()));
+            }
+        }
+        return;
+    }
     auto held = it->second;  // handlers may add or remove listeners: they change a copy
     for (const auto& handler : *held) {
         try {

@@ -53,6 +53,11 @@ class Socket : public engine::Component {
 public:
     static inline Socket* Instance = nullptr;
     static inline MenuHooks* menu = nullptr;
+    // The jitter of the waits between attempts (see SocketIoClient::Options::random); tests set it.
+    static inline std::function<double()> jitter;
+    // Called with a match event (MATCH_STATE, WINNER) that no screen listens to: the server
+    // reports a match of this user while another screen shows.
+    static inline std::function<void(const nlohmann::json&)> unheardMatchEvent;
 
     Socket();
     ~Socket() override;
@@ -72,6 +77,11 @@ public:
                    double phaseEndsAt = std::numeric_limits<double>::infinity());
     // JOIN_USER for the stored user (none without one).
     void SendJoinUser();
+    // While a match runs, a phase of `phaseSeconds`: a link silent for two phases counts as
+    // dead, and a lost one is tried again within half a second. 0 ends the watch.
+    void watchMatch(double phaseSeconds);
+    // The user was joined on the current connection (match requests wait for it).
+    bool joined() const { return joined_; }
 
     // The channel's own handlers on the Socket.IO client.
     void OnSocketOpen();
@@ -91,7 +101,10 @@ private:
     };
     void dispatch(SocketEvent e, const nlohmann::json& envelope);
     void sendHeldRequests();
+    void hold(std::string text, double phaseEndsAt);
     bool duplicate_ = false;
+    bool joined_ = false;
+    bool joining_ = false;  // CALL_JOIN_USER is being handled: the held requests go after it
     std::vector<HeldRequest> held_;
     bool connected_ = false;
     bool opened_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <random>
 
 #include "core/Format.h"
 #include "core/JsonParser.h"
@@ -18,7 +19,12 @@ engine::Scheduler& clock() { return engine::Scheduler::current(); }
 }  // namespace
 
 SocketIoClient::SocketIoClient(platform::WebSocketFactory& factory, Options options)
-    : factory_(factory), options_(std::move(options)) {}
+    : factory_(factory), options_(std::move(options)) {
+    if (!options_.random) {
+        auto rng = std::make_shared<std::mt19937>(std::random_device{}());
+        options_.random = [rng] { return std::uniform_real_distribution<double>(0, 1)(*rng); };
+    }
+}
 
 SocketIoClient::~SocketIoClient() {
     *alive_ = false;
@@ -66,6 +72,7 @@ void SocketIoClient::startAttempt() {
     ws_ = factory_.create();
     state_ = State::Connecting;
     lastHeard_ = clock().now();
+    attemptStarted_ = lastHeard_;
     watchAlive();
     std::weak_ptr<bool> alive = alive_;
     platform::WebSocket* socket = ws_.get();
@@ -126,9 +133,13 @@ void SocketIoClient::handleSocketPacket(std::string_view payload) {
     switch (payload[0]) {
         case '0': {
             state_ = State::Connected;
+            failures_ = 0;
+            watchAlive();  // from the attempt's time limit to the connection's silence allowed
+            // The open handler speaks first (the user's join), then what waited for the connection.
+            if (onOpen) onOpen();
+            if (state_ != State::Connected) break;
             auto pending = std::exchange(buffered_, {});
             for (auto& p : pending) send(p);
-            if (onOpen) onOpen();
             break;
         }
         case '1': transportEnded("io server disconnect"); break;
@@ -169,29 +180,57 @@ void SocketIoClient::transportEnded(const std::string& reason) {
     scheduleReconnect();
 }
 
+double SocketIoClient::reconnectWait(int failures) {
+    double cap = reconnectCap_ > 0 ? std::min(reconnectCap_, options_.reconnectDelay) : options_.reconnectDelay;
+    double wait = options_.firstReconnectDelay;
+    for (int i = 1; i < failures && wait < cap; ++i) wait *= 2;
+    wait = std::min(wait, cap);
+    double cut = std::clamp(options_.random(), 0.0, 1.0) * 0.5;
+    return wait * (1 - cut);
+}
+
 void SocketIoClient::scheduleReconnect() {
     if (reconnectScheduled_ || state_ == State::Closed) return;
     reconnectScheduled_ = true;
-    clock().repeat(&reconnectKey_, options_.reconnectDelay, options_.reconnectDelay, [this] {
+    double wait = reconnectWait(++failures_);
+    clock().repeat(&reconnectKey_, wait, wait, [this] {
         clock().cancelOwned(&reconnectKey_);
         reconnectScheduled_ = false;
         if (state_ == State::Idle) startAttempt();
     });
 }
 
+double SocketIoClient::silenceAllowed() const {
+    double limit = pingInterval_ + pingTimeout_;
+    return silenceLimit_ > 0 ? std::min(limit, silenceLimit_) : limit;
+}
+
+void SocketIoClient::setSilenceLimit(double seconds) {
+    silenceLimit_ = seconds;
+    if (state_ != State::Idle && state_ != State::Closed) watchAlive();
+}
+
 void SocketIoClient::watchAlive() {
     // One timer at the end of the silence allowed rather than a poll: a client that waits for
     // pings wakes only when something is due.
-    double in = std::max(0.0, lastHeard_ + pingInterval_ + pingTimeout_ - clock().now()) + kWatchdogSlack;
+    double due = state_ == State::Connected ? lastHeard_ + silenceAllowed() : attemptStarted_ + options_.connectTimeout;
+    double in = std::max(0.0, due - clock().now()) + kWatchdogSlack;
     clock().cancelOwned(&watchdogKey_);
     clock().repeat(&watchdogKey_, in, in, [this] { checkAlive(); });
 }
 
 void SocketIoClient::checkAlive() {
     if (state_ == State::Idle || state_ == State::Closed) return;
-    if (clock().now() - lastHeard_ <= pingInterval_ + pingTimeout_) return watchAlive();  // heard since
-    platform::log::warn("realtime: no ping for {} s, the connection counts as dead", pingInterval_ + pingTimeout_);
-    transportEnded("ping timeout");
+    double now = clock().now();
+    if (state_ != State::Connected) {
+        if (now - attemptStarted_ <= options_.connectTimeout) return watchAlive();
+        platform::log::warn("realtime: no answer to the connection attempt for {} s", options_.connectTimeout);
+        return transportEnded("connect timeout");
+    }
+    double limit = silenceAllowed();
+    if (now - lastHeard_ <= limit) return watchAlive();  // heard since
+    platform::log::warn("realtime: nothing heard for {} s, the connection counts as dead", limit);
+    transportEnded("silent");
 }
 
 void SocketIoClient::emit(const std::string& event, const std::string& argJson) {

@@ -1,7 +1,10 @@
 #pragma once
 // A Socket.IO v5 client (Engine.IO v4, websocket transport only) on the platform WebSocket.
-// Timers run on the engine's virtual clock: reconnect attempts every `reconnectDelay`
-// seconds, and a connection with no ping for pingInterval + pingTimeout counts as dead.
+// Timers run on the engine's virtual clock. A lost connection is tried again after a short
+// first delay that doubles with each failure, with jitter, up to a cap (`reconnectDelay`, or a
+// shorter one a caller sets for a while); an attempt not accepted within `connectTimeout`
+// fails. An open connection that has carried nothing for pingInterval + pingTimeout, or for a
+// shorter silence limit a caller sets, counts as dead.
 
 #include <functional>
 #include <memory>
@@ -18,7 +21,12 @@ class SocketIoClient {
 public:
     struct Options {
         std::string url;  // ws(s)://host:port/socket.io/?EIO=4&transport=websocket
-        double reconnectDelay = 5.0;
+        double reconnectDelay = 5.0;       // the longest wait between attempts
+        double firstReconnectDelay = 0.25;  // the wait after the first failure
+        double connectTimeout = 4.0;        // from an attempt's start to the namespace accepted
+        // Returns a number in [0, 1): how much of each wait is cut (up to half). Seeded from the
+        // system unless a test sets it.
+        std::function<double()> random;
         std::function<std::string()> authToken;  // read afresh for every connection attempt
     };
 
@@ -40,6 +48,13 @@ public:
     // argument's JSON text, sent as it is so that its key order holds.
     void emit(const std::string& event, const std::string& argJson);
 
+    // A connection silent for `seconds` counts as dead (0: only the ping rule); waits between
+    // attempts are at most `reconnectCap` seconds (0: the option's). A running match sets both.
+    void setSilenceLimit(double seconds);
+    void setReconnectCap(double seconds) { reconnectCap_ = seconds; }
+    // The wait before the next attempt after `failures` failed ones in a row (1 for the first).
+    double reconnectWait(int failures);
+
     bool connected() const { return state_ == State::Connected; }
     const std::string& tokenInUse() const { return tokenInUse_; }
     int attempts() const { return attempts_; }
@@ -58,6 +73,7 @@ private:
     void transportEnded(const std::string& reason);
     void scheduleReconnect();
     void watchAlive();  // (re)arms the watchdog for the end of the silence allowed
+    double silenceAllowed() const;
     void checkAlive();
     void send(const std::string& text);
 
@@ -71,6 +87,10 @@ private:
     double pingTimeout_ = 20.0;
     double lastHeard_ = 0;
     int attempts_ = 0;
+    int failures_ = 0;  // failed attempts and lost connections since the last accepted one
+    double attemptStarted_ = 0;
+    double silenceLimit_ = 0;
+    double reconnectCap_ = 0;
     bool reconnectScheduled_ = false;
     // Owner keys of this client's repeating timers on the scheduler.
     char watchdogKey_ = 0;

@@ -1,10 +1,12 @@
 #include "ludo/Components.h"
 
+#include "core/Socket.h"
 #include "engine/ComponentRegistry.h"
 #include "ludo/BoardGeometry.h"
 #include "ludo/DiceController.h"
 #include "ludo/GameManager.h"
 #include "ludo/MatchBot.h"
+#include "ludo/MatchResume.h"
 #include "ludo/PathController.h"
 #include "ludo/PhotonNetworkManager.h"
 #include "ludo/PlayerController.h"
@@ -33,6 +35,7 @@ void registerComponents(engine::ComponentRegistry& r) {
     r.add<TurnCues>("TurnCues");
     r.add<TableCues>("TableCues");
     r.add<ResultBanner>("ResultBanner");
+    core::Socket::unheardMatchEvent = resumeReportedMatch;
 }
 
 }  // namespace ludo

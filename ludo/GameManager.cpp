@@ -27,6 +27,7 @@
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "platform/time/UtcClock.h"
+#include "ui/ToastPopUpManager.h"
 
 namespace ludo {
 
@@ -187,21 +188,47 @@ void GameManager::Start() {
     StartCoroutine(elapsedTime());
     std::int64_t stake = core::prefs().getInt("SelectedBetLudo", 0);
     BetAmountText->text = "Prize Pool\n ₹" + std::to_string(prizePool(stake));
+    betpool->text = std::to_string(GlobalVariables::betAmount);
+    betKnob->setActive(GlobalVariables::addcashDisplay);
+    if (resumeWith) {
+        auto envelope = std::move(*resumeWith);
+        resumeWith.reset();
+        return resume(envelope);
+    }
     later(1, [] {
         if (core::Socket::Instance) core::Socket::Instance->SendEvent(SocketEvent::GPLS);
     });
     later(2, [this] { sendGPL(); });
-    betpool->text = std::to_string(GlobalVariables::betAmount);
-    betKnob->setActive(GlobalVariables::addcashDisplay);
+}
+
+// A match the server reported while another screen showed: no table is asked for, the
+// server's state (or the result) is put on the screen at once.
+void GameManager::resume(const json& envelope) {
+    showCounters();
+    try {
+        if (jsonText(envelope, "en") == "WINNER") {
+            GameCanvas->setActive(true);
+            return OnWinnerDeclare(envelope);
+        }
+        if (GlobalVariables::GameType == "dice")
+            TotalMoves = core::parseInt(jsonText(core::jsonData(envelope), "type_number")).value_or(TotalMoves);
+        OnMatchState(envelope);
+    } catch (const std::exception& e) {
+        platform::log::error("the resumed match could not be shown: {}", core::logExcerpt(e.what()));
+    }
 }
 
 void GameManager::OnEnable() { registerAll(this, true); }
 
-void GameManager::OnDisable() { registerAll(this, false); }
+void GameManager::OnDisable() {
+    registerAll(this, false);
+    watchLink(0);
+}
 
 void GameManager::OnDestroy() {
     scheduler().cancelOwned(&clockOwner_);
     scheduler().cancelOwned(&waitingOwner_);
+    scheduler().cancelOwned(&reportOwner_);
     if (Instance == this) Instance = nullptr;
 }
 
@@ -236,13 +263,18 @@ void GameManager::sendGPL() {
     if (type == "time" || type == "time2") data["type_number"] = TimeLeft;
     else if (type == "dice") data["type_number"] = TotalMoves;
     else if (type == "score") data["type_number"] = kScoreTarget;
+    showCounters();
+    if (core::Socket::Instance) core::Socket::Instance->SendEvent(SocketEvent::GPL, data);
+}
+
+void GameManager::showCounters() {
+    const auto& type = GlobalVariables::GameType;
     if (type == "time" || type == "time2") ClockText->element().setActive(true);
     if (type == "dice") {
         MovesText->element().setActive(true);
         ClockText->element().setActive(false);
     }
     if (type == "score") ClockText->element().setActive(false);
-    if (core::Socket::Instance) core::Socket::Instance->SendEvent(SocketEvent::GPL, data);
 }
 
 void GameManager::CheckMoves(const json& res) {
@@ -251,6 +283,15 @@ void GameManager::CheckMoves(const json& res) {
 
 void GameManager::OnPlayerJOinGame(const json& res) {
     const json& data = core::jsonData(res);
+    if (auto err = jsonText(data, "err"); !err.empty() && err != "0") {
+        // Refused (e.g. "Already seated"): a match that runs for this user is reported by the
+        // server and shown; without one the menu opens again.
+        std::string msg = jsonText(data, "msg");
+        platform::log::warn("table refused: {}", core::logExcerpt(msg, 120));
+        ui::ToastPopUpManager::PopUp(msg.empty() ? std::string("The table could not be joined") : msg);
+        if (!isGameStarted) awaitReport("");
+        return;
+    }
     TotalMoves = core::requireInt(jsonText(data, "type_number"), "type_number");
     MovesText->text = "Moves\n" + std::to_string(TotalMoves);
     if (jsonText(data, "seat") != "2") return;
@@ -370,6 +411,11 @@ engine::Routine GameManager::Loadprof(std::string path, engine::Image* ProfileTo
 
 void GameManager::OnDiceTurnStart(const json& res) {
     const json& data = core::jsonData(res);
+    heard();
+    if (repeatsOpenDicePhase(jsonText(data, "turn"))) return;
+    dicePhaseOpen_ = true;
+    rolledInDicePhase_ = false;
+    dicePhaseTurn_ = jsonText(data, "turn");
     movePhaseOpen_ = false;
     ++dicePhases_;
     isDiceRolling = false;
@@ -383,6 +429,7 @@ void GameManager::OnDiceTurnStart(const json& res) {
     double timer = core::requireFloat(jsonText(data, "timer"), "timer");
     timerManager->Timer(timer);
     phaseEndsAt_ = scheduler().now() + timer;
+    watchLink(timer);
     if (turn == std::to_string(GlobalVariables::LocalUser)) {
         IsDicePlayerTurn = true;
     } else {
@@ -391,8 +438,19 @@ void GameManager::OnDiceTurnStart(const json& res) {
     }
 }
 
+// A DGTS for the seat whose dice phase is open, with nothing of that phase since but its roll,
+// and a roll that leaves a move to make (the server opens its move phase next): a repeat.
+bool GameManager::repeatsOpenDicePhase(const std::string& turn) const {
+    if (!dicePhaseOpen_ || turn != dicePhaseTurn_) return false;
+    if (!rolledInDicePhase_) return true;
+    const auto& set = turn == "0" ? SecondPlayer : FirstPlayer;
+    return std::any_of(set.begin(), set.end(), [this](PlayerController* t) { return t->canMove(DiceCount); });
+}
+
 void GameManager::OnRoll_Dice(const json& res) {
     const json& data = core::jsonData(res);
+    heard();
+    rolledInDicePhase_ = true;
     DiceCount = core::requireInt(jsonText(data, "dice"), "dice");
     rollPhase_ = dicePhases_;
     if (jsonText(data, "turn") == std::to_string(GlobalVariables::LocalUser)) {
@@ -406,15 +464,36 @@ void GameManager::OnRoll_Dice(const json& res) {
 }
 
 void GameManager::OnGameTurnStart(const json& res) {
+    heard();
+    dicePhaseOpen_ = false;
     movePhaseOpen_ = true;
     double timer = core::requireFloat(jsonText(core::jsonData(res), "timer"), "timer");
     timerManager->Timer(timer);
     phaseEndsAt_ = scheduler().now() + timer;
+    watchLink(timer);
+}
+
+// A move the screen has already applied, sent again: the same move as the mover's latest, one
+// older than it by the mover's move count, or one the re-join's state already holds.
+bool GameManager::alreadyApplied(const json& turn, bool success) {
+    auto seat = core::parseInt(jsonText(turn, "turn"));
+    if (!success || !seat || (*seat != 0 && *seat != 1)) return false;
+    auto k = static_cast<std::size_t>(*seat);
+    if (!lastTurn_[k].is_null() && lastTurn_[k] == turn) return true;
+    if (auto count = core::parseInt(jsonText(turn, "turn_count"))) {
+        if (*count <= stateTurnCount_[k] || *count < latestTurnCount_[k]) return true;
+        latestTurnCount_[k] = std::max(latestTurnCount_[k], *count);
+    }
+    lastTurn_[k] = turn;
+    return false;
 }
 
 void GameManager::OnTurnSucess(const json& res) {
     const json& data = core::jsonData(res);
     const json& turn = core::jsonData(data);
+    heard();
+    if (alreadyApplied(turn, jsonText(data, "msg") == "Turn Success!")) return;
+    dicePhaseOpen_ = false;
     movePhaseOpen_ = false;
     AbleToMovePlayer = jsonText(data, "msg") == "Turn Success!";
     // Walks still under way end with the capture flag they were walked with, before this one's.
@@ -512,6 +591,11 @@ void GameManager::finishWalks() {
     for (auto* token : allTokens()) token->finishWalk();
 }
 
+bool GameManager::localTokenWalking() const {
+    const auto& own = GlobalVariables::LocalUser == 0 ? SecondPlayer : FirstPlayer;
+    return std::any_of(own.begin(), own.end(), [](PlayerController* t) { return t->isPlayerMoving; });
+}
+
 std::string GameManager::boardPosition(const json& board, int seat, int number) {
     if (!board.is_array()) return "";
     for (auto& side : board) {
@@ -526,6 +610,8 @@ void GameManager::OnMissChance(const json& res) {
     const json& data = core::jsonData(res);
     std::string turn = jsonText(data, "turn");
     std::string skip = jsonText(data, "skip");
+    heard();
+    dicePhaseOpen_ = false;
     movePhaseOpen_ = false;
     if (skip == "0" || (turn != "0" && turn != "1")) return;
     int count = core::requireInt(skip, "skip");
@@ -550,6 +636,8 @@ void GameManager::OnWinnerDeclare(const json& res) {
     const json& U0 = (*users)[0];
     const json& U1 = (*users)[1];
 
+    heard();
+    watchLink(0);
     TimerOn = false;
     scheduler().cancelOwned(&clockOwner_);
     clockRunning_ = false;
@@ -589,7 +677,8 @@ void GameManager::checkExit(const json&) {}
 
 void GameManager::OnMatchState(const json& res) {
     const json& state = core::jsonData(res);
-    if (GameWinPanle->activeInHierarchy()) return;
+    heard();
+    if (GameWinPanle->activeInHierarchy() || over_) return;
     if (UserData.size() < 2) {  // the seating was missed while away
         if (auto users = state.find("user"); users != state.end() && users->is_array() && users->size() >= 2) {
             for (std::size_t i = 0; i < 2; ++i) UserData.push_back((*users)[i]);  // only the seats matter
@@ -614,6 +703,12 @@ void GameManager::OnMatchState(const json& res) {
     if (auto n = core::parseInt(bySeat("skip", other))) hideDots(*SecondPlayerChanceDot, *n);
     if (auto used = core::parseInt(bySeat("turn_count", local)); used && GlobalVariables::GameType == "dice")
         MovesText->text = "Moves\n" + std::to_string(TotalMoves - *used);
+    // The moves the state holds are applied: the same moves sent again change nothing.
+    for (int seat : {0, 1}) {
+        auto used = core::parseInt(bySeat("turn_count", seat));
+        stateTurnCount_[seat] = used.value_or(-1);
+        lastTurn_[seat] = json();
+    }
     if (auto left = core::parseInt(jsonText(state, "time_left"))) {
         TimeLeft = *left;
         updateTimer(TimeLeft);
@@ -646,6 +741,9 @@ void GameManager::applyPhase(const json& state) {
     ++dicePhases_;
     isDiceRolling = false;
     isDiceRolled = false;
+    dicePhaseOpen_ = phase == "dice";
+    rolledInDicePhase_ = false;
+    dicePhaseTurn_ = turn;
     movePhaseOpen_ = phase == "move";
     IsDicePlayerTurn = localTurn && (phase == "dice" || phase == "move");
     IsPlayerTurn = localTurn && phase == "move";
@@ -662,6 +760,58 @@ void GameManager::applyPhase(const json& state) {
         timerManager->Timer(timer);
         phaseEndsAt_ = scheduler().now() + timer;
     }
+    watchLink(std::max(timer, 1.0));
+}
+
+// ---- The link during a match ----
+
+void GameManager::watchLink(double phaseSeconds) {
+    if (core::Socket::Instance) core::Socket::Instance->watchMatch(phaseSeconds);
+}
+
+// After the link came back and the user was joined again, the server reports the match (its
+// state or its result); a server that reports nothing has lost it.
+void GameManager::Update(float) {
+    auto* socket = core::Socket::Instance;
+    if (!socket || !isGameStarted || over_ || GameWinPanle->activeInHierarchy()) return;
+    if (!socket->joined()) {
+        linkWasDown_ = true;
+        return;
+    }
+    if (!linkWasDown_) return;
+    linkWasDown_ = false;
+    awaitReport("This match is over");
+}
+
+void GameManager::awaitReport(const std::string& message) {
+    awaitingReport_ = true;
+    scheduler().cancelOwned(&reportOwner_);
+    scheduler().repeat(&reportOwner_, kReportWait, kReportWait, [this, message] {
+        scheduler().cancelOwned(&reportOwner_);
+        awaitingReport_ = false;
+        matchOver(message);
+    });
+}
+
+void GameManager::heard() {
+    linkWasDown_ = false;
+    if (!awaitingReport_) return;
+    awaitingReport_ = false;
+    scheduler().cancelOwned(&reportOwner_);
+}
+
+void GameManager::matchOver(const std::string& message) {
+    over_ = true;
+    watchLink(0);
+    TimerOn = false;
+    scheduler().cancelOwned(&clockOwner_);
+    clockRunning_ = false;
+    IsDicePlayerTurn = false;
+    IsPlayerTurn = false;
+    if (message.empty()) return openScreen("menu");
+    platform::log::info("{}: the server reports nothing of it after the re-join", message);
+    ui::ToastPopUpManager::PopUp(message);
+    later(2, [] { openScreen("menu"); });
 }
 
 // ---- Match clock, pause, leaving ----

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ public:
     // Opens another screen by name; tests replace it.
     static void defaultOpenScreen(const std::string& name);
     static inline std::function<void(const std::string&)> openScreen = defaultOpenScreen;
+    // A match the server reported while another screen showed (a MATCH_STATE or its WINNER):
+    // the next match screen applies it instead of asking for a table.
+    static inline std::optional<nlohmann::json> resumeWith;
+    // After a re-join, how long the screen waits for the server to report the match.
+    static constexpr double kReportWait = 3.0;
 
     // Session state.
     bool IsDicePlayerTurn = false;
@@ -85,6 +91,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void Update(float dt) override;
     void OnApplicationPause(bool paused) override;
 
     // Realtime handlers; each gets the whole envelope.
@@ -121,12 +128,25 @@ public:
     void settleWalks();
     // Ends every walk and walk home at once as it would have ended.
     void finishWalks();
+    // One of the local player's tokens is stepping.
+    bool localTokenWalking() const;
     // When the open phase runs out, on the engine's clock (a request of it is stale after).
     double phaseEndsAt() const { return phaseEndsAt_; }
 
 private:
     void readElements();
     void sendGPL();
+    void showCounters();
+    void resume(const nlohmann::json& envelope);
+    // A match event arrived: the server still reports this match.
+    void heard();
+    // Waits kReportWait for the server to report the match; without a report, `message` is shown
+    // and the menu opens.
+    void awaitReport(const std::string& message);
+    void matchOver(const std::string& message);
+    void watchLink(double phaseSeconds);
+    bool repeatsOpenDicePhase(const std::string& turn) const;
+    bool alreadyApplied(const nlohmann::json& turn, bool success);
     void OnCountStartTimer();
     void WaitingTimer();
     void startClock();
@@ -150,6 +170,16 @@ private:
     std::string localUserId() const;  // LocalUserId, or the stored user before seating
 
     bool movePhaseOpen_ = false;
+    bool dicePhaseOpen_ = false;       // a DGTS has come and nothing of its phase after it but the roll
+    bool rolledInDicePhase_ = false;
+    std::string dicePhaseTurn_;
+    // By seat: the latest move applied, the highest move count seen, the count a re-join's state holds.
+    nlohmann::json lastTurn_[2];
+    int latestTurnCount_[2] = {-1, -1};
+    int stateTurnCount_[2] = {-1, -1};
+    bool linkWasDown_ = false;
+    bool awaitingReport_ = false;
+    bool over_ = false;
     int dicePhases_ = 0;
     int localRollPhase_ = -1;
     int rollPhase_ = -1;
@@ -161,6 +191,7 @@ private:
     bool clockRunning_ = false;
     const char clockOwner_ = 0;
     const char waitingOwner_ = 0;
+    const char reportOwner_ = 0;
 };
 
 }  // namespace ludo

@@ -81,7 +81,10 @@ void PlayerController::OnPlayerTouch(int index, const std::string& /*PathName*/)
     if (!gm) return;
     setUp();
     // A local move walks the roll of the open dice phase only, never the one before it.
-    bool mayMove = gm->isDiceRolled && !gm->isMoving && gm->IsPlayerTurn && gm->hasRollOfThisPhase();
+    bool ready = gm->isDiceRolled && gm->IsPlayerTurn && gm->hasRollOfThisPhase();
+    // The opponent's walk still under way ends at the server's point first; the tap is the player's.
+    if (ready && gm->isMoving && !gm->localTokenWalking()) gm->settleWalks();
+    bool mayMove = ready && !gm->isMoving;
     if (mayMove && isBusy()) gm->settleWalks();  // e.g. still walking home after a capture: it moves from home
     if (mayMove && remainStepCounter >= gm->DiceCount) {
         int position = 0;

@@ -184,6 +184,33 @@ test('result reasons over the channel', async (t) => {
     assert.ok(!again.seen.some((m) => m.en === 'MATCH_STATE'));
     closeAll([...clients, again]);
   });
+  await t.test('the missed result is still told after longer than the grace period, once', async (tt) => {
+    const s = await start({ phaseSeconds: 0.2, botWait: 30, graceSeconds: 0.3, settings: { game: kGame }, diceFactory: () => scriptedDice([1]) });
+    tt.after(() => s.close());
+    const { users, clients } = await twoPlayers(s, 'time', 0);
+    await clients[1].next('DGTS');
+    clients[1].close();
+    const g = (await clients[0].next('WINNER')).data.data;
+    await new Promise((r) => { setTimeout(r, 1000); });  // three grace periods after the end
+    const again = await joined(s.url, users[1]);
+    assert.deepEqual((await again.next('WINNER')).data.data, g);
+    again.close();
+    const later = await joined(s.url, users[1]);
+    await new Promise((r) => { setTimeout(r, 300); });
+    assert.ok(!later.seen.some((m) => m.en === 'WINNER'), 'told once');
+    closeAll([...clients, later]);
+  });
+  await t.test('a seated player asking for a table again is refused and told its match\'s state', async (tt) => {
+    const s = await server(tt, [6, 3]);
+    const { clients } = await twoPlayers(s, 'time', 0);
+    await clients[1].next('DGTS');
+    clients[1].send('GPL', gplRequest('time', 0));
+    const refusal = await clients[1].next('GPL', (d) => d.err === '1');
+    assert.equal(refusal.data.msg, 'Already seated');
+    const st = (await clients[1].next('MATCH_STATE')).data;
+    assert.equal(st.board.length, 2);
+    closeAll(clients);
+  });
   await t.test('"skip": a player who never rolls misses three chances', async (tt) => {
     const s = await server(tt, [1]);
     const { users, clients } = await twoPlayers(s, 'time', 0, [{ idle: true }, {}]);

@@ -98,6 +98,7 @@ private:
         // Each frame goes out at once instead of waiting for the previous segment's ack.
         ErrorCode ignored;
         boost::beast::get_lowest_layer(*stream_).socket().set_option(boost::asio::ip::tcp::no_delay(true), ignored);
+        applyLiveness(boost::beast::get_lowest_layer(*stream_).socket().native_handle(), options_);
         if constexpr (kTls) {
             auto self = this->shared_from_this();
             stream_->async_handshake(boost::asio::ssl::stream_base::client,

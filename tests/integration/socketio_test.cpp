@@ -72,9 +72,11 @@ TEST_F(RealChannel, EnvelopesTravelExactlyAsOnTheWire) {
     auto server = startServer();
     RealClient client(wsUrl(server.port));
     client.prefs.setString("Token", "tok-1");
+    client.prefs.setString("User_ID", "u-1");  // match requests go out once the user is joined
     client.showChannel();
     ASSERT_TRUE(client.runUntil(connected, 20));
     EXPECT_TRUE(server.process.readLineMatching(std::regex("^connect tok-1$"), 10)) << server.process.transcript();
+    EXPECT_EQ(nextRequest(server, client), R"({"en":"JOIN_USER","data":{"user_id":"u-1"}})");
 
     Recorder rec;
     Socket::Instance->AddListener(SocketEvent::ROLL_DICE, SocketHandler::bind<&Recorder::OnEvent>(&rec));
@@ -102,8 +104,9 @@ TEST_F(RealChannel, CallJoinUserOnConnectSendsJoinThenProfile) {
 TEST_F(RealChannel, OnlyExactlySpelledNamesReachHandlers) {
     auto server = startServer();
     RealClient client(wsUrl(server.port));
+    client.prefs.setString("User_ID", "u-1");
     client.showChannel();
-    ASSERT_TRUE(client.runUntil(connected, 20));
+    ASSERT_TRUE(client.runUntil([] { return Socket::Instance && Socket::Instance->joined(); }, 20));
     Recorder rec;
     Socket::Instance->AddListener(SocketEvent::ROLL_DICE, SocketHandler::bind<&Recorder::OnEvent>(&rec));
     Socket::Instance->AddListener(SocketEvent::online, SocketHandler::bind<&Recorder::OnEvent>(&rec));

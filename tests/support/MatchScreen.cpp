@@ -16,6 +16,9 @@ MatchScreen::MatchScreen(const std::string& type, int stake) {
     ws().accept();
     ws().deliver(sio::open());
     ws().deliver(sio::connectAck());
+    // The server asks a connection with a valid token to join the user; match requests wait for it.
+    push("CALL_JOIN_USER", json::object());
+    clearSent();
 }
 
 void MatchScreen::push(const json& envelope) { ws().deliver(sio::event("res", envelope.dump())); }

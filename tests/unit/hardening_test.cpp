@@ -242,7 +242,7 @@ TEST_F(Hardening, LoggedBodiesAndHandlerErrorsAreCutAndNameTheirSize) {
     for (auto& line : log.lines()) EXPECT_LT(line.size(), 2048u) << line.substr(0, 120);
 }
 
-// The indicator shows while the channel that was open is down, and goes when it opens again.
+// The indicator shows while the channel that was open is down, says so when it opens again, and goes.
 TEST_F(Hardening, TheMenuShowsReconnectingWhileTheChannelIsDown) {
     openMenu();
     h.frame();
@@ -254,6 +254,9 @@ TEST_F(Hardening, TheMenuShowsReconnectingWhileTheChannelIsDown) {
     h.advance(5.0);  // the next attempt
     connectChannel();
     h.frame();
+    EXPECT_TRUE(h.shown("**/Reconnecting"));
+    EXPECT_EQ(h.text("**/ReconnectingText"), "Connected again");
+    h.advance(2.5);
     EXPECT_FALSE(h.shown("**/Reconnecting"));
 }
 

@@ -173,7 +173,10 @@ TEST_P(LudoBoardIgnoredTap, SendsNothingAndMovesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LudoBoardIgnoredTap,
     ::testing::Values(IgnoredTap{"TheOtherSet", [](Board&) {}, true},
-                      IgnoredTap{"ATokenIsMoving", [](Board& b) { b.gm().isMoving = true; }},
+                      IgnoredTap{"AnotherLocalTokenIsMoving", [](Board& b) {
+                          b.gm().isMoving = true;
+                          b.local(2).isPlayerMoving = true;
+                      }},
                       IgnoredTap{"NotRolledYet", [](Board& b) { b.gm().isDiceRolled = false; }},
                       IgnoredTap{"MoreThanItsRemainingSteps", [](Board& b) { b.gm().DiceCount = 58; }},
                       IgnoredTap{"NotTheLocalPlayersMove", [](Board& b) { b.gm().IsPlayerTurn = false; }}),
@@ -300,9 +303,12 @@ TEST(LudoBoard, AnOpponentsNextMoveArrivingMidWalkEndsThatWalkAtTheServersPointF
             SCOPED_TRACE(std::string(capture ? "the six captured" : "no capture") + (boards ? ", boards" : ", bare answers"));
             Board b(0);
             if (capture) b.local(1).placeAt(*b.local(1).progressOf("32"));  // seat 1's sixth point
+            int moves = 0, score = 0;
             auto move = [&](const std::string& from, const std::string& to, int dice, int kill) {
                 auto a = Board::answer("y-1", kill);
                 a["data"]["turn"] = "1";
+                a["data"]["turn_count"] = ++moves;  // two moves differ in their count and score
+                a["data"]["score"] = score += dice;
                 if (boards) {
                     a["data"]["position"] = from;
                     a["data"]["dice"] = dice;

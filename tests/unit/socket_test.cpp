@@ -40,10 +40,14 @@ struct Channel : ::testing::Test {
     std::vector<std::string> log;
 
     void SetUp() override {
+        Socket::jitter = [] { return 0.0; };  // every wait in full
         h.showDocument(channelScreen());
         h.frame();  // Start creates the client, which connects at once
     }
-    void TearDown() override { Socket::menu = nullptr; }
+    void TearDown() override {
+        Socket::menu = nullptr;
+        Socket::jitter = nullptr;
+    }
     Socket& socket() { return *Socket::Instance; }
     testsupport::FakeWebSocket& ws() { return *h.sockets.last(); }
     void serverAccepts(int pingMs = 25000, int timeoutMs = 20000) {
@@ -52,6 +56,11 @@ struct Channel : ::testing::Test {
         ws().deliver(sio::connectAck());
     }
     void push(const std::string& envelope) { ws().deliver(sio::event("res", envelope)); }
+    // The user is joined on this connection (match requests wait for it); the frames so far are forgotten.
+    void joinUser() {
+        socket().SendEvent(SocketEvent::JOIN_USER, {{"user_id", "u1"}});
+        ws().sentFrames.clear();
+    }
     std::vector<std::string> emitted() {
         std::vector<std::string> out;
         for (auto& f : ws().sentFrames)
@@ -77,6 +86,7 @@ TEST_F(Channel, ConnectsToTheSettingsEndpointWithTheTokenInTheConnectAuth) {
 TEST_F(Channel, EmptyPayloadGoesOutAsNullAndIsLogged) {
     LogCapture capture;
     serverAccepts();
+    joinUser();
     socket().SendEvent(SocketEvent::ROLL_DICE, json::object());
     socket().SendEvent(SocketEvent::GPL, {{"type", "time"}, {"amount", 10}});  // keys keep their order
     EXPECT_EQ(emitted(), (std::vector<std::string>{R"(42["req",{"en":"ROLL_DICE","data":null}])",
@@ -210,7 +220,7 @@ TEST_F(Channel, AHandlerThatFailsDoesNotStopTheOthers) {
     EXPECT_TRUE(capture.contains("handler of WINNER stopped"));
 }
 
-TEST_F(Channel, ServerGoingAwayClosesAndTheClientReconnectsAfterFiveSeconds) {
+TEST_F(Channel, ServerGoingAwayClosesAndTheClientReconnectsAfterAQuarterSecond) {
     LogCapture capture;
     serverAccepts();
     Receiver a{&log, "a"};
@@ -219,9 +229,9 @@ TEST_F(Channel, ServerGoingAwayClosesAndTheClientReconnectsAfterFiveSeconds) {
     first->drop("server restarted");
     EXPECT_FALSE(socket().Connected());
     EXPECT_TRUE(capture.contains("===== Socket Closed ====="));
-    h.advance(4.9);
-    EXPECT_EQ(h.sockets.made.size(), 1u);
     h.advance(0.2);
+    EXPECT_EQ(h.sockets.made.size(), 1u);
+    h.advance(0.1);
     ASSERT_EQ(h.sockets.made.size(), 2u);
     serverAccepts();
     EXPECT_TRUE(socket().Connected());
@@ -229,15 +239,69 @@ TEST_F(Channel, ServerGoingAwayClosesAndTheClientReconnectsAfterFiveSeconds) {
     EXPECT_EQ(log, std::vector<std::string>{"a:GTE"});  // the registry survived, no double registration
 }
 
-TEST_F(Channel, RefusedAttemptsAreLoggedAsErrorsAndRetriedEveryFiveSeconds) {
+// Waits of 0.25, 0.5, 1, 2, 4 s, then the settings' 5 s at most; an accepted connection starts
+// again at 0.25 s.
+TEST_F(Channel, RefusedAttemptsAreLoggedAsErrorsAndRetriedAfterWaitsThatDoubleUpToFiveSeconds) {
     LogCapture capture;
-    ws().refuse("connection refused");
+    auto refusedAfter = [&](double wait) {
+        ws().refuse("connection refused");
+        std::size_t made = h.sockets.made.size();
+        h.advance(wait - 0.01);
+        EXPECT_EQ(h.sockets.made.size(), made) << "too early for the wait of " << wait;
+        h.advance(0.02);
+        EXPECT_EQ(h.sockets.made.size(), made + 1) << "the wait of " << wait;
+    };
+    for (double wait : {0.25, 0.5, 1.0, 2.0, 4.0, 5.0, 5.0}) refusedAfter(wait);
     EXPECT_TRUE(capture.contains("Socket Error :: connection refused"));
-    h.advance(5.01);
+    serverAccepts();
+    ws().drop("gone again");
+    h.advance(0.26);
+    EXPECT_EQ(h.sockets.made.size(), 9u);
+}
+
+TEST_F(Channel, TheJitterCutsEachWaitByUpToHalf) {
+    struct Case { double random; double first; };
+    for (auto c : {Case{0.0, 0.25}, Case{0.5, 0.1875}, Case{0.999, 0.125}}) {
+        SocketIoClient::Options o;
+        o.random = [c] { return c.random; };
+        testsupport::FakeWebSocketFactory factory;
+        SocketIoClient client(factory, o);
+        EXPECT_NEAR(client.reconnectWait(1), c.first, 0.001) << c.random;
+        EXPECT_NEAR(client.reconnectWait(30), 5.0 * (1 - c.random / 2), 0.001) << c.random;
+    }
+}
+
+// A running match: a link that has carried nothing for two phases is dead, a lost one is tried
+// again within half a second; an attempt that gets no answer fails after 4 s.
+TEST_F(Channel, DuringAMatchASilentLinkIsDeadAfterTwoPhasesAndIsReopenedAtOnce) {
+    serverAccepts();
+    socket().watchMatch(3);
+    h.advance(5.9);
+    EXPECT_TRUE(socket().Connected());
+    ws().deliver("2");  // anything heard resets the watch
+    h.advance(5.9);
+    EXPECT_TRUE(socket().Connected());
+    h.advance(0.2);
+    EXPECT_FALSE(socket().Connected()) << "6 s of silence at 3 s phases";
+    EXPECT_TRUE(socket().Reconnecting());
+    h.advance(0.26);
     ASSERT_EQ(h.sockets.made.size(), 2u);
-    ws().refuse("connection refused");
-    h.advance(5.01);
-    EXPECT_EQ(h.sockets.made.size(), 3u);
+    for (int i = 0; i < 6; ++i) {  // the waits double but stay within the match's half second
+        std::size_t made = h.sockets.made.size();
+        ws().refuse("no route");
+        h.advance(0.51);
+        EXPECT_EQ(h.sockets.made.size(), made + 1) << "failure " << i + 1;
+    }
+    // An attempt that hangs is given up after 4 s.
+    std::size_t made = h.sockets.made.size();
+    h.advance(4.1);
+    EXPECT_EQ(h.sockets.made.size(), made);
+    h.advance(0.6);
+    EXPECT_EQ(h.sockets.made.size(), made + 1);
+    serverAccepts();
+    socket().watchMatch(0);  // the match is over: only the ping rule
+    h.advance(30);
+    EXPECT_TRUE(socket().Connected());
 }
 
 TEST_F(Channel, PingsAreAnsweredAndSilenceBeyondIntervalPlusTimeoutIsADeadConnection) {
@@ -251,14 +315,31 @@ TEST_F(Channel, PingsAreAnsweredAndSilenceBeyondIntervalPlusTimeoutIsADeadConnec
     EXPECT_TRUE(socket().Connected());
     h.advance(0.2);  // 1.6 s of silence > 1.5 s
     EXPECT_FALSE(socket().Connected());
-    h.advance(5.0);
+    h.advance(0.3);
     EXPECT_EQ(h.sockets.made.size(), 2u);
 }
 
 TEST_F(Channel, MessagesSentWhileDownGoOutOnTheNextConnection) {
-    socket().SendEvent(SocketEvent::GPLS);
+    socket().SendEvent(SocketEvent::PROFILE_DETAILS);
     serverAccepts();
-    EXPECT_EQ(emitted(), std::vector<std::string>{R"(42["req",{"en":"GPLS","data":null}])"});
+    EXPECT_EQ(emitted(), std::vector<std::string>{R"(42["req",{"en":"PROFILE_DETAILS","data":null}])"});
+}
+
+// The server ignores a match request on a connection that has not joined the user: every one
+// made while down (or before the join) goes out after the JOIN_USER of the next connection.
+TEST_F(Channel, MatchRequestsWaitForTheJoinOfTheNextConnection) {
+    h.prefs.setString("User_ID", "u1");
+    serverAccepts();
+    joinUser();
+    ws().drop("network gone");
+    for (auto e : {SocketEvent::GPLS, SocketEvent::GPL, SocketEvent::LEFT_TABLE}) socket().SendEvent(e);
+    h.advance(0.3);
+    serverAccepts();
+    EXPECT_TRUE(emitted().empty()) << "nothing before the join";
+    push(R"({"en":"CALL_JOIN_USER","data":{}})");
+    std::vector<std::string> order;
+    for (auto& f : emitted()) order.push_back(json::parse(f.substr(2))[1]["en"]);
+    EXPECT_EQ(order, (std::vector<std::string>{"JOIN_USER", "PROFILE_DETAILS", "GPLS", "GPL", "LEFT_TABLE"}));
 }
 
 TEST_F(Channel, ANewSignInReconnectsWithTheNewTokenBeforeSending) {

@@ -9,6 +9,9 @@ const { seatUser, today } = require('../users');
 const { stakeSplit, applyParts, addTransaction, prizeOf, balances } = require('../wallet');
 const { round2 } = require('../http');
 
+// How long a result that a player missed while away is kept for the re-join.
+const kResultKeepSeconds = 24 * 60 * 60;
+
 class GameService {
   constructor(ctx, o) {
     this.ctx = ctx;
@@ -79,7 +82,13 @@ class GameService {
       this.ctx.log(`GPL refused for ${userId}: ${msg}`);
       this.send(userId, 'GPL', { err: '1', msg });
     };
-    if (this.entries.has(userId)) return refuse('Already seated');
+    if (this.entries.has(userId)) {
+      refuse('Already seated');
+      // A client that lost track of its match (a restart) is led back into it.
+      const e = this.entries.get(userId);
+      if (e.match && !e.match.ended) this.send(userId, 'MATCH_STATE', this.matchState(e));
+      return null;
+    }
     const req = this.parseGpl(data);
     if (req.error) return refuse(req.error);
     const user = this.ctx.store.data.users[userId];
@@ -232,11 +241,11 @@ class GameService {
     else this.unseat(userId);
   }
 
-  // Kept for the grace period, so that a player who was away at the end still sees it.
+  // Kept for a day, so that a player who was away at the end sees it on coming back.
   keepResult(userId, data) {
     const old = this.recentResults.get(userId);
     if (old) this.timers.clear(old.timer);
-    const timer = this.timers.set(() => this.recentResults.delete(userId), this.graceSeconds);
+    const timer = this.timers.set(() => this.recentResults.delete(userId), kResultKeepSeconds);
     this.recentResults.set(userId, { data, timer });
   }
 
@@ -251,7 +260,11 @@ class GameService {
     }
     if (!e?.match || e.match.ended) return;
     e.match.reconnected(e.seat);
-    this.send(userId, 'MATCH_STATE', { type: e.kind, type_number: e.typeNumber, amount: String(e.amount), ...e.match.snapshot() });
+    this.send(userId, 'MATCH_STATE', this.matchState(e));
+  }
+
+  matchState(e) {
+    return { type: e.kind, type_number: e.typeNumber, amount: String(e.amount), ...e.match.snapshot() };
   }
 
   // Shutdown: unfinished matches are called off and every stake is refunded.

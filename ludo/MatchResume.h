@@ -1,0 +1,13 @@
+#pragma once
+// A match the server reports for this user while another screen shows (after a restart the
+// menu or the sign-in is up when MATCH_STATE, or the result missed while away, arrives): the
+// match screen opens with the reported match and applies it there.
+
+#include <nlohmann/json.hpp>
+
+namespace ludo {
+
+// Opens the match screen for a MATCH_STATE or WINNER envelope; anything else is ignored.
+void resumeReportedMatch(const nlohmann::json& envelope);
+
+}  // namespace ludo

@@ -1,0 +1,303 @@
+// A match across restarts, lost links and repeated events: a match the server reports while
+// another screen shows is opened and applied, a refused table is explained, a re-join the server
+// answers with nothing ends on the menu, the same event twice changes nothing, a tap during the
+// opponent's walk is handled, and a silent link is noticed within two phases.
+
+#include <gtest/gtest.h>
+
+#include "core/Socket.h"
+#include "ludo/DiceController.h"
+#include "ludo/PlayerController.h"
+#include "support/FakeWebSocket.h"
+#include "support/MatchScreen.h"
+
+using core::GlobalVariables;
+using ludo::GameManager;
+using ludo::PlayerController;
+using ludotest::json;
+using ludotest::MatchScreen;
+namespace sio = testsupport::sio;
+
+namespace {
+
+json users(int localSeat) {
+    json me = {{"user_id", "u-me"}, {"name", "Asha"}, {"profile_pic", "1"}};
+    json other = {{"user_id", "u-other"}, {"name", "Ravi"}, {"profile_pic", "2"}};
+    return localSeat == 0 ? json::array({me, other}) : json::array({other, me});
+}
+
+// The devserver's MATCH_STATE of a "time2" match at a stake of 25, local seat 1, its move phase.
+json matchState() {
+    return {{"type", "time"}, {"type_number", 120}, {"amount", "25"}, {"user", users(1)},
+            {"board", json::array({{{"seat", "0"}, {"user_id", "u-other"}, {"tokens", {"0", "27", "0", "0"}}},
+                                   {{"seat", "1"}, {"user_id", "u-me"}, {"tokens", {"0", "32", "0", "0"}}}})},
+            {"score", {26, 57}}, {"skip", {1, 2}}, {"turn_count", {3, 4}}, {"turn", "1"}, {"phase", "move"},
+            {"timer", 4}, {"dice", 5}, {"time_left", 75}};
+}
+
+json winner() {
+    return {{"data",
+             {{"resion", "skip"},
+              {"gameData",
+               {{"winnerId", "u-other"},
+                {"user", json::array({{{"user_id", "u-other"}, {"name", "Ravi"}, {"total", 40}},
+                                      {{"user_id", "u-me"}, {"name", "Asha"}, {"total", 12}}})}}}}}};
+}
+
+// The app opened again to a screen other than the match (here one holding only the channel).
+struct Restarted : ::testing::Test {
+    testsupport::Harness h;
+    void SetUp() override {
+        GameManager::resumeWith.reset();
+        h.prefs.setString("User_ID", "u-me");
+        h.showDocument({{"root", {{"name", "Canvas"}, {"children", {{{"name", "Channel"}, {"components", {{{"type", "Socket"}}}}}}}}}},
+                       "menu");
+        h.frame();
+        h.sockets.last()->accept();
+        h.sockets.last()->deliver(sio::open());
+        h.sockets.last()->deliver(sio::connectAck());
+        push("CALL_JOIN_USER", json::object());
+    }
+    void TearDown() override { GameManager::resumeWith.reset(); }
+    void push(const std::string& en, const json& data) {
+        h.sockets.last()->deliver(sio::event("res", json{{"en", en}, {"data", data}}.dump()));
+    }
+    std::string screenName() {
+        auto* s = h.engine.stage.currentScreen();
+        return s ? s->name : "";
+    }
+    std::vector<std::string> sentEvents() {
+        std::vector<std::string> out;
+        for (auto& f : h.sockets.last()->sentFrames)
+            if (f.starts_with("42")) out.push_back(json::parse(f.substr(2))[1].value("en", ""));
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(Restarted, AMatchStateOutsideTheMatchOpensItWithThePlayersStakeClockAndBoard) {
+    h.sockets.last()->sentFrames.clear();
+    push("MATCH_STATE", matchState());
+    h.advance(0.5);
+    ASSERT_EQ(screenName(), "Ludo");
+    auto& gm = *GameManager::Instance;
+    EXPECT_EQ(GlobalVariables::GameType, "time2");
+    EXPECT_EQ(GlobalVariables::LocalUser, 1);
+    EXPECT_EQ(gm.LocalUserId, "u-me");
+    EXPECT_TRUE(gm.isGameStarted);
+    EXPECT_FALSE(h.shown("**/SearchingPanel"));
+    EXPECT_TRUE(h.shown("**/ClockText"));
+    EXPECT_NEAR(gm.TimeLeft, 75, 1);
+    EXPECT_EQ(h.text("**/FirstPlayerScoreText"), "Score\n57");
+    EXPECT_EQ(h.text("**/UserName"), "Ravi");
+    EXPECT_EQ(h.text("**/BetAmountText"), "Prize Pool\n ₹48");
+    EXPECT_EQ(gm.FirstPlayer[1]->positionId(), "32");
+    EXPECT_EQ(gm.SecondPlayer[1]->positionId(), "27");
+    EXPECT_TRUE(gm.IsPlayerTurn) << "the local move phase is open";
+    h.advance(3.0);
+    for (auto& e : sentEvents()) EXPECT_NE(e, "GPL") << "no new table is asked for";
+    // The move is the player's: a tap walks the server's five.
+    gm.FirstPlayer[0]->OnMouseDown();
+    h.advance(0.1);
+    EXPECT_EQ(sentEvents().back(), "TURN");
+}
+
+TEST_F(Restarted, AResultMissedWhileAwayIsShownOnTheMatchScreen) {
+    push("WINNER", winner());
+    h.advance(0.5);
+    ASSERT_EQ(screenName(), "Ludo");
+    EXPECT_TRUE(h.shown("**/GameWinPanle"));
+    EXPECT_EQ(h.text("**/WinnerNameText"), "Ravi");
+    EXPECT_EQ(h.text("**/ResultText"), "Asha Miss 3 Chance");
+}
+
+namespace {
+
+struct Match : MatchScreen {
+    std::vector<std::string> opened;
+    explicit Match(int localSeat = 0, bool seated = true) : MatchScreen("time") {
+        GameManager::openScreen = [this](const std::string& name) { opened.push_back(name); };
+        if (seated) seat(localSeat);
+        clearSent();
+    }
+    ~Match() { GameManager::openScreen = GameManager::defaultOpenScreen; }
+    std::string localSeat() const { return std::to_string(GlobalVariables::LocalUser); }
+    std::string opponentSeat() const { return std::to_string(1 - GlobalVariables::LocalUser); }
+    PlayerController& local(int n) { return *(GlobalVariables::LocalUser == 0 ? gm().SecondPlayer : gm().FirstPlayer)[n - 1]; }
+    PlayerController& opponent(int n) { return *(GlobalVariables::LocalUser == 0 ? gm().FirstPlayer : gm().SecondPlayer)[n - 1]; }
+    ludo::DiceController& localDice() { return *gm().baseOfPlayers[0]->child(0)->getComponentInChildren<ludo::DiceController>(); }
+    void comeBack() {
+        ws().accept();
+        ws().deliver(sio::open());
+        ws().deliver(sio::connectAck());
+        push("CALL_JOIN_USER", json::object());
+    }
+    // The local player rolls `dice` in a fresh dice phase.
+    void localRoll(int dice) {
+        push("DGTS", {{"turn", localSeat()}, {"timer", 10}});
+        localDice().OnMouseDown();
+        push("ROLL_DICE", {{"dice", dice}, {"turn", localSeat()}});
+        h.advance(1.0);
+    }
+    // A move of the opponent's token 1 from a server that sends no boards.
+    json opponentMove(int count, int score) {
+        return {{"msg", "Turn Success!"},
+                {"data", {{"currentToken", std::string(opponentSeat() == "0" ? "r-1" : "y-1")}, {"turn", opponentSeat()},
+                          {"turn_count", count}, {"kill", 0}, {"score", score}, {"opponentScore", 0}}}};
+    }
+};
+
+}  // namespace
+
+TEST(LudoResume, ARefusedTableIsShownAndLeadsIntoTheMatchTheServerReports) {
+    Match m(0, false);
+    m.h.advance(2.0);  // GPL has gone out
+    m.push("GPL", {{"err", "1"}, {"msg", "Already seated"}});
+    m.h.frame();
+    EXPECT_EQ(m.h.toasts(), std::vector<std::string>{"Already seated"});
+    m.push("MATCH_STATE", matchState());
+    m.h.advance(4.0);
+    EXPECT_TRUE(m.gm().isGameStarted);
+    EXPECT_EQ(m.gm().FirstPlayer[1]->positionId(), "32");
+    EXPECT_TRUE(m.opened.empty()) << "the reported match stays on screen";
+}
+
+TEST(LudoResume, ARefusedTableWithoutAMatchGoesBackToTheMenu) {
+    Match m(0, false);
+    m.h.advance(2.0);
+    m.push("GPL", {{"err", "1"}, {"msg", "Insufficient balance"}});
+    m.h.frame();
+    EXPECT_EQ(m.h.toasts(), std::vector<std::string>{"Insufficient balance"});
+    m.h.advance(GameManager::kReportWait + 0.1);
+    EXPECT_EQ(m.opened, std::vector<std::string>{"menu"});
+}
+
+// A re-join that the server answers with nothing (it lost the match): the screen says so and
+// the menu opens; a re-join answered with the state keeps the match going.
+TEST(LudoResume, AReJoinWithoutReportEndsOnTheMenuAndOneWithTheStateGoesOn) {
+    for (bool reported : {false, true}) {
+        SCOPED_TRACE(reported ? "state reported" : "nothing reported");
+        Match m(1);
+        m.push("DGTS", {{"turn", m.opponentSeat()}, {"timer", 10}});
+        m.ws().drop("server restarted");
+        m.h.advance(0.5);
+        m.comeBack();
+        if (reported) m.push("MATCH_STATE", matchState());
+        m.h.advance(GameManager::kReportWait + 0.1);
+        if (reported) {
+            EXPECT_TRUE(m.h.toasts().empty());
+            m.h.advance(2.5);
+            EXPECT_TRUE(m.opened.empty());
+            continue;
+        }
+        EXPECT_EQ(m.h.toasts(), std::vector<std::string>{"This match is over"});
+        EXPECT_TRUE(m.opened.empty()) << "the notice is read on the match screen first";
+        m.h.advance(2.5);
+        EXPECT_EQ(m.opened, std::vector<std::string>{"menu"});
+    }
+}
+
+TEST(LudoResume, ARepeatedDiceTurnStartAfterTheLocalRollStillLetsThePlayerMove) {
+    Match m(0);
+    m.localRoll(3);
+    m.push("DGTS", {{"turn", m.localSeat()}, {"timer", 10}});  // the same phase again
+    m.push("GTS", {{"turn", m.localSeat()}, {"timer", 10}});
+    m.local(1).OnMouseDown();
+    EXPECT_EQ(m.sent("TURN").size(), 1u);
+    m.h.advance(1.0);
+    EXPECT_EQ(m.local(1).moveCounter, 3);
+}
+
+TEST(LudoResume, ADiceTurnStartAfterARollWithoutMovesIsANewPhase) {
+    Match m(0);
+    m.localRoll(60);  // no token can walk it: the server passes the turn on
+    m.push("DGTS", {{"turn", m.localSeat()}, {"timer", 10}});
+    m.clearSent();
+    m.localDice().OnMouseDown();
+    EXPECT_EQ(m.sent("ROLL_DICE").size(), 1u) << "the player rolls again";
+}
+
+TEST(LudoResume, AnOpponentMoveSentTwiceWalksOnce) {
+    Match m(0);
+    m.push("DGTS", {{"turn", m.opponentSeat()}, {"timer", 10}});
+    m.push("ROLL_DICE", {{"dice", 4}, {"turn", m.opponentSeat()}});
+    m.h.advance(1.0);
+    m.push("TURN", m.opponentMove(1, 4));
+    m.h.advance(0.5);
+    m.push("TURN", m.opponentMove(1, 4));  // the same move again
+    m.h.advance(3.0);
+    EXPECT_EQ(m.opponent(1).moveCounter, 4);
+    // A later move of the same token walks.
+    m.push("DGTS", {{"turn", m.opponentSeat()}, {"timer", 10}});
+    m.push("ROLL_DICE", {{"dice", 2}, {"turn", m.opponentSeat()}});
+    m.h.advance(1.0);
+    m.push("TURN", m.opponentMove(2, 6));
+    m.h.advance(2.0);
+    EXPECT_EQ(m.opponent(1).moveCounter, 6);
+}
+
+TEST(LudoResume, AMoveTheReJoinsStateHoldsIsNotWalkedAgain) {
+    Match m(1);
+    m.push("MATCH_STATE", matchState());  // the opponent's token 2 on 27 after 3 moves
+    m.h.advance(0.5);
+    auto move = m.opponentMove(3, 26);
+    move["data"]["currentToken"] = "r-2";
+    m.push("TURN", move);  // the third move, sent late
+    m.h.advance(3.0);
+    EXPECT_EQ(m.opponent(2).positionId(), "27");
+}
+
+TEST(LudoResume, ALocalTapDuringTheOpponentsWalkEndsThatWalkAndMoves) {
+    Match m(0);
+    m.push("DGTS", {{"turn", m.opponentSeat()}, {"timer", 10}});
+    m.push("ROLL_DICE", {{"dice", 6}, {"turn", m.opponentSeat()}});
+    m.h.advance(1.0);
+    m.push("TURN", m.opponentMove(1, 6));
+    m.h.advance(0.1);  // the opponent's token is walking
+    ASSERT_TRUE(m.opponent(1).isPlayerMoving);
+    m.localRoll(3);  // a quick extra phase: the local roll arrives mid-walk
+    m.push("GTS", {{"turn", m.localSeat()}, {"timer", 10}});
+    ASSERT_TRUE(m.opponent(1).isPlayerMoving) << "the walk is still under way at the tap";
+    m.local(1).OnMouseDown();
+    EXPECT_EQ(m.sent("TURN").size(), 1u) << "the tap is handled";
+    EXPECT_FALSE(m.opponent(1).isPlayerMoving);
+    EXPECT_EQ(m.opponent(1).moveCounter, 6) << "the opponent's walk ended where the server has it";
+    m.h.advance(1.5);
+    EXPECT_EQ(m.local(1).moveCounter, 3);
+}
+
+TEST(LudoResume, DuringAMatchALinkSilentForTwoPhasesIsReopenedAndTheBannerSaysSo) {
+    Match m(0);
+    m.push("DGTS", {{"turn", m.opponentSeat()}, {"timer", 3}});
+    m.h.advance(5.8);
+    EXPECT_TRUE(core::Socket::Instance->Connected());
+    EXPECT_FALSE(m.h.shown("**/Reconnecting"));
+    std::size_t made = m.h.sockets.made.size();
+    m.h.advance(0.4);
+    EXPECT_FALSE(core::Socket::Instance->Connected()) << "silent for two 3 s phases";
+    m.h.frame();
+    EXPECT_TRUE(m.h.shown("**/Reconnecting"));
+    EXPECT_EQ(m.h.text("**/ReconnectingText"), "Reconnecting...");
+    for (auto* kept : {"**/Board", "**/ClockText", "**/FirstPlayerChanceDot", "**/SecondPlayerChanceDot"})
+        EXPECT_TRUE(m.h.shown(kept)) << kept << " stays on screen";
+    m.h.advance(0.5);
+    EXPECT_EQ(m.h.sockets.made.size(), made + 1) << "reopened at once";
+    m.comeBack();
+    m.h.frame();
+    EXPECT_EQ(m.h.text("**/ReconnectingText"), "Connected again");
+    m.h.advance(2.5);
+    EXPECT_FALSE(m.h.shown("**/Reconnecting"));
+}
+
+TEST_F(Restarted, AReportNamingNoMatchOfThisUserOpensNothing) {
+    auto foreign = matchState();
+    foreign["user"][1]["user_id"] = "u-third";
+    auto result = winner();
+    result["data"]["gameData"]["user"] = json::array({json::object(), json::object(), json::object()});
+    for (auto& [en, data] : {std::pair<std::string, json>{"MATCH_STATE", foreign}, {"WINNER", result}, {"WINNER", json()}, {"WINNER", json{{"data", 1}}}, {"MATCH_STATE", json::array()}}) {
+        push(en, data);
+        h.advance(0.5);
+        EXPECT_EQ(screenName(), "menu") << en << " " << data.dump().substr(0, 60);
+    }
+}
