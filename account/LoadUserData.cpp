@@ -154,7 +154,7 @@ engine::Routine LoadUserData::TopUsers() {
 }
 
 void LoadUserData::ShowTopUsers(const std::string& response) {
-    auto body = core::parseJson(response);
+    auto body = core::parseListAnswer(response, "top players");
     if (body.is_discarded()) return platform::log::error("top players answer is not JSON; the list stays");
     UserData = nlohmann::json::array();
     core::addListed(core::jsonData(body), "top players", [this](const nlohmann::json& row) {

@@ -307,7 +307,7 @@ int ClientApp::run() {
         engine_->frameNanos(std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count());
         auto engineDone = Clock::now();
         last = now;
-        if (announceScreen() && surface_->isWindow())
+        if (announceScreen())
             if (auto summary = stats.screenShown(shownScreen_); !summary.empty()) platform::log::info("{}", summary);
         if (!pumpEvents()) break;
         if (driver_) {
@@ -321,10 +321,8 @@ int ClientApp::run() {
         if (cmd_.runSeconds > 0 && seconds(now - started) >= cmd_.runSeconds) break;
         if (exit_) break;
         bool drawn = surface_->isWindow() && render(false);
-        if (surface_->isWindow()) {
-            stats.addFrame(engineDone - now, Clock::now() - engineDone, drawn);
-            if (auto report = stats.reportDue(Clock::now()); !report.empty()) platform::log::info("{}", report);
-        }
+        stats.addFrame(engineDone - now, Clock::now() - engineDone, drawn);
+        if (auto report = stats.reportDue(Clock::now()); !report.empty()) platform::log::info("{}", report);
         if (drawn) surface_->present();  // with vsync this waits for the display's next refresh
         double rest = std::max(0.0, period - seconds(Clock::now() - now));
         double idle = mayIdle ? idleSeconds(drawn, seconds(Clock::now() - started)) : 0;
@@ -337,9 +335,9 @@ int ClientApp::run() {
         }
         waiter.waitFrame(rest);
     }
-    if (surface_->isWindow()) platform::log::info("{}", stats.screenSummary());
+    platform::log::info("{}", stats.screenSummary());
     if (!cmd_.screenshotFile.empty()) takeScreenshot(cmd_.screenshotFile);
-    platform::log::info("client quits");
+    platform::log::info("client quits, peak resident {:.1f} MB", FrameStats::peakResidentMegabytes());
     drainAnalytics();
     int status = exit_.value_or(0);
     driver_.reset();

@@ -67,6 +67,17 @@ double FrameStats::residentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+double FrameStats::peakResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    double kilobytes = 0;
+    while (status >> key) {
+        if (key == "VmHWM:" && status >> kilobytes) return kilobytes / 1024.0;
+        status.ignore(4096, '\n');
+    }
+    return 0;
+}
+
 std::string FrameStats::reportDue(Clock::time_point now) {
     double elapsed = std::chrono::duration<double>(now - since_).count();
     if (elapsed < kPeriod || frames_ == 0) return "";

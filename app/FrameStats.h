@@ -1,5 +1,5 @@
 #pragma once
-// Frame timings of the window for the log: how long a frame's work takes (engine frame, drawing
+// Frame timings for the log (headless runs too): how long a frame's work takes (engine frame, drawing
 // and painting, without the wait for the display) and the process's resident memory. Besides the
 // periodic line, each screen gets a summary when the next one shows and at exit: its first frame
 // (the one that built it) apart, then the median, 99th percentile and worst of the others.
@@ -24,6 +24,7 @@ public:
     // The summary of the screen shown now (empty before the first frame).
     std::string screenSummary() const;
     static double residentMegabytes();
+    static double peakResidentMegabytes();  // the most this process has held resident
 
 private:
     // Work per frame in steps of 0.1 ms up to 200 ms; the worst is kept exactly.

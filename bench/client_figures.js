@@ -94,9 +94,9 @@ function rates(a, b) {
   return { wakeups: (b.switches - a.switches) / s, cpuPercent: (100 * (b.cpuNs - a.cpuNs)) / 1e9 / s };
 }
 
-async function startDevserver() {
-  const server = start('node', [path.join(root, 'devserver'), '--port', '0', '--state', path.join(work, 'state'),
-    '--otp', '123456', '--phase-seconds', '3', '--bot-wait', '1'],
+async function startDevserver(extra = [], state = 'state') {
+  const server = start('node', [path.join(root, 'devserver'), '--port', '0', '--state', path.join(work, state),
+    '--otp', '123456', '--phase-seconds', '3', '--bot-wait', '1', ...extra],
   { env: { ...process.env, DEVSERVER_SETTINGS: JSON.stringify({ game: { ludo_dice: 4 } }) } });
   const { line } = await lineMatching(server, /^devserver listening /, 30);
   const url = line.split(' ')[2];
@@ -114,17 +114,42 @@ const balances = 'wait-for **/Wallet_Amount_Text text=₹60 30';
 const toMatch = ['tap-if-shown **/ReferClose', 'tap **/PlayNow', 'press OnLudo2PlayerClick', 'press OnGameTypeClick dice', 'wait-for **/LudoBetPanel shown 30',
   'press OnBetSelectClick', 'wait-for **/SearchingPanel shown 30', 'wait-for **/SearchingPanel hidden 120'];
 
-function runClient(env, scriptFile, extra = []) {
-  return start(client, ['--prefs', prefs, '--script', scriptFile, ...extra], { env });
+function runClient(env, scriptFile, extra = [], prefsFile = prefs) {
+  return start(client, ['--prefs', prefsFile, '--script', scriptFile, ...extra], { env });
 }
 
-async function signIn(env) {
+async function signIn(env, prefsFile = prefs) {
   const c = runClient(env, script('signin.txt', [
     'wait-for **/Mobile_InputField shown 30', 'type **/Mobile_InputField 9876543210', 'press OnSendOTPClick',
     'wait-for **/Otp_Input_Screen shown 30', 'type **/Sing_Otp_InputField 123456', 'press OnletsGoClickOTPClick',
     'wait-for **/Enter_your_name_screen shown 30', 'type **/username_InputField Bench Player', 'press OnVerifyClick',
-    balances, 'quit']), ['--headless']);
+    balances, 'quit']), ['--headless'], prefsFile);
   if ((await c.exited) !== 0) throw new Error('sign-in failed');
+}
+
+// A devserver whose every list answers 100 000 rows (a 1 MB text in the first): the client opens
+// each list; its log gives the most it held resident and the menu's worst frame after its first.
+async function longLists() {
+  const { server, env } = await startDevserver(['--long-lists', '100000'], 'state-long');
+  const longPrefs = path.join(work, 'long-prefs.sqlite');
+  try {
+    await signIn(env, longPrefs);
+    const log = path.join(work, 'long-lists.log');
+    const c = runClient(env, script('long-lists.txt', [
+      'wait-for **/menuPanel shown 30', 'wait-for **/TopUserContant/TopUserRow shown 60',
+      'tap **/WalletHistoryButton', 'wait-for **/TransactionContent/TransactionRow shown 60', 'tap **/TransactionsBack',
+      'tap **/LeaderBoardButton', 'wait-for **/LeaderBoardContent/LeaderBoardRow shown 60', 'tap **/LeaderBoardPanelBack',
+      'tap **/LeaguesButton', 'wait-for **/LeagueContent/LeagueRow shown 60', 'tap **/LeaguePanelBack',
+      'tap **/WalletAddCashButton', 'wait-for **/OfferContent/0 shown 60', 'wait 1', 'quit']),
+    ['--headless', '--log', log], longPrefs);
+    if ((await c.exited) !== 0) throw new Error('long lists run failed');
+    const text = fs.readFileSync(log, 'utf8');
+    const peak = Number(/client quits, peak resident ([\d.]+) MB/.exec(text)?.[1]);
+    const worst = Math.max(...[...text.matchAll(/frames of screen menu: first [\d.]+ ms, then \d+ frames: .*worst ([\d.]+) ms/g)].map((m) => +m[1]));
+    return { peak, worst };
+  } finally {
+    server.kill('SIGTERM');
+  }
 }
 
 async function startUp(env) {
@@ -205,6 +230,7 @@ async function main() {
   const hasXvfb = (() => { try { execFileSync('sh', ['-c', 'command -v Xvfb']); return true; } catch { return false; } })();
   if (withWindow && hasXvfb) for (const [w, h] of [[450, 800], [1080, 1920]]) windows.push({ w, h, ...(await windowRun(env, w, h)) });
   server.kill('SIGTERM');
+  const long = await longLists();
 
   console.log(`\nclient figures (headless unless said; ${runs} runs; loopback devserver, stored user)\n`);
   console.log('| figure | at the start of this work | now | goal |');
@@ -219,6 +245,8 @@ async function main() {
     row(`window ${win.w}x${win.h}: CPU idle on the menu (% of a core)`, '1.65–1.75', win.idle.cpuPercent.toFixed(2), '< 0.2');
     row(`window ${win.w}x${win.h}: wake-ups per idle second on the menu`, 'about 60', win.idle.wakeups.toFixed(1), '');
   }
+  row('lists of 100 000 rows: peak resident (MB)', '2260 (the history alone)', long.peak.toFixed(1), '');
+  row('lists of 100 000 rows: worst menu frame after its first (ms)', '7000', long.worst.toFixed(1), '');
   row('stripped client (MB)', '3.83', strippedSize().toFixed(2), '≤ 3.0');
   for (const win of windows) {
     console.log(`\nwindow ${win.w}x${win.h}, frames per screen (work per frame: engine, drawing, painting)\n`);

@@ -1,6 +1,7 @@
 #include "core/Format.h"
 
 #include "core/JsonParser.h"
+#include "platform/Log.h"
 
 #include <cctype>
 #include <cerrno>
@@ -50,6 +51,12 @@ bool withinJsonDepth(std::string_view text, int maxDepth) {
 }
 
 nlohmann::json parseJson(std::string_view text) { return JsonParser<nlohmann::json>::parse(text, kMaxJsonDepth); }
+nlohmann::json parseListAnswer(std::string_view text, std::string_view what) {
+    std::size_t dropped = 0;
+    auto value = JsonParser<nlohmann::json>::parse(text, kMaxJsonDepth, kMaxListElements, dropped);
+    if (dropped > 0) platform::log::warn("{}: {} list entries past the first {} not read", what, dropped, kMaxListElements);
+    return value;
+}
 nlohmann::ordered_json parseOrderedJson(std::string_view text) {
     return JsonParser<nlohmann::ordered_json>::parse(text, kMaxJsonDepth);
 }

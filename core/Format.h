@@ -18,6 +18,10 @@ inline constexpr int kMaxJsonDepth = 64;
 // The one way outside text becomes JSON: a discarded value (is_discarded()) when the text is not
 // JSON or nests deeper than kMaxJsonDepth.
 nlohmann::json parseJson(std::string_view text);
+// The same for an answer that holds lists: an array keeps at most kMaxListElements elements (far
+// more than a page), later ones are checked but not kept; the log says how many, under `what`.
+inline constexpr std::size_t kMaxListElements = 1000;
+nlohmann::json parseListAnswer(std::string_view text, std::string_view what);
 nlohmann::ordered_json parseOrderedJson(std::string_view text);
 bool withinJsonDepth(std::string_view text, int maxDepth = kMaxJsonDepth);
 

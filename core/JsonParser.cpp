@@ -52,10 +52,18 @@ void appendUtf8(std::string& out, unsigned cp) {
 
 template <typename Json>
 Json JsonParser<Json>::parse(std::string_view text, int maxDepth) {
+    std::size_t dropped = 0;
+    return parse(text, maxDepth, static_cast<std::size_t>(-1), dropped);
+}
+
+template <typename Json>
+Json JsonParser<Json>::parse(std::string_view text, int maxDepth, std::size_t maxElements, std::size_t& dropped) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte order mark
-    JsonParser parser(text, maxDepth);
+    JsonParser parser(text, maxDepth, maxElements);
     Json result;
-    if (!parser.value(result, 0)) return Json(Json::value_t::discarded);
+    bool read = parser.value(result, 0);
+    dropped = parser.dropped_;
+    if (!read) return Json(Json::value_t::discarded);
     parser.skipSpace();
     // As with nlohmann's, a NUL byte ends the text (anything after it is not read).
     if (parser.p_ != parser.end_ && *parser.p_ != '\0') return Json(Json::value_t::discarded);
@@ -130,8 +138,11 @@ bool JsonParser<Json>::array(Json& into, int depth) {
     auto& items = into.template get_ref<typename Json::array_t&>();
     skipSpace();
     if (p_ < end_ && *p_ == ']') return ++p_, true;
+    Json unkept;
     while (true) {
-        if (!value(items.emplace_back(), depth)) return false;
+        bool kept = items.size() < maxElements_;
+        if (!kept) ++dropped_;
+        if (!value(kept ? items.emplace_back() : (unkept = Json()), depth)) return false;
         skipSpace();
         if (p_ == end_) return false;
         char c = *p_++;

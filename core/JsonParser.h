@@ -15,13 +15,16 @@ public:
     // The value of `text`, or a discarded value (is_discarded()) when `text` is not one JSON
     // value or nests arrays and objects deeper than `maxDepth`.
     static Json parse(std::string_view text, int maxDepth);
+    // The same, except that every array keeps at most `maxElements` elements: later ones are
+    // read and checked but not kept, and counted in `dropped`.
+    static Json parse(std::string_view text, int maxDepth, std::size_t maxElements, std::size_t& dropped);
     // Empties a value made by parse() leaves first, which spares nlohmann's destruction its work
     // list (a heap vector for every array or object let go). Its recursion is as deep as the value.
     static void release(Json& value);
 
 private:
-    JsonParser(std::string_view text, int maxDepth)
-        : p_(text.data()), end_(text.data() + text.size()), maxDepth_(maxDepth) {}
+    JsonParser(std::string_view text, int maxDepth, std::size_t maxElements)
+        : p_(text.data()), end_(text.data() + text.size()), maxDepth_(maxDepth), maxElements_(maxElements) {}
 
     // `depth`: the arrays and objects around the value.
     bool value(Json& into, int depth);
@@ -37,6 +40,8 @@ private:
     const char* p_;
     const char* end_;
     int maxDepth_;
+    std::size_t maxElements_;
+    std::size_t dropped_ = 0;
 };
 
 extern template class JsonParser<nlohmann::json>;

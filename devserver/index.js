@@ -1,11 +1,11 @@
 #!/usr/bin/env node
 'use strict';
 // node devserver [--port N] [--state DIR] [--bot-wait S] [--phase-seconds S] [--grace-seconds S]
-//                [--otp CODE] [--tls-cert FILE --tls-key FILE]
+//                [--otp CODE] [--tls-cert FILE --tls-key FILE] [--long-lists N]
 const { startServer } = require('./src/server');
 
 const kUsage = 'usage: node devserver [--port N] [--state DIR] [--bot-wait S] [--phase-seconds S] '
-  + '[--grace-seconds S] [--otp CODE] [--tls-cert FILE --tls-key FILE]';
+  + '[--grace-seconds S] [--otp CODE] [--tls-cert FILE --tls-key FILE] [--long-lists N]';
 
 function parseArgs(argv) {
   const o = {};
@@ -29,6 +29,10 @@ function parseArgs(argv) {
     },
     '--tls-cert': (v) => { o.tlsCert = v; },
     '--tls-key': (v) => { o.tlsKey = v; },
+    '--long-lists': (v) => {
+      if (!/^\d{1,7}$/.test(v) || Number(v) < 1) throw new Error('--long-lists needs a number of rows');
+      o.longLists = Number(v);
+    },
   };
   for (let i = 0; i < argv.length; i++) {
     const [name, inline] = argv[i].split(/=(.*)/s, 2);

@@ -92,7 +92,7 @@ void WithdrawalScreen::stopLoad() {
 }
 
 void WithdrawalScreen::buildRows(const std::string& data, engine::Element& section, const Section& s) {
-    auto body = core::parseJson(data);
+    auto body = core::parseListAnswer(data, "payout accounts");
     const auto& list = core::jsonData(body);
     core::addListed(list, "payout accounts", [&s](const nlohmann::json& record) {
         if (!record.is_object()) return false;

@@ -38,7 +38,7 @@ void LeaderBoardScript::OnDisable() {
 engine::Routine LeaderBoardScript::LastWithdrawals() {
     auto res = co_await core::Backend::get(core::endpoints::GetLastWithdrawal);  // a failure shows its toast
     if (!res.ok) co_return;
-    auto body = core::parseJson(res.body);
+    auto body = core::parseListAnswer(res.body, "latest withdrawals");
     core::addListed(core::jsonData(body), "latest withdrawals", [this](const nlohmann::json& entry) { return addRow(entry); });
 }
 

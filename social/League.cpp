@@ -70,7 +70,7 @@ engine::Routine League::Load() {
 
     auto all = co_await core::Backend::send(kLeagues, platform::HttpRequest::get(leagueUrl(kLeagues)));
     if (load != loads_ || !all.ok) co_return;
-    auto body = core::parseJson(all.body);
+    auto body = core::parseListAnswer(all.body, "league list");
     if (!body.is_object() || !body.contains("response_data") || !body["response_data"].is_array()) co_return;
     core::addListed(body["response_data"], "league list", [this](const nlohmann::json& entry) {
         auto l = fromJson(entry);

@@ -134,7 +134,7 @@ engine::Routine AddCashPanel::GetOffer_List() {
         Loader->setActive(false);
         co_return;
     }
-    auto body = core::parseJson(res.body);
+    auto body = core::parseListAnswer(res.body, "offers");
     SetOfferPanel(core::jsonData(body));
 }
 
@@ -185,7 +185,7 @@ engine::Routine AddCashPanel::GetOfferDetail_List(std::string Offer_ID) {
         Loader->setActive(false);
         co_return;
     }
-    auto body = core::parseJson(res.body);
+    auto body = core::parseListAnswer(res.body, "deposit presets");
     const auto& data = core::jsonData(body);
     SetOfferDetailPanel(data.is_object() && data.contains("offer") ? data["offer"] : nlohmann::json());
 }

@@ -98,7 +98,7 @@ engine::Routine TransactionsPanel::Transaction_Data() {
         element().setActive(false);
         co_return;
     }
-    auto body = core::parseJson(res.body);
+    auto body = core::parseListAnswer(res.body, "transaction history");
     Set_TransactionPanels(core::jsonData(body));
 }
 

@@ -18,6 +18,7 @@ const { mediaRoutes } = require('./rest/media');
 const { gatewayRoutes } = require('./gateway');
 const { leagueRoutes } = require('./league');
 const { analyticsRoutes } = require('./analytics');
+const { longListRoutes } = require('./longLists');
 const { Realtime } = require('./realtime');
 const { GameService } = require('./game/service');
 
@@ -38,6 +39,7 @@ async function startServer(options = {}) {
   app.use(express.urlencoded({ extended: false, limit: '32kb' }));
   app.use(express.json({ limit: '32kb' }));
   app.get('/health', (req, res) => res.json({ status: 'ok', online: ctx.realtime.onlineCount() }));
+  if (options.longLists) app.use(longListRoutes(options.longLists, ctx.auth));
   app.use(accountRoutes(ctx));
   app.use(lobbyRoutes(ctx));
   app.use(walletRoutes(ctx));

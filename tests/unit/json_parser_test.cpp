@@ -155,3 +155,40 @@ TEST(JsonParser, ReleaseEmptiesEveryLevel) {
     JsonParser<json>::release(leaf);
     EXPECT_EQ(leaf, 5);
 }
+
+// An answer's arrays keep their first elements only; the rest is still read, so a fault after the
+// cut refuses the whole text as before.
+TEST(JsonParser, ArraysKeepTheirFirstElementsOnly) {
+    auto numbers = [](int n) {
+        std::string s = "[";
+        for (int i = 0; i < n; ++i) s += (i ? "," : "") + std::to_string(i);
+        return s + "]";
+    };
+    struct Case {
+        std::string text;
+        std::size_t kept;     // elements of the outer array (or of "data")
+        std::size_t dropped;  // over every array
+    } cases[] = {
+        {numbers(3), 3, 0},
+        {numbers(5), 5, 0},
+        {numbers(6), 5, 1},
+        {numbers(1000), 5, 995},
+        {"[[1,2,3,4,5,6,7],1,2,3,4,5,6]", 5, 4},  // the kept inner array is cut too
+        {R"({"data":)" + numbers(8) + "}", 5, 3},
+        {"[]", 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::size_t dropped = 99;
+        auto j = JsonParser<json>::parse(c.text, core::kMaxJsonDepth, 5, dropped);
+        ASSERT_FALSE(j.is_discarded()) << c.text;
+        const auto& list = j.is_object() ? j["data"] : j;
+        EXPECT_EQ(list.size(), c.kept) << c.text;
+        EXPECT_EQ(dropped, c.dropped) << c.text;
+        if (!list.empty()) EXPECT_EQ(list[0], j.is_object() ? json(0) : json::parse(c.text)[0]) << c.text;
+    }
+    for (std::string bad : {"[1,2,3,4,5,6,x]", "[1,2,3,4,5,6,", "[1,2,3,4,5,6,[[[" + std::string(80, '[')}) {
+        std::size_t dropped = 0;
+        EXPECT_TRUE(JsonParser<json>::parse(bad, core::kMaxJsonDepth, 5, dropped).is_discarded()) << bad;
+    }
+    EXPECT_EQ(core::parseListAnswer(numbers(core::kMaxListElements + 2), "test").size(), core::kMaxListElements);
+}
