@@ -38,6 +38,7 @@ PresetLook lookFrom(const nlohmann::json& p, PresetLook fallback) {
 }
 
 constexpr engine::Color kWhite{1, 1, 1, 1};
+constexpr const char* kUnconfirmedText = "Your payment is not confirmed yet. Your wallet shows it once it is credited.";
 
 // Requests with path segments are made outside the routines (a braced list inside a
 // coroutine trips GCC 12).
@@ -106,6 +107,29 @@ void AddCashPanel::playEnterSound() {
 
 void AddCashPanel::close() { element().setActive(false); }
 
+// The order request stops with the screen; a payment already handed on goes on and its result
+// still comes here.
+void AddCashPanel::OnDisable() {
+    if (depositUnderWay_ && depositOrder_.empty()) endDeposit();
+}
+
+void AddCashPanel::beginDeposit() {
+    depositUnderWay_ = true;
+    depositOrder_.clear();
+    Loader->setActive(true);
+}
+
+void AddCashPanel::endDeposit() {
+    depositUnderWay_ = false;
+    depositOrder_.clear();
+    Loader->setActive(false);
+}
+
+// The loads share the busy indicator with the deposit: it stays up while a deposit is under way.
+void AddCashPanel::hideLoader() {
+    if (!depositUnderWay_) Loader->setActive(false);
+}
+
 engine::Routine AddCashPanel::LoadAddcashLimit() {
     auto res = co_await core::Backend::get(core::endpoints::MinLimit);
     if (!res.ok) {  // the toast was shown by the call
@@ -116,7 +140,7 @@ engine::Routine AddCashPanel::LoadAddcashLimit() {
     auto limit = core::parseFloat(jsonText(core::jsonData(body), "deposit_limit"));
     if (!limit) co_return;
     DepositLimit = *limit;
-    Loader->setActive(false);
+    hideLoader();
 }
 
 engine::Routine AddCashPanel::GetOffer_List() {
@@ -127,7 +151,7 @@ engine::Routine AddCashPanel::GetOffer_List() {
     auto res = co_await core::Backend::get(core::endpoints::Offer);
     if (!res.ok) {
         close();
-        Loader->setActive(false);
+        hideLoader();
         co_return;
     }
     auto body = core::parseJson(res.body);
@@ -164,7 +188,7 @@ void AddCashPanel::SetOfferPanel(const nlohmann::json& offers) {
         Bonus.clear();
         With_Bonus.clear();
         prefillAmount();
-        Loader->setActive(false);
+        hideLoader();
         return;
     }
     Selected_OfferID = Id[0];
@@ -177,7 +201,7 @@ engine::Routine AddCashPanel::GetOfferDetail_List(std::string Offer_ID) {
     auto res = co_await getOfferDetail(Offer_ID);
     if (!res.ok) {
         close();
-        Loader->setActive(false);
+        hideLoader();
         co_return;
     }
     auto body = core::parseJson(res.body);
@@ -230,7 +254,7 @@ void AddCashPanel::SetOfferDetailPanel(const nlohmann::json& presets) {
     }
     // 5. / 6.
     prefillAmount();
-    Loader->setActive(false);
+    hideLoader();
 }
 
 // The second preset is the default one; with a shorter list the last one stands in for it.
@@ -327,6 +351,10 @@ void AddCashPanel::OnOfferCashClick() {
 }
 
 void AddCashPanel::OnAddNowClick() {
+    if (depositUnderWay_) {
+        platform::log::info("deposit press ignored: a deposit is under way");
+        return;
+    }
     const std::string& input = Amount_InputField->text();
     // 1.
     bool offerAmount = std::find(Amount.begin(), Amount.end(), input) != Amount.end();
@@ -344,6 +372,7 @@ void AddCashPanel::OnAddNowClick() {
         }
         SelecedAmount = *amount;
         if (Wallet::instance) Wallet::instance->selectedaoumnt = *amount;
+        beginDeposit();
         StartCoroutine(Razorpay_Payment(*amount));
         return;
     }
@@ -352,6 +381,7 @@ void AddCashPanel::OnAddNowClick() {
     if (!amount || *amount < DepositLimit) return;
     SelecedAmount = *amount;
     if (Wallet::instance) Wallet::instance->selectedaoumnt = *amount;
+    beginDeposit();
     StartCoroutine(Razorpay_Payment_Offer(*amount, Selected_OfferID));
 }
 
@@ -368,7 +398,10 @@ engine::Routine AddCashPanel::orderRequest(float Amount, std::string Offer_ID, b
     std::string userId = core::prefs().getString("User_ID");
     auto res = co_await getOrder(userId, generalForm(Amount), Offer_ID, withOffer);
     // 2. the toast was shown by the call
-    if (!res.ok) co_return;
+    if (!res.ok) {
+        endDeposit();
+        co_return;
+    }
     // 3.
     GetRazorpay_Payment_Data(res.body, Amount);
     // 4.
@@ -380,12 +413,15 @@ void AddCashPanel::GetRazorpay_Payment_Data(const std::string& data, float Amoun
     std::string id = jsonText(core::jsonData(body), "id");
     if (id.empty()) {
         platform::log::warn("payment order answer without an order id");
+        endDeposit();
         return;
     }
     if (!CashfreePayment::instance) {
         platform::log::error("no payment client to take the order");
+        endDeposit();
         return;
     }
+    if (depositUnderWay_) depositOrder_ = id;
     CashfreePayment::instance->SendPayment(id, generalForm(Amount));
 }
 
@@ -397,23 +433,35 @@ void AddCashPanel::sendCheckoutEvent(float Amount, bool withOffer) {
     if (auto* menu = lobby::MenuManager::instance) menu->FirebaseAnalytics_Events(name, "addnow_click", n);
 }
 
-void AddCashPanel::OnPaymentResponseCallback(PaymentStat stat) {
+void AddCashPanel::OnPaymentNotStarted(const std::string& orderId) {
+    if (depositUnderWay_ && orderId == depositOrder_) endDeposit();
+}
+
+void AddCashPanel::OnPaymentResponseCallback(PaymentStat stat, const std::string& orderId) {
     // 1.
     platform::log::info("VP4");
+    // A payment that ends while a later deposit is under way leaves that deposit's screen alone.
+    if (depositUnderWay_ && orderId != depositOrder_) {
+        platform::log::info("result of an earlier payment, order {}", orderId);
+        return;
+    }
+    if (depositUnderWay_) endDeposit();
     std::string event;
     if (stat == PaymentStat::failed) {
         // 2.
         platform::log::info("VP6");
-        Loader->setActive(false);
         core::GlobalVariables::ShowNotification("Upto 100% Cashback", "Add Cash and Get 100% Cash Back Offer Expire Soon", 1);
         event = "purchase_failed";
     } else if (stat == PaymentStat::suceess) {
         // 3.
         platform::log::info("VP5");
-        Loader->setActive(false);
         event = "purchase_success";
     } else {
-        return;  // 4.
+        // Not known yet: the wallet, read again, shows a credited deposit.
+        ui::ToastPopUpManager::PopUp(kUnconfirmedText);
+        close();
+        Wallet_Panel->setActive(true);
+        return;
     }
     // 5.
     close();
