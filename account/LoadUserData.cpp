@@ -48,6 +48,14 @@ void LoadUserData::Awake() {
     TotalLudoGamePlay = &ref<engine::Text>("TotalLudoGamePlay");
     TotalLudoGameWin = &ref<engine::Text>("TotalLudoGameWin");
     TotalWithdrawal = &ref<engine::Text>("TotalWithdrawal");
+    showStoredName();
+}
+
+// A new menu (after every match) shows the stored copy at once, not a blank until the answer.
+void LoadUserData::showStoredName() {
+    auto& prefs = core::prefs();
+    std::string name = prefs.getString("UserName");
+    User_Name->text = name.empty() ? maskedMobile(prefs.getString("User")) : name;
 }
 
 void LoadUserData::OnEnable() {
@@ -58,6 +66,8 @@ void LoadUserData::OnEnable() {
     GlobalVariables::DelayTime(2, [this, alive, shown] {
         if (!alive || shown != shownCount_ || !isActiveAndEnabled() || !core::Socket::Instance) return;
         core::Socket::Instance->AddListener(SocketEvent::PROFILE_DETAILS, SocketHandler::bind<&LoadUserData::LoadOldProfile>(this));
+        // The answer came while the panel was hidden (the stake screen opened within 3 s): ask again.
+        if (requested_ && !answered_) core::Socket::Instance->SendEvent(SocketEvent::PROFILE_DETAILS);
     });
 }
 
@@ -72,14 +82,17 @@ void LoadUserData::OnDestroy() {
 }
 
 void LoadUserData::Start() {
-    GlobalVariables::DelayTime(3, [] {
-        if (core::Socket::Instance) core::Socket::Instance->SendEvent(SocketEvent::PROFILE_DETAILS);
+    GlobalVariables::DelayTime(3, [this, alive = element().weak()] {
+        if (!alive || !core::Socket::Instance) return;
+        requested_ = true;
+        core::Socket::Instance->SendEvent(SocketEvent::PROFILE_DETAILS);
     });
     StartCoroutine(GamePlayAmount());
     StartCoroutine(TopUsers());
 }
 
 void LoadUserData::LoadOldProfile(const nlohmann::json& data) {
+    answered_ = true;
     const auto& p = profileObject(data);
     auto& prefs = core::prefs();
     std::string pic = jsonText(p, "profile_pic");

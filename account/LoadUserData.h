@@ -47,7 +47,10 @@ public:
     engine::Routine LoadTopUserprof(std::string PicUrl, engine::Image* userPic);
 
 private:
-    int shownCount_ = 0;  // counts shows and hides; a pending registration belongs to one show
+    void showStoredName();
+    int shownCount_ = 0;
+    bool requested_ = false;  // the profile was asked for since this menu opened
+    bool answered_ = false;   // and an answer reached this panel  // counts shows and hides; a pending registration belongs to one show
     engine::Routine GamePlayAmount();
     engine::Routine TopUsers();
     void addTopUser(int i, const nlohmann::json& entry);

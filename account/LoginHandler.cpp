@@ -36,6 +36,8 @@ void LoginHandler::Awake() {
     Sing_Otp_InputField = &ref<engine::InputField>("Sing_Otp_InputField");
     username_InputField = &ref<engine::InputField>("username_InputField");
     Otp_Button = &ref<engine::Button>("Otp_Button");
+    SendOTP = &ref<engine::Button>("SendOTP");
+    Verify = &ref<engine::Button>("Verify");
     OptTitle_Text = &ref<engine::Text>("OptTitle_Text");
     OptResend_Text = &ref<engine::Text>("OptResend_Text");
     LoginPanel = &ref<ScreenTransition>("LoginPanel");
@@ -67,7 +69,16 @@ void LoginHandler::Update(float) {
     LoginPanelRewind->Play();
 }
 
+void LoginHandler::showBusy(engine::Button& button, bool busy) {
+    button.interactable = !busy;
+    for (auto& child : button.element().children()) {
+        if (child->name() == "Label") child->setActive(!busy);
+        if (child->name() == "Busy") child->setActive(busy);
+    }
+}
+
 void LoginHandler::OnSendOTPClick() {
+    if (registering_) return;
     std::string mobile = Mobile_InputField->text();
     if (checkMobile(mobile) == MobileCheck::Rejected) {
         WarningText->setActive(true);
@@ -78,6 +89,7 @@ void LoginHandler::OnSendOTPClick() {
 }
 
 void LoginHandler::OnResendOTP_Click() {
+    if (registering_) return;
     OTP_CountDown = 90;
     StartCoroutine(Register(mobile_.empty() ? Mobile_InputField->text() : mobile_));
     Otp_Button->interactable = false;
@@ -102,7 +114,11 @@ engine::Routine LoginHandler::Register(std::string mobile) {
         {"deviceId", device.deviceId()},
         {"referenceId", referenceId_InputField->text()},
     };
+    registering_ = true;
+    showBusy(*SendOTP, true);
     auto res = co_await core::Backend::postForm(core::endpoints::Register, fields);
+    registering_ = false;
+    showBusy(*SendOTP, false);
     if (!res.ok) co_return;  // the toast is shown; a running countdown keeps running
     CancelInvoke();
     Get_Token(res.body, mobile);
@@ -155,6 +171,7 @@ void LoginHandler::OnletsGoClickOTPClick() {
 }
 
 void LoginHandler::OnVerifyClick() {
+    if (verifying_) return;
     std::string name = username_InputField->text();
     std::string problem = nameProblem(name);
     if (!problem.empty()) return ui::ToastPopUpManager::PopUp(problem);
@@ -164,7 +181,11 @@ void LoginHandler::OnVerifyClick() {
 
 engine::Routine LoginHandler::VerifyOtp(std::string mobile, std::string otp, std::string name) {
     core::FormFields fields{{"otp", otp}, {"deviceId", core::device().deviceId()}};
+    verifying_ = true;
+    showBusy(*Verify, true);
     auto res = co_await core::Backend::postForm(core::endpoints::RegisterVerify, fields);
+    verifying_ = false;
+    showBusy(*Verify, false);
     if (!res.ok) {
         Otp_Input_Screen->setActive(true);
         Enter_your_name_screen->setActive(false);

@@ -23,6 +23,8 @@ public:
     engine::InputField* Sing_Otp_InputField = nullptr;
     engine::InputField* username_InputField = nullptr;
     engine::Button* Otp_Button = nullptr;
+    engine::Button* SendOTP = nullptr;  // busy while a registration runs
+    engine::Button* Verify = nullptr;   // busy while a verification runs
     engine::Text* OptTitle_Text = nullptr;
     engine::Text* OptResend_Text = nullptr;
     ScreenTransition* LoginPanel = nullptr;
@@ -50,7 +52,11 @@ private:
     engine::Routine VerifyOtp(std::string mobile, std::string otp, std::string name);
     engine::Routine UpdateName(std::string name);
     void signedIn(const std::string& mobile);
+    // A control whose request runs: not pressable, its "Busy" caption in place of its label.
+    static void showBusy(engine::Button& button, bool busy);
     std::string mobile_;  // the number last sent for registration
+    bool registering_ = false;
+    bool verifying_ = false;
 };
 
 // The registration answer as logged: the token's value left out.

@@ -6,6 +6,7 @@
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
 #include "core/Socket.h"
+#include "engine/Pictures.h"
 #include "engine/Stage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -72,6 +73,16 @@ void ProfileHandler::Awake() {
     bindHandler("OnResponsibleGamingPolicyClick", open(&GlobalVariables::ResponsibleGamingPolicyURl));
     bindHandler("OnContactUsClick", open(&GlobalVariables::ContactUSUrl));
     bindHandler("OnShippingClick", open(&GlobalVariables::ShippingUrl));
+    ShowStoredPicture();
+}
+
+void ProfileHandler::ShowStoredPicture() {
+    const std::string& pic = GlobalVariables::ProfileSetdata;
+    if (pic.empty()) return;
+    if (core::parseInt(pic)) return UpdateProfilePhoto();
+    if (!engine::Pictures::find(pic)) return;
+    for (auto* shown : ShowProfile)
+        if (auto* image = firstChildImage(*shown)) image->sprite = pic;
 }
 
 std::array<ProfileHandler::Field, 6> ProfileHandler::fields() const {

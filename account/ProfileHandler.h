@@ -63,6 +63,9 @@ public:
     void LoadProfile(const nlohmann::json& data);
     void UpdateProfile(const nlohmann::json& data);
     void UpdateProfilePhoto();
+    // The picture last known in this run (an avatar, or a downloaded picture still held) on every
+    // ShowProfile image: a new menu shows it at once.
+    void ShowStoredPicture();
 
     // The avatar's picture and tint: the button's first child image carries the tint, that
     // image's first child image the picture. nullptr when there is no avatar `index`.

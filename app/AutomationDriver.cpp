@@ -100,6 +100,7 @@ AutomationDriver::Outcome AutomationDriver::run(const ScriptCommand& c, double n
     if (c.name == "type") return type(c, now);
     if (c.name == "wait-for") return waitFor(c, now);
     if (c.name == "expect") return expect(c);
+    if (c.name == "check-layout") return checkLayout(c);
     if (c.name == "wait") return now - startedAt_ >= core::parseDecimal(a[0]).value_or(0) ? Outcome::Done : Outcome::Again;
     if (c.name == "back") {
         engine::Input::pressKey(engine::Key::Escape);
@@ -108,7 +109,12 @@ AutomationDriver::Outcome AutomationDriver::run(const ScriptCommand& c, double n
     } else if (c.name == "screenshot") {
         if (hooks_.screenshot) hooks_.screenshot(a[0]);
     } else if (c.name == "quit") {
-        exit_ = 0;
+        if (layoutFaults_ == 0) {
+            exit_ = 0;
+        } else {
+            fail(c, std::to_string(layoutFaults_) + " layout fault(s), printed above");
+            return Outcome::Failed;
+        }
     }
     return Outcome::Done;
 }
@@ -199,6 +205,19 @@ AutomationDriver::Outcome AutomationDriver::expect(const ScriptCommand& c) {
     if (why.empty()) return Outcome::Done;
     fail(c, c.args[0] + ": " + why);
     return Outcome::Failed;
+}
+
+// Every fault is printed at once and the walk goes on, so one run reports every screen; the
+// script then ends failed at its quit.
+AutomationDriver::Outcome AutomationDriver::checkLayout(const ScriptCommand& c) {
+    if (!hooks_.checkLayout) return Outcome::Done;
+    for (auto& p : hooks_.checkLayout()) {
+        std::printf("layout fault (script line %d): %s\n", c.line, p.c_str());
+        platform::log::error("layout fault (script line {}): {}", c.line, p);
+        ++layoutFaults_;
+    }
+    std::fflush(stdout);
+    return Outcome::Done;
 }
 
 void AutomationDriver::fail(const ScriptCommand& c, const std::string& why) {

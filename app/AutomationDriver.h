@@ -22,6 +22,8 @@ public:
     struct Hooks {
         std::function<void(const std::string& file)> screenshot;  // saves after this frame is drawn
         std::function<void(const std::string& text)> sms;
+        // The layout faults of the shown screens (see LayoutCheck.h), one line each.
+        std::function<std::vector<std::string>()> checkLayout;
     };
     static constexpr double kDefaultWaitFor = 10;   // seconds
     static constexpr double kControlWait = 10;      // press/tap wait this long for their control
@@ -47,6 +49,7 @@ private:
     Outcome type(const ScriptCommand& c, double now);
     Outcome waitFor(const ScriptCommand& c, double now);
     Outcome expect(const ScriptCommand& c);
+    Outcome checkLayout(const ScriptCommand& c);
     // Empty when the condition holds, else what was found instead.
     std::string check(const std::string& path, const std::string& condition) const;
     engine::Element* findControl(const std::string& handler, const std::string& arg) const;
@@ -60,6 +63,7 @@ private:
     double startedAt_ = 0;
     std::optional<int> exit_;
     std::string failure_;
+    int layoutFaults_ = 0;
 };
 
 }  // namespace app

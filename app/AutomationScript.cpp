@@ -25,7 +25,7 @@ const std::map<std::string, Arity>& commands() {
         {"type", {2, 2, true}},
         {"back", {0, 0, false}},     {"sms", {1, 1, true}},     {"wait", {1, 1, false}},
         {"wait-for", {2, 2, true}},  {"expect", {2, 2, true}},  {"screenshot", {1, 1, false}},
-        {"quit", {0, 0, false}}};
+        {"check-layout", {0, 0, false}}, {"quit", {0, 0, false}}};
     return k;
 }
 

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "app/AutomationDriver.h"
+#include "app/LayoutCheck.h"
 #include "app/DrawList.h"
 #include "app/FrameStats.h"
 #include "app/Fonts.h"
@@ -162,6 +163,10 @@ void ClientApp::startAutomation() {
     AutomationDriver::Hooks hooks;
     hooks.screenshot = [this](const std::string& file) { pendingShot_ = file; };
     hooks.sms = [this](const std::string& text) { device_->deliverSms(text); };
+    hooks.checkLayout = [this] {
+        engine::View view(surface_->width(), surface_->height());
+        return checkLayout(view, engine_->stage.roots(), *drawer_);
+    };
     try {
         driver_ = std::make_unique<AutomationDriver>(AutomationScript(cmd_.scriptFile), engine_->stage, std::move(hooks));
     } catch (const std::invalid_argument& e) {

@@ -12,6 +12,7 @@
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextFit.h"
 #include "engine/ui/Toggle.h"
 
 namespace app {
@@ -26,6 +27,7 @@ constexpr int kMinPixelSize = 5;
 constexpr float kInputPadding = 24;         // canvas units
 constexpr float kInputFontSize = 40;
 constexpr float kToggleRing = 8;            // canvas units
+constexpr float kRingWidth = 1.0f / 7;      // of a ring image's size
 constexpr std::uint64_t kLayoutKeepFrames = 600;
 const Color kDisabledTint{0.7f, 0.7f, 0.7f, 0.6f};
 const Color kPlaceholder{0.55f, 0.57f, 0.62f, 1};
@@ -140,7 +142,9 @@ void SceneDrawer::drawImage(const Element& e, const engine::Image& img, Color ti
             amount = bar->normalized();
         }
     }
-    auto tris = filledTriangles(shapeOutline(img.shape, e.size), method, amount);
+    auto tris = img.shape == engine::Shape::Ring
+                    ? outlineRing(shapeOutline(engine::Shape::Circle, e.size), kRingWidth, kRingWidth)
+                    : filledTriangles(shapeOutline(img.shape, e.size), method, amount);
     std::uint64_t version = 0;
     if (!img.sprite.empty() && sprites_(img.sprite, version)) polygon(e, tris, c, img.sprite, version);
     else polygon(e, tris, c);
@@ -168,7 +172,7 @@ void SceneDrawer::drawText(const Element& e, const engine::Text& t) {
     if (px < kMinPixelSize || t.text.empty() || t.color.a <= 0) return;
     float box = e.size.x * m.xScale();
     int align = t.align == engine::TextAlign::Left ? -1 : t.align == engine::TextAlign::Right ? 1 : 0;
-    auto& lines = layout(t.text, px, t.bold, box, t.color);
+    auto& lines = layout(t.text, px, t.bold, box, t.color, t.lineLimit());
     drawLines(lines, px, t.bold, m.apply({0, 0}), box, align, t.color, -m.rotationDegrees());
 }
 
@@ -179,7 +183,8 @@ void SceneDrawer::drawInput(const Element& e, const engine::InputField& in) {
     int px = static_cast<int>(std::lround(size * k));
     if (px < kMinPixelSize) return;
     bool empty = in.text().empty();
-    Color base = empty ? kPlaceholder : engine::colorParam(in.params(), "textColor", Color{0.1f, 0.1f, 0.12f, 1});
+    Color base = empty ? engine::colorParam(in.params(), "placeholderColor", kPlaceholder)
+                       : engine::colorParam(in.params(), "textColor", Color{0.1f, 0.1f, 0.12f, 1});
     const std::string& shown = empty ? in.placeholder : in.text();
     float box = (e.size.x - 2 * kInputPadding) * k;
     Vec2 centre = m.apply({0, 0});
@@ -193,6 +198,34 @@ void SceneDrawer::drawInput(const Element& e, const engine::InputField& in) {
     float h = static_cast<float>(fonts_.lineHeight(px, false));
     float x = centre.x - box / 2 + width + 2;
     out_->rect({x, centre.y - h / 2, std::max(2.0f, px / 12.0f), h}, kCaret);
+}
+
+std::optional<SceneDrawer::TextExtent> SceneDrawer::measureText(const engine::View& view, const Element& e,
+                                                                 const engine::Text& t) {
+    engine::Affine m = view.toPixels(e);
+    int px = static_cast<int>(std::lround(t.fontSize * m.xScale()));
+    if (px < kMinPixelSize || t.text.empty() || t.color.a <= 0) return std::nullopt;
+    float box = e.size.x * m.xScale();
+    return extent(layout(t.text, px, t.bold, box, t.color), px, t.bold, box, e.size.y * m.xScale());
+}
+
+std::optional<SceneDrawer::TextExtent> SceneDrawer::measureInput(const engine::View& view, const Element& e,
+                                                                  const engine::InputField& in) {
+    engine::Affine m = view.toPixels(e);
+    float k = m.xScale();
+    int px = static_cast<int>(std::lround(in.params().value("fontSize", kInputFontSize) * k));
+    const std::string& shown = in.text().empty() ? in.placeholder : in.text();
+    if (px < kMinPixelSize || shown.empty()) return std::nullopt;
+    float box = (e.size.x - 2 * kInputPadding) * k;
+    return extent(layout(shown, px, false, box, Color{0, 0, 0, 1}), px, false, box, e.size.y * k);
+}
+
+SceneDrawer::TextExtent SceneDrawer::extent(const std::vector<Line>& lines, int px, bool bold, float boxWidth,
+                                            float boxHeight) {
+    TextExtent x{0, 0, boxWidth, boxHeight};
+    for (auto& line : lines) x.width = std::max(x.width, line.width);
+    x.height = static_cast<float>(fonts_.lineHeight(px, bold)) * static_cast<float>(lines.size());
+    return x;
 }
 
 void SceneDrawer::drawEntry(const engine::View& view, const engine::InputField& in, DrawList& out, bool caretOn) {
@@ -227,13 +260,22 @@ void SceneDrawer::drawLines(const std::vector<Line>& lines, int px, bool bold, V
 }
 
 const std::vector<SceneDrawer::Line>& SceneDrawer::layout(const std::string& text, int px, bool bold, float maxWidth,
-                                                          Color base) {
-    LayoutKey key{text, px, bold, static_cast<int>(maxWidth), packColor(base)};
+                                                          Color base, int lineLimit) {
+    LayoutKey key{text, px, bold, static_cast<int>(maxWidth), packColor(base), lineLimit};
     auto it = layouts_.find(key);
     if (it != layouts_.end()) {
         it->second.usedFrame = frame_;
         return it->second.lines;
     }
+    auto lines = wrap(text, px, bold, maxWidth, base);
+    if (lineLimit > 0) limitLines(lines, px, bold, maxWidth, lineLimit);
+    auto& slot = layouts_[key];
+    slot.lines = std::move(lines);
+    slot.usedFrame = frame_;
+    return slot.lines;
+}
+
+std::vector<SceneDrawer::Line> SceneDrawer::wrap(const std::string& text, int px, bool bold, float maxWidth, Color base) {
     std::vector<Line> lines(1);
     for (auto& w : splitWords(parseRichText(text), base)) {
         if (w.newline) {
@@ -254,10 +296,50 @@ const std::vector<SceneDrawer::Line>& SceneDrawer::layout(const std::string& tex
             line->width += ww;
         }
     }
-    auto& slot = layouts_[key];
-    slot.lines = std::move(lines);
-    slot.usedFrame = frame_;
-    return slot.lines;
+    return lines;
+}
+
+void SceneDrawer::limitLines(std::vector<Line>& lines, int px, bool bold, float maxWidth, int lineLimit) {
+    if (maxWidth <= 0) return;
+    const auto keep = std::min(lines.size(), static_cast<std::size_t>(lineLimit));
+    for (std::size_t i = 0; i < keep; ++i) {
+        // The last line kept also carries what does not fit below it.
+        std::string rest;
+        if (i + 1 == keep)
+            for (std::size_t j = keep; j < lines.size(); ++j) {
+                if (!rest.empty() && rest.back() != ' ') rest += ' ';
+                for (auto& p : lines[j].pieces) rest += p.text;
+            }
+        if (lines[i].width > maxWidth || !rest.empty()) ellipsizeLine(lines[i], rest, px, bold, maxWidth);
+    }
+    lines.resize(keep);
+}
+
+// Cuts the line (followed by `rest`) to the longest start that fits with the ellipsis.
+void SceneDrawer::ellipsizeLine(Line& line, const std::string& rest, int px, bool bold, float maxWidth) {
+    auto measure = [&](std::string_view s) { return static_cast<float>(fonts_.width(std::string(s), px, bold)); };
+    std::vector<Piece> pieces = line.pieces;
+    bool spaced = !pieces.empty() && !pieces.back().text.empty() && pieces.back().text.back() == ' ';
+    if (!rest.empty()) pieces.push_back({(spaced ? "" : " ") + rest, pieces.empty() ? Color{} : pieces.back().color, line.width});
+    std::string whole;
+    for (auto& p : pieces) whole += p.text;
+    std::size_t keep = engine::ellipsisCut(whole, maxWidth, measure);
+    if (keep == whole.size()) {  // lines broken at a newline that fit as one
+        line.pieces = std::move(pieces);
+        line.width = measure(whole);
+        return;
+    }
+    std::vector<Piece> kept;
+    std::size_t used = 0;
+    for (auto& p : pieces) {
+        if (used >= keep && !kept.empty()) break;
+        kept.push_back({p.text.substr(0, std::min(p.text.size(), keep - std::min(keep, used))), p.color, p.x});
+        used += p.text.size();
+    }
+    if (kept.empty()) kept.push_back({"", Color{}, 0});
+    kept.back().text += engine::kEllipsis;
+    line.pieces = std::move(kept);
+    line.width = line.pieces.back().x + measure(line.pieces.back().text);
 }
 
 void SceneDrawer::endFrame() {

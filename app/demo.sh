@@ -43,7 +43,7 @@ sed -e "s|SHOTS|$shots|g" -e "s|\bOTP\b|$otp|" "${DEMO_SCRIPT:-app/demo-headless
 echo "no display: headless run, one bot match"
 set +e
 "$client" --headless --bot --prefs "$state/headless-prefs.sqlite" "${args[@]}" --script "$state/demo-script.txt" "$@" \
-  | grep --line-buffered -E '^(screen|screenshot|automation failed)'
+  | grep --line-buffered -E '^(screen|screenshot|automation failed|layout fault)'
 status=${PIPESTATUS[0]}
 set -e
 echo "screenshots in $shots; client log: $state/client.log"

@@ -98,12 +98,20 @@ void MenuManager::Start() {
     StartCoroutine(GameSettings());
     core::prefs().setString("Mobile", account::maskedMobile(core::prefs().getString("User")));
     bindGameKindButtons();
-    if (GlobalVariables::loadedMenuFirstTime && GlobalVariables::IsAbletoShowAddCash) {
+    // Offered over the home panel only; while the player is elsewhere it waits for the next opening.
+    if (GlobalVariables::loadedMenuFirstTime && GlobalVariables::IsAbletoShowAddCash && homeIsShown()) {
         referandEarnPopup->setActive(true);
         GlobalVariables::loadedMenuFirstTime = false;
     } else {
         referandEarnPopup->setActive(false);
     }
+}
+
+bool MenuManager::homeIsShown() const {
+    if (!menuPanel->activeInHierarchy()) return false;
+    for (const auto* over : {modesPanel, betPanel, BetAddCashPanel, addCashPanel, &profileHandler->element()})
+        if (over->activeInHierarchy()) return false;
+    return true;
 }
 
 void MenuManager::bindGameKindButtons() {

@@ -83,6 +83,7 @@ public:
     const std::string& ruleText(const std::string& type) const;
 
 private:
+    bool homeIsShown() const;  // the home panel with nothing opened over it
     engine::Routine GameSettings();
     engine::Routine ListenWhileActive();
     engine::Routine UploadPicture(std::string png);

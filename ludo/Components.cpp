@@ -9,8 +9,11 @@
 #include "ludo/PhotonNetworkManager.h"
 #include "ludo/PlayerController.h"
 #include "ludo/PlayerData.h"
+#include "ludo/ResultBanner.h"
 #include "ludo/SeparatePathController.h"
+#include "ludo/TableCues.h"
 #include "ludo/TimerManager.h"
+#include "ludo/TurnCues.h"
 #include "ludo/TurnManager.h"
 
 namespace ludo {
@@ -27,6 +30,9 @@ void registerComponents(engine::ComponentRegistry& r) {
     r.add<PhotonNetworkManager>("PhotonNetworkManager");
     r.add<BoardGeometry>("BoardGeometry");
     r.add<MatchBot>("MatchBot");
+    r.add<TurnCues>("TurnCues");
+    r.add<TableCues>("TableCues");
+    r.add<ResultBanner>("ResultBanner");
 }
 
 }  // namespace ludo

@@ -20,6 +20,8 @@
 #include "ludo/PhotonNetworkManager.h"
 #include "ludo/PlayerData.h"
 #include "ludo/PlayerController.h"
+#include "ludo/ResultBanner.h"
+#include "ludo/ResultWords.h"
 #include "ludo/TimerManager.h"
 #include "platform/DeviceServices.h"
 #include "platform/Log.h"
@@ -141,6 +143,7 @@ void GameManager::readElements() {
     betpool = &ref<engine::Text>("betpool");
     LiveUserText = &ref<engine::Text>("LiveUserText");
     timerText = &ref<engine::Text>("timerText");
+    resultBanner_ = &ref<ResultBanner>("ResultBanner");
     TurnManagerAudioSource = params().value("TurnManagerAudioSource", TurnManagerAudioSource);
     WaitingTime = params().value("WaitingTime", WaitingTime);
     diceSprites = params().value("diceSprites", std::vector<std::string>{});
@@ -183,7 +186,7 @@ void GameManager::Start() {
     ResultText->text.clear();
     StartCoroutine(elapsedTime());
     std::int64_t stake = core::prefs().getInt("SelectedBetLudo", 0);
-    BetAmountText->text = "Prize Pool\n ₹" + std::to_string(stake != 0 ? 2 * stake - (stake * 10) / 100 : 0);
+    BetAmountText->text = "Prize Pool\n ₹" + std::to_string(prizePool(stake));
     later(1, [] {
         if (core::Socket::Instance) core::Socket::Instance->SendEvent(SocketEvent::GPLS);
     });
@@ -391,6 +394,7 @@ void GameManager::OnDiceTurnStart(const json& res) {
 void GameManager::OnRoll_Dice(const json& res) {
     const json& data = core::jsonData(res);
     DiceCount = core::requireInt(jsonText(data, "dice"), "dice");
+    rollPhase_ = dicePhases_;
     if (jsonText(data, "turn") == std::to_string(GlobalVariables::LocalUser)) {
         IsPlayerTurn = true;
         localRollPhase_ = dicePhases_;
@@ -573,6 +577,7 @@ void GameManager::OnWinnerDeclare(const json& res) {
         takeAvatar(*FirstWinnerProfile, *opponentProfileImage);
         takeAvatar(*SecndWinnerProfile, *PlayerProfile);
     }
+    resultBanner_->show(!winner ? LocalResult::NoWinner : localWon ? LocalResult::Won : LocalResult::Lost, R);
     GameWinPanle->setActive(true);
     platform::log::info("Match result -->> resion: {} winnerId: {} winner: {} local: {}", core::logExcerpt(R, 64),
                         core::logExcerpt(W, 64), core::logExcerpt(winnerName, 64), localWon ? "won" : "lost");
@@ -645,6 +650,7 @@ void GameManager::applyPhase(const json& state) {
     IsDicePlayerTurn = localTurn && (phase == "dice" || phase == "move");
     IsPlayerTurn = localTurn && phase == "move";
     if (phase == "move") {
+        rollPhase_ = dicePhases_;
         if (auto dice = core::parseInt(jsonText(state, "dice")); dice && *dice >= 1 && *dice <= 6) DiceCount = *dice;
         if (localTurn) {
             localRollPhase_ = dicePhases_;

@@ -21,6 +21,7 @@ namespace ludo {
 
 class DiceController;
 class PlayerController;
+class ResultBanner;
 class PlayerData;
 class TimerManager;
 
@@ -111,6 +112,8 @@ public:
     int dicePhases() const { return dicePhases_; }
     // The server's value for the local roll of the open dice phase has arrived.
     bool hasRollOfThisPhase() const { return localRollPhase_ == dicePhases_; }
+    // The open dice phase's roll has been reported, whoever rolled.
+    bool rolledThisPhase() const { return rollPhase_ == dicePhases_; }
     // The side seated for the local player (by user id).
     bool isLocalSide(const PlayerData* side) const;
     // Ends every walk and walk home at once as it would have ended, then puts each token the latest
@@ -149,6 +152,8 @@ private:
     bool movePhaseOpen_ = false;
     int dicePhases_ = 0;
     int localRollPhase_ = -1;
+    int rollPhase_ = -1;
+    ResultBanner* resultBanner_ = nullptr;
     double phaseEndsAt_ = std::numeric_limits<double>::infinity();
     nlohmann::json serverBoard_;     // the board of the latest accepted move
     bool journalling_ = false;       // journalPositions() waits for the board to settle

@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "payout/AddAccountPanel.h"
+#include "payout/DeleteConfirmPanel.h"
 #include "payout/Withdrawal.h"
 #include "platform/Log.h"
 #include "ui/ToastPopUpManager.h"
@@ -15,12 +16,21 @@ namespace payout {
 namespace {
 
 constexpr const char* kNoSuchAccount = "Account not found, please select it again";
+constexpr const char* kDeleted = "Account deleted";
+constexpr std::size_t kShownDigits = 4;
 
 void showAccountLoader(bool on) {
     if (auto* panel = AddAccountPanel::instance; panel && panel->Loader) panel->Loader->setActive(on);
 }
 
 }  // namespace
+
+std::string maskedAccount(const std::string& account) {
+    if (account.size() <= kShownDigits) return account;
+    std::string out;
+    for (std::size_t i = 0; i < account.size() - kShownDigits; ++i) out += "\u2022";
+    return out + account.substr(account.size() - kShownDigits);
+}
 
 nlohmann::ordered_json Delete_User::toJson() const {
     return {{"vpa_id", vpa_id}, {"banktransfer_id", banktransfer_id}, {"amazon_id", amazon_id}};
@@ -61,7 +71,12 @@ void AccountRow::OnToggleChanged(bool on) {
         return;
     }
     Button_Panel->setActive(true);
-    SelectedUser = label_->text;
+    SelectedUser = account_;
+}
+
+void AccountRow::setAccount(const std::string& account) {
+    account_ = account;
+    label_->text = &kind_ == &kBank ? maskedAccount(account) : account;
 }
 
 void AccountRow::OnUpdateClick() {
@@ -81,12 +96,23 @@ void AccountRow::OnUpdateDoneClick() {
 
 void AccountRow::OnDeleteClick() {
     if (acting_) return;
+    auto* confirm = DeleteConfirmPanel::instance;
+    if (!confirm) return ConfirmedDelete();
+    auto self = element().weak();
+    confirm->ask(label_->text, [this, self] {
+        if (self) ConfirmedDelete();
+    });
+}
+
+void AccountRow::ConfirmedDelete() {
+    if (acting_) return;
     lookup(2);
     showAccountLoader(true);
 }
 
 void AccountRow::lookup(int status) {
     if (status != 0) acting_ = true;
+    action_ = status;
     StartCoroutine(Lookup(status));
 }
 
@@ -156,6 +182,7 @@ void AccountRow::actionAnswered(bool ok) {
         showAccountLoader(false);
         return;
     }
+    if (action_ == 2) ui::ToastPopUpManager::PopUp(kDeleted);
     // Re-showing the screen reloads it; its load hides the busy indicator at the end.
     if (auto* panel = AddAccountPanel::instance) {
         panel->Withdrawal_Screen->setActive(false);

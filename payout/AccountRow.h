@@ -28,6 +28,9 @@ struct Delete_User {
     nlohmann::ordered_json toJson() const;
 };
 
+// A bank account number as shown: every character but the last four replaced by a bullet.
+std::string maskedAccount(const std::string& account);
+
 class AccountRow : public engine::Component {
 public:
     engine::Toggle* toggle = nullptr;
@@ -45,10 +48,14 @@ public:
     void Start() override;
 
     engine::Text& label() const { return *label_; }
+    // The row's account: kept whole for the requests, shown masked where the kind asks for it.
+    void setAccount(const std::string& account);
+    const std::string& account() const { return account_; }
     void OnToggleChanged(bool on);
     void OnUpdateClick();
     void OnUpdateDoneClick();
-    void OnDeleteClick();
+    void OnDeleteClick();  // asks first; the delete goes out once confirmed
+    void ConfirmedDelete();
     // The lookup with status 0: the withdrawal to this row's account.
     virtual void LoadData() { lookup(0); }
 
@@ -80,7 +87,9 @@ private:
     void endAction(int status);
     void actionAnswered(bool ok);
     engine::Text* label_ = nullptr;
+    std::string account_;
     bool acting_ = false;  // an update or a delete is under way: one per press
+    int action_ = 0;       // the lookup status of the action under way
 };
 
 template <typename T>

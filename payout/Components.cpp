@@ -7,6 +7,7 @@
 #include "payout/AmazoncellHandler.h"
 #include "payout/BankRagister.h"
 #include "payout/BankcellHandler.h"
+#include "payout/DeleteConfirmPanel.h"
 #include "payout/UPIRagister.h"
 #include "payout/UpiHandler.h"
 #include "payout/Withdrawal.h"
@@ -25,6 +26,7 @@ void registerComponents(engine::ComponentRegistry& r) {
     r.add<UpiHandler>("UpiHandler");
     r.add<BankcellHandler>("BankcellHandler");
     r.add<AmazoncellHandler>("AmazoncellHandler");
+    r.add<DeleteConfirmPanel>("DeleteConfirmPanel");
 }
 
 }  // namespace payout

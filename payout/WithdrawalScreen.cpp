@@ -15,6 +15,7 @@
 #include "payout/AccountRow.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "wallet/Wallet.h"
 
 namespace payout {
 
@@ -37,6 +38,8 @@ void WithdrawalScreen::Awake() {
     WithdrawalLimitText = &ref<engine::Text>("WithdrawalLimitText");
     amountWithdrawnText = &ref<engine::Text>("amountWithdrawnText");
     WithdrawalFillImage = &ref<engine::ProgressBar>("WithdrawalFillImage");
+    WithdrawableText = &ref<engine::Text>("WithdrawableText");
+    LimitBarText = &ref<engine::Text>("LimitBarText");
     fitter_ = Main_Contain->getComponent<engine::ScrollList>();
     if (!fitter_ && Main_Contain->parent()) fitter_ = Main_Contain->parent()->getComponent<engine::ScrollList>();
     if (!fitter_) throw engine::LayoutError(describe() + ": '" + Main_Contain->path() + "' is not in a scroll list");
@@ -44,7 +47,10 @@ void WithdrawalScreen::Awake() {
         throw engine::LayoutError(describe() + ": '" + Main_Contain->path() + "' lacks a ToggleGroup");
 }
 
-void WithdrawalScreen::OnEnable() { StartCoroutine(LoadSequence()); }
+void WithdrawalScreen::OnEnable() {
+    showWithdrawable();
+    StartCoroutine(LoadSequence());
+}
 
 engine::Routine WithdrawalScreen::LoadSequence() {
     Loader->setActive(true);
@@ -94,7 +100,7 @@ void WithdrawalScreen::buildRows(const std::string& data, engine::Element& secti
             auto* row = stage.instantiate(prefab, section).getComponentInChildren<AccountRow>();
             if (!row) throw engine::LayoutError("prefab " + s.rowPrefab + " lacks an account row handler");
             row->toggle->setGroup(MainToggleGroup);
-            row->label().text = account;
+            row->setAccount(account);
         }
     }
     s.scratch.clear();
@@ -103,6 +109,20 @@ void WithdrawalScreen::buildRows(const std::string& data, engine::Element& secti
 float WithdrawalScreen::fillFraction(float withdrawnToday, float maximumPerDay) {
     if (maximumPerDay == 0) return 0;
     return std::clamp(withdrawnToday / maximumPerDay, 0.0f, 1.0f);
+}
+
+float WithdrawalScreen::withdrawable(float winning, float maximumPerDay, float withdrawnToday) {
+    float left = maximumPerDay > 0 ? std::min(winning, maximumPerDay - withdrawnToday) : winning;
+    return std::max(0.0f, left);
+}
+
+void WithdrawalScreen::showWithdrawable() {
+    float withdrawn = core::prefs().getFloat("AmountWithdraw", 0.0f);
+    float x = withdrawable(wallet::Wallet::Winning_Amount, MaxWithdrawalLimit, withdrawn);
+    WithdrawableText->text = "You can withdraw ₹" + core::generalForm(x);
+    LimitBarText->text = MaxWithdrawalLimit > 0 ? "₹" + core::generalForm(withdrawn) + " of ₹" + core::generalForm(MaxWithdrawalLimit) +
+                                                      " withdrawn today"
+                                                : "";
 }
 
 void WithdrawalScreen::SetLimit(const std::string& data) {
@@ -131,6 +151,7 @@ void WithdrawalScreen::SetLimit(const std::string& data) {
     }
     WithdrawaltitalText->text = core::jsonText(d, "withdrawal_limit_message");
     amountWithdrawnText->text = core::generalForm(withdrawn);
+    showWithdrawable();
     Loader->setActive(false);
 }
 

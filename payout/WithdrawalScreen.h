@@ -38,6 +38,8 @@ public:
     engine::Text* WithdrawalLimitText = nullptr;
     engine::Text* amountWithdrawnText = nullptr;
     engine::ProgressBar* WithdrawalFillImage = nullptr;
+    engine::Text* WithdrawableText = nullptr;  // what the winning balance lets the player take out today
+    engine::Text* LimitBarText = nullptr;      // the bar's progress in words
 
     void applyParams() override;
     void Awake() override;
@@ -46,6 +48,10 @@ public:
     void SetLimit(const std::string& data);
     // Fill fraction of today's total against the daily maximum, clamped to 0..1.
     static float fillFraction(float withdrawnToday, float maximumPerDay);
+    // The winning balance, capped by what today's limit leaves (no cap while the maximum is
+    // unknown, 0); never below 0.
+    static float withdrawable(float winning, float maximumPerDay, float withdrawnToday);
+    void showWithdrawable();
 
 private:
     struct Section {

@@ -137,6 +137,16 @@ engine::Routine League::Join(int id, engine::Element* button) {
         co_return;
     }
     DeactivateMe(*button);
+    countJoined(*button);
+}
+
+// The server took the player in: the row's player count includes them from now on.
+void League::countJoined(engine::Element& button) {
+    auto* row = button.parent();
+    auto* box = row ? row->child(1) : nullptr;
+    auto* text = box && box->child(0) ? box->child(0)->getComponent<engine::Text>() : nullptr;
+    if (!text) return;
+    if (auto n = core::parseInt(text->text)) text->text = std::to_string(*n + 1);
 }
 
 void League::DeactivateMe(engine::Element& obj) {

@@ -46,6 +46,7 @@ private:
     engine::Routine Load();
     engine::Routine Join(int id, engine::Element* button);
     void addRow(const Leagueinfo& l);
+    void countJoined(engine::Element& button);
     static engine::Text& caption(engine::Element& button);
     bool joining_ = false;
     int loads_ = 0;

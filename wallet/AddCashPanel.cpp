@@ -72,6 +72,7 @@ void AddCashPanel::Awake() {
     WalletAmountText = &ref<engine::Text>("WalletAmountText");
     AddNowText = &ref<engine::Text>("AddNowText");
     Amount_InputField = &ref<engine::InputField>("Amount_InputField");
+    FirstDepositNote = &refElement("FirstDepositNote");
     bindHandler("OnOffer_Click", [this](const std::string&) { OnOffer_Click(); });
     bindHandler("OnOfferCashClick", [this](const std::string&) { OnOfferCashClick(); });
     bindHandler("OnAddNowClick", [this](const std::string&) { OnAddNowClick(); });
@@ -91,6 +92,7 @@ void AddCashPanel::OnEnable() {
     StartCoroutine(LoadAddcashLimit());                                 // 2.
     WalletAmountText->text = "₹" + core::prefs().getString("Wallet");  // 3.
     StartCoroutine(GetOffer_List());                                    // 4.
+    FirstDepositNote->setActive(firstDeposit());  // the doubled preview explained
 }
 
 bool AddCashPanel::firstDeposit() const { return core::prefs().getString("New") == "1"; }
@@ -192,6 +194,7 @@ void AddCashPanel::SetOfferPanel(const nlohmann::json& offers) {
         return;
     }
     Selected_OfferID = Id[0];
+    markOffer(0);
     StartCoroutine(GetOfferDetail_List(Id[0]));
 }
 
@@ -217,6 +220,8 @@ void AddCashPanel::style(engine::Element& preset, const PresetLook& look, float 
     }
     for (std::size_t i = 0; i < 2 && i < preset.children().size(); ++i)
         if (auto* t = preset.children()[i]->getComponent<engine::Text>()) t->color = textColor;
+    if (auto* doubled = preset.find("DoubledText"))
+        if (auto* t = doubled->getComponent<engine::Text>()) t->color = textColor;
 }
 
 void AddCashPanel::SetOfferDetailPanel(const nlohmann::json& presets) {
@@ -245,6 +250,7 @@ void AddCashPanel::SetOfferDetailPanel(const nlohmann::json& presets) {
         Cash_Button.push_back(b);
         if (auto* t = preset.children()[0]->getComponent<engine::Text>()) t->text = "₹" + Amount[i];
         if (auto* t = preset.children()[1]->getComponent<engine::Text>()) t->text = "Get " + Bonus[i] + "% Bonus";
+        markFirstDeposit(preset, Amount[i]);
         if (core::parseWhole(Amount[i]) == 100) {
             preset.children()[2]->setActive(true);
             style(preset, selectedImage, 1.5f, kHighlight);
@@ -327,6 +333,25 @@ void AddCashPanel::OnOffer_Click() {
     if (index < 3) OfferAmountText->text = walletPreview(*x + *x * kPercent[index] / 100);
     // 3.
     Selected_OfferID = Id[static_cast<std::size_t>(index)];
+    markOffer(static_cast<std::size_t>(index));
+}
+
+// The offer whose id goes with the order carries the mark.
+void AddCashPanel::markOffer(std::size_t selected) {
+    for (std::size_t i = 0; i < Offer_Button.size(); ++i)
+        if (auto* mark = Offer_Button[i]->element().find("SelectedMark")) mark->setActive(i == selected);
+}
+
+// A first deposit is doubled whatever the preset's bonus: its card says so instead.
+void AddCashPanel::markFirstDeposit(engine::Element& preset, const std::string& amount) {
+    auto* doubled = preset.find("DoubledText");
+    if (!doubled) return;
+    auto value = core::parseFloat(amount);
+    bool first = firstDeposit() && value;
+    doubled->setActive(first);
+    preset.children()[1]->setActive(!first);
+    if (first)
+        if (auto* t = doubled->getComponent<engine::Text>()) t->text = "×2 = ₹" + generalForm(*value * 2);
 }
 
 void AddCashPanel::OnOfferCashClick() {
@@ -450,6 +475,7 @@ void AddCashPanel::OnPaymentResponseCallback(PaymentStat stat, const std::string
     if (stat == PaymentStat::failed) {
         // 2.
         platform::log::info("VP6");
+        ui::ToastPopUpManager::PopUp("Payment cancelled");
         core::GlobalVariables::ShowNotification("Upto 100% Cashback", "Add Cash and Get 100% Cash Back Offer Expire Soon", 1);
         event = "purchase_failed";
     } else if (stat == PaymentStat::suceess) {

@@ -45,6 +45,7 @@ public:
     engine::Text* WalletAmountText = nullptr;
     engine::Text* AddNowText = nullptr;
     engine::InputField* Amount_InputField = nullptr;
+    engine::Element* FirstDepositNote = nullptr;  // why a first deposit's preview is doubled
     std::vector<std::string> Offers, Id;
     std::vector<std::string> Amount, Bonus, With_Bonus;
     std::vector<engine::Button*> Offer_Button, Cash_Button;
@@ -85,6 +86,8 @@ private:
     void SetOfferDetailPanel(const nlohmann::json& presets);
     void prefillAmount();
     void close();
+    void markOffer(std::size_t selected);
+    void markFirstDeposit(engine::Element& preset, const std::string& amount);
     void style(engine::Element& preset, const PresetLook& look, float scale, const engine::Color& textColor);
     int pressedIndex() const;
     std::string walletPreview(float value) const;

@@ -1,5 +1,7 @@
 #include "wallet/TransactionsPanel.h"
 
+#include <cctype>
+
 #include "core/Backend.h"
 #include "core/Format.h"
 #include "core/LocalTime.h"
@@ -21,7 +23,27 @@ engine::Text* rowText(engine::Element& row, std::size_t index) {
 void setRowText(engine::Element& row, std::size_t index, const std::string& text) {
     if (auto* t = rowText(row, index)) t->text = text;
 }
+
+const engine::Color kCredit{0.4f, 0.733f, 0.416f, 1};  // #66bb6a
+const engine::Color kDebit{0.937f, 0.325f, 0.314f, 1};  // #ef5350
+
+bool containsBonus(std::string text) {
+    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text.find("bonus") != std::string::npos;
+}
+
+bool isDebit(const std::string& amount) {
+    auto at = amount.find_first_not_of(' ');
+    return at != std::string::npos && amount[at] == '-';
+}
 }  // namespace
+
+void TransactionsPanel::markRow(engine::Element& row, const std::string& amount, const std::string& description) {
+    bool debit = isDebit(amount);
+    for (const char* name : {"Rupee", "Amount"})
+        if (auto* e = row.find(name); e && e->getComponent<engine::Text>()) e->getComponent<engine::Text>()->color = debit ? kDebit : kCredit;
+    if (auto* note = row.find("BalanceNote")) note->setActive(!debit && containsBonus(description));
+}
 
 void TransactionsPanel::applyParams() { Transaction_Prefeb = params().value("Transaction_Prefeb", Transaction_Prefeb); }
 
@@ -96,6 +118,7 @@ void TransactionsPanel::Set_TransactionPanels(const nlohmann::json& data) {
         if (row.children().size() < 4) throw engine::LayoutError("prefab " + Transaction_Prefeb + " needs four texts");
         setRowText(row, 0, Description[i]);
         setRowText(row, 1, Amount[i]);
+        markRow(row, Amount[i], Description[i]);
         timezon(Date[i], row);
     }
     // 5.

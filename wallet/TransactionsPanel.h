@@ -30,6 +30,8 @@ public:
     void Set_TransactionPanels(const nlohmann::json& data);
     // Texts 2 and 3 of row G from a UTC timestamp.
     void timezon(const std::string& dateTime, engine::Element& G);
+    // Debits and credits in their own colours; a bonus credit says which balance it went to.
+    static void markRow(engine::Element& row, const std::string& amount, const std::string& description);
 };
 
 }  // namespace wallet

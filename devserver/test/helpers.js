@@ -6,6 +6,19 @@ const path = require('path');
 const { io } = require('socket.io-client');
 const { startServer } = require('../src/server');
 
+// How long a test waits for a message or a log line before it fails.
+const WAIT_MS = 30000;
+
+// A promise that `arm(resolve)` settles (arm returns a handle for `disarm`), rejected with
+// `reason()` after ms, whichever comes first.
+function bounded(ms, arm, disarm, reason) {
+  return new Promise((resolve, reject) => {
+    let handle = null;
+    const timer = setTimeout(() => { disarm(handle); reject(new Error(reason())); }, ms);
+    handle = arm((value) => { clearTimeout(timer); resolve(value); });
+  });
+}
+
 function tempDir() {
   return fs.mkdtempSync(path.join(os.tmpdir(), 'devserver-test-'));
 }
@@ -18,10 +31,14 @@ async function start(options = {}) {
     for (const w of [...waiters]) if (w.re.test(line)) { waiters.splice(waiters.indexOf(w), 1); w.resolve(line); }
   };
   const server = await startServer({ stateDir: options.stateDir ?? tempDir(), otp: '424242', log, ...options });
-  // Resolves with the first log line (already written or still to come) matching re.
-  const logged = (re) => {
+  // Resolves with the first log line (already written or still to come) matching re; rejects
+  // when none has come within `ms`.
+  const logged = (re, { ms = WAIT_MS } = {}) => {
     const old = logs.find((l) => re.test(l));
-    return old ? Promise.resolve(old) : new Promise((resolve) => waiters.push({ re, resolve }));
+    if (old) return Promise.resolve(old);
+    return bounded(ms, (resolve) => { const w = { re, resolve }; waiters.push(w); return w; },
+      (w) => { const i = waiters.indexOf(w); if (i >= 0) waiters.splice(i, 1); },
+      () => `no log line matching ${re} within ${ms} ms; last lines: ${logs.slice(-5).join(' | ')}`);
   };
   return { ...server, logs, logged, api: client(server.url) };
 }
@@ -69,12 +86,15 @@ function connect(url, token) {
     seen,
     send: (en, data = null) => socket.emit('req', { en, data }),
     // Resolves with the first envelope named en (matching pred) that arrives after `from`
-    // (an index into seen; by default everything already seen counts).
-    next(en, pred = () => true, { from = 0 } = {}) {
+    // (an index into seen; by default everything already seen counts); rejects when none has
+    // come within `ms`.
+    next(en, pred = () => true, { from = 0, ms = WAIT_MS } = {}) {
       const test = (m) => m.en === en && pred(m.data);
       const old = seen.slice(from).find(test);
       if (old) return Promise.resolve(old);
-      return new Promise((resolve) => waiters.push({ test, resolve }));
+      return bounded(ms, (resolve) => { const w = { test, resolve }; waiters.push(w); return w; },
+        (w) => { const i = waiters.indexOf(w); if (i >= 0) waiters.splice(i, 1); },
+        () => `no ${en} within ${ms} ms; last seen: ${seen.slice(-5).map((m) => m.en).join(', ') || 'nothing'}`);
     },
     connected: () => new Promise((resolve, reject) => {
       if (socket.connected) return resolve();

@@ -9,7 +9,8 @@
 namespace engine {
 
 enum class FillMethod { None, Horizontal, Vertical, Radial };
-enum class Shape { Rect, RoundedRect, Circle };
+// Ring: the edge of a circle, a seventh of its size wide (a mark around a round thing).
+enum class Shape { Rect, RoundedRect, Circle, Ring };
 
 class Image : public Component {
 public:

@@ -12,6 +12,10 @@ void Text::applyParams() {
     bold = p.value("bold", bold);
     auto a = p.value("align", std::string("center"));
     align = a == "left" ? TextAlign::Left : a == "right" ? TextAlign::Right : TextAlign::Center;
+    auto o = p.value("overflow", std::string(overflow == TextOverflow::Ellipsis ? "ellipsis" : "wrap"));
+    if (o != "wrap" && o != "ellipsis") throw LayoutError("Text overflow must be wrap or ellipsis, not " + o);
+    overflow = o == "ellipsis" ? TextOverflow::Ellipsis : TextOverflow::Wrap;
+    maxLines = p.value("maxLines", maxLines);
 }
 
 }  // namespace engine

@@ -9,6 +9,9 @@
 namespace engine {
 
 enum class TextAlign { Left, Center, Right };
+// Wrap: as many lines as the text needs. Ellipsis: at most `maxLines` lines (one when 0), the
+// last one shortened with "…" when the text does not fit (see TextFit.h).
+enum class TextOverflow { Wrap, Ellipsis };
 
 class Text : public Component {
 public:
@@ -17,6 +20,11 @@ public:
     float fontSize = 36;
     bool bold = false;
     TextAlign align = TextAlign::Center;
+    TextOverflow overflow = TextOverflow::Wrap;
+    int maxLines = 0;
+
+    // The lines a text may take: 0 for no limit.
+    int lineLimit() const { return overflow == TextOverflow::Ellipsis ? (maxLines > 0 ? maxLines : 1) : 0; }
 
     void applyParams() override;
     float opacity() const { return color.a; }

@@ -34,7 +34,8 @@ TEST(AppE2ETest, SignInMenuStakeAndFirstTurnOnTheDevserver) {
     fs::path dir = testsupport::makeTempDir("tablorix-app-e2e");
     auto server = ChildProcess::start({"node", testsupport::sourceDir() + "/devserver", "--port", "0", "--state",
                                        (dir / "state").string(), "--otp", "246810", "--phase-seconds", "2",
-                                       "--bot-wait", "1"});
+                                       "--bot-wait", "1"},
+                                      {{"DEVSERVER_SETTINGS", R"({"game":{"ludo_dice":2}})"}});
     auto listening = server.readLineMatching(std::regex("^devserver listening "), 30);
     ASSERT_TRUE(listening) << server.transcript();
     std::string url = listening->substr(std::string("devserver listening ").size());
@@ -63,15 +64,16 @@ TEST(AppE2ETest, SignInMenuStakeAndFirstTurnOnTheDevserver) {
            "press OnGameTypeClick dice\n"
            "wait-for **/LudoBetPanel shown 30\n"
            "expect **/Rule_dice inside\n"
-           "wait 2\n"
+           "wait-for **/BetRow inside 30\n"
            "screenshot " << s << "/stake.png\n"
            "press OnBetSelectClick\n"
            "wait-for **/SearchingPanel shown 30\n"
            "wait-for **/SearchingPanel hidden 60\n"
-           "wait 12\n"
            "expect **/Board inside\n"
            "expect **/ExitButton inside\n"
            "screenshot " << s << "/match.png\n"
+           // two moves a side: the match ends after the first turns
+           "wait-for **/GameWinPanle shown 120\n"
            "quit\n";
     auto client = ChildProcess::start({kClient, "--headless", "--bot", "--prefs", (dir / "prefs.sqlite").string(), "--log",
                                        (dir / "client.log").string(), "--script", (dir / "script.txt").string()},

@@ -7,6 +7,8 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
@@ -286,17 +288,20 @@ TEST_F(HttpClientTest, ExchangesRunConcurrently) {
     BeastHttpClient client(io_);
     constexpr int kCount = 5;
     std::vector<std::string> completed;
-    // Later requests answer sooner: serial exchanges would complete in send order.
+    // The server answers none until all of them are open at once: serial exchanges would get
+    // a 504 from the first after its wait.
     for (int i = 0; i < kCount; ++i) {
         std::string tag = std::to_string(i);
-        client.send(HttpRequest::get(plainUrl("/slow?ms=" + std::to_string(100 + (kCount - i) * 150) + "&tag=" + tag)),
+        client.send(HttpRequest::get(plainUrl("/barrier?group=concurrent&n=" + std::to_string(kCount) + "&tag=" + tag)),
                     [&completed, tag](HttpResponse r) {
-                        EXPECT_TRUE(r.ok) << r.error;
-                        completed.push_back(nlohmann::json::parse(r.body, nullptr, false).value("tag", "?") + tag);
+                        EXPECT_EQ(r.status, 200) << r.error << r.body;
+                        auto body = nlohmann::json::parse(r.body, nullptr, false);
+                        completed.push_back(body.value("tag", "?") + tag + " " + std::to_string(body.value("together", 0)));
                     });
     }
     ASSERT_TRUE(IoLoop::runUntil(io_, [&] { return completed.size() == kCount; }));
-    EXPECT_EQ(completed, (std::vector<std::string>{"44", "33", "22", "11", "00"}));
+    std::sort(completed.begin(), completed.end());
+    EXPECT_EQ(completed, (std::vector<std::string>{"00 5", "11 5", "22 5", "33 5", "44 5"}));
 }
 
 TEST_F(HttpClientTest, DestroyingClientDropsPendingCallbacks) {

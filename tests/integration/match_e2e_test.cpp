@@ -120,14 +120,16 @@ TEST_F(MatchE2E, APlayerWhoLeavesLosesAndTheOtherSeesIt) {
     // B presses the match screen's exit once the match runs.
     auto p = startPair(root_, "time2", 9,
                        "wait-for **/ExitButton shown 120\n"
-                       "wait 15\n"
+                       "wait-for **/SearchingPanel hidden 120\n"  // play has begun
                        "press OnExitClick\n"
-                       "wait 3\n"
+                       "wait-for **/menuPanel shown 30\n"
                        "quit\n");
     auto results = readResults({&p.clientA, &p.clientB}, 180);
     auto& ra = results[0];
     ASSERT_TRUE(ra) << p.clientA.transcript().substr(0, 3000);
-    if (results[1]) EXPECT_EQ(results[1]->local, "lost");  // the leaver may still see the result before the menu
+    if (results[1]) {
+        EXPECT_EQ(results[1]->local, "lost");  // the leaver may still see the result before the menu
+    }
     EXPECT_EQ(ra->reason, "left");
     EXPECT_EQ(ra->local, "won");
     EXPECT_EQ(ra->winnerId, p.a.id);

@@ -164,8 +164,9 @@ TEST_F(NetworkE2E, SameNamedPlayersOnAJitteryNetworkAndACutConnectionAgreeWithTh
             EXPECT_EQ(*r->shown[k], winner + (won ? " won" : " lost"));
             auto lines = journalLines(r->journal(k));
             EXPECT_GT(countKind(lines, "positions"), 0);
-            for (auto& l : lines)
+            for (auto& l : lines) {
                 if (l.value("kind", "") == "positions") EXPECT_EQ(boardDifferences(l), "") << l.dump();
+            }
             for (auto& l : lines) EXPECT_EQ(l.dump().find(r->users[k].token), std::string::npos) << "a token in the journal";
         }
         if (!r->cut) continue;

@@ -68,7 +68,7 @@ const char* kProfileAndAccounts =
     "wait-for **/WithdrawalLoader hidden 10\n"
     // one list of the three kinds
     "wait-for **/UpiCell/**/Label text=meera@okbank 10\n"
-    "expect **/BankCell/**/Label text=123456789012\n"
+    "expect **/BankCell/**/Label text=••••••••9012\n"  // the number shown masked
     "expect **/AmazonCell/**/Label text=9812345671\n"
     // an update and a delete
     "tap **/AmazonCell/toggle\n"
@@ -79,6 +79,10 @@ const char* kProfileAndAccounts =
     "wait-for **/WithdrawalLoader hidden 10\n"
     "tap **/BankCell/toggle\n"
     "tap **/BankCell/**/Delete\n"
+    "wait-for **/DeleteConfirmPanel shown 5\n"
+    "expect **/DeleteConfirmPanel/**/Question text=\"Delete ••••••••9012?\"\n"
+    "tap **/ConfirmDelete\n"
+    "wait-for toast text=\"Account deleted\" 10\n"
     "wait-for **/BankCell hidden 10\n"
     "wait-for **/WithdrawalLoader hidden 10\n"
     "expect **/UpiCell shown\n"

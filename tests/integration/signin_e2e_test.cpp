@@ -114,9 +114,13 @@ TEST_F(SignInE2E, FreshInstallSignsInFundsAFreeStakeAndIsRememberedUntilLogOut) 
     EXPECT_EQ(second.log.find("api/register"), std::string::npos);
 
     auto third = runClient("third",
-                           "wait 3\n"
-                           "expect **/NumberPanel shown\n"
+                           "wait-for **/NumberPanel shown 20\n"
                            "expect **/Mobile_InputField text=\n"
+                           // A round trip to the backend later the sign-in still goes on: no menu
+                           // has taken the login screen's place.
+                           "type **/Mobile_InputField 9876543210\n"
+                           "press OnSendOTPClick\n"
+                           "wait-for **/Otp_Input_Screen shown 20\n"
                            "quit\n");
     EXPECT_EQ(third.status, 0) << third.output << third.log;
     EXPECT_EQ(third.log.find("screen 1 'menu' shown"), std::string::npos) << "nothing is remembered after the log-out";

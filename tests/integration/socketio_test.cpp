@@ -118,8 +118,10 @@ TEST_F(RealChannel, OnlyExactlySpelledNamesReachHandlers) {
 TEST_F(RealChannel, ServerGoingAwayAndComingBackReconnectsWithListenersIntact) {
     testsupport::LogCapture capture;
     auto server = startServer({"--ping-interval", "500", "--ping-timeout", "500"});
-    int port = server.port;
-    RealClient client(wsUrl(port));
+    // The client's address stays; the restarted server takes a fresh port behind it (the old
+    // port may be taken by anything else once it is free).
+    testsupport::TcpProxy front("127.0.0.1", static_cast<std::uint16_t>(server.port), {0, 0, 1});
+    RealClient client(front.wsUrl());
     client.showChannel();
     ASSERT_TRUE(client.runUntil(connected, 20));
     Recorder rec;
@@ -127,7 +129,8 @@ TEST_F(RealChannel, ServerGoingAwayAndComingBackReconnectsWithListenersIntact) {
 
     server.process.kill9();
     ASSERT_TRUE(client.runUntil([] { return !connected(); }, 10));
-    auto again = startServer({"--port", std::to_string(port), "--ping-interval", "500", "--ping-timeout", "500"});
+    auto again = startServer({"--ping-interval", "500", "--ping-timeout", "500"});
+    front.retarget(static_cast<std::uint16_t>(again.port));
     // One reconnect delay plus one ping, with room for a slow machine.
     ASSERT_TRUE(client.runUntil(connected, 5 + 1 + 10));
     EXPECT_TRUE(capture.contains("===== Socket Closed ====="));

@@ -180,4 +180,13 @@ void TcpProxy::cut(double seconds) {
     done.get_future().wait();
 }
 
+void TcpProxy::retarget(std::uint16_t targetPort) {
+    std::promise<void> done;
+    asio::post(impl_->io, [this, targetPort, &done] {
+        impl_->target.port(targetPort);
+        done.set_value();
+    });
+    done.get_future().wait();
+}
+
 }  // namespace testsupport

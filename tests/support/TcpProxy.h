@@ -26,6 +26,8 @@ public:
     std::string wsUrl() const;
     // Closes every connection now and refuses new ones for `seconds`.
     void cut(double seconds);
+    // Connections accepted from now on go to `targetPort` (a server restarted elsewhere).
+    void retarget(std::uint16_t targetPort);
     int accepted() const;  // connections passed through so far
 
 private:

@@ -59,6 +59,8 @@ TEST_F(Login, MobileNumberCheckRejectsBlankSpacedAndWrongLengthNumbersOnly) {
         typeNumberAndSend(c.number);
         EXPECT_EQ(registrations() - before, c.sent ? 1 : 0) << c.number;
         EXPECT_EQ(h.shown("**/WarningText"), !c.sent) << c.number;
+        if (c.sent) ASSERT_TRUE(h.http.answer("api/register", "{}", 500)) << c.number;  // the next press may send
+        h.frame();
     }
 }
 
@@ -180,6 +182,8 @@ TEST_F(Login, NameCheck) {
         } else {
             ASSERT_EQ(h.http.sent.size(), sentBefore + 1) << c.name;
             EXPECT_EQ(h.http.pathOf(h.http.sent.back()), "api/register-verify");
+            ASSERT_TRUE(h.http.answer("api/register-verify", R"({"msg":"OTP expired","err":"1"})"));  // the name step stays
+            h.frame();
         }
     }
 }
@@ -218,6 +222,46 @@ TEST_F(Login, RejectedOtpKeepsTheNameStepAndAFailedCheckReturnsToTheOtpStep) {
     EXPECT_FALSE(h.shown("**/Enter_your_name_screen"));
     EXPECT_EQ(h.toasts(), std::vector<std::string>{"Wrong OTP!"});
     EXPECT_EQ(screenName(), "login");
+}
+
+// While its request runs a control shows its busy caption and further presses send nothing;
+// the answer, whatever it is, makes it pressable again.
+TEST_F(Login, SendOtpAndVerifyAreBusyWhileTheirRequestRuns) {
+    auto& send = component<engine::Button>("**/SendOTP");
+    typeNumberAndSend();
+    login().OnSendOTPClick();
+    login().OnResendOTP_Click();
+    EXPECT_EQ(registrations(), 1) << "one registration while the first runs";
+    EXPECT_FALSE(send.interactable);
+    EXPECT_TRUE(h.shown("**/SendOTP/Busy"));
+    EXPECT_EQ(h.text("**/SendOTP/Busy"), "Sending…");
+    EXPECT_FALSE(h.shown("**/SendOTP/Label"));
+    ASSERT_TRUE(h.http.answer("api/register", "{}", 500));
+    h.frame();
+    EXPECT_TRUE(send.interactable);
+    EXPECT_TRUE(h.shown("**/SendOTP/Label"));
+    EXPECT_FALSE(h.shown("**/SendOTP/Busy"));
+
+    EXPECT_TRUE(h.http.pending.empty());
+    h.http.reply("api/register", kOtpAnswer);
+    typeNumberAndSend();
+    h.frame();
+    input("Sing_Otp_InputField").setText("123456");
+    login().OnletsGoClickOTPClick();
+    input("username_InputField").setText("Asha");
+    auto& verify = component<engine::Button>("**/Verify");
+    login().OnVerifyClick();
+    login().OnVerifyClick();
+    int verifications = 0;
+    for (auto& r : h.http.sent) verifications += h.http.pathOf(r) == "api/register-verify";
+    EXPECT_EQ(verifications, 1);
+    EXPECT_FALSE(verify.interactable);
+    EXPECT_EQ(h.text("**/Verify/Busy"), "Verifying…");
+    EXPECT_TRUE(h.shown("**/Verify/Busy"));
+    ASSERT_TRUE(h.http.answer("api/register-verify", R"({"msg":"OTP expired","err":"1"})"));
+    h.frame();
+    EXPECT_TRUE(verify.interactable);
+    EXPECT_FALSE(h.shown("**/Verify/Busy"));
 }
 
 TEST_F(Login, BackKeyRewindsToTheNumberEntry) {

@@ -173,7 +173,52 @@ TEST_F(UserData, MissingTodayWithdrawalStopsAfterTheContactFields) {
     EXPECT_EQ(h.prefs.getString("UserName"), "Kiran");
     EXPECT_FLOAT_EQ(h.prefs.getFloat("AmountWithdraw"), 20);
     EXPECT_EQ(h.prefs.getString("Mobile"), "old");
-    EXPECT_EQ(h.text("**/User_Name"), "");
+    EXPECT_EQ(h.text("**/User_Name"), "98******10") << "the stored copy the menu opened with";
+}
+
+// Every match replaces the menu with a new one: it shows the name and picture it knows at once,
+// and an answer missed while the stake screen was open is asked for again.
+TEST_F(UserData, AMenuOpenedAfterAMatchShowsTheNameAndAvatarAtOnce) {
+    h.prefs.setInt("Avatar", 4);
+    openMenu();
+    h.advance(3.0);
+    push(answer("PROFILE_DETAILS", profile({{"name", "Asha"}, {"profile_pic", "4"}})));
+    auto avatarTint = [&] { return component<engine::Image>("**/HomeAvatar").color; };
+    const auto avatar4 = component<engine::Image>("**/ProfilePanel/**/Avatar4/Tint").color;
+    ASSERT_EQ(avatarTint(), avatar4);
+
+    for (const char* after : {"Ludo", "menu"}) {  // a match, then back
+        h.show(after);
+        h.frame();
+    }
+    h.advance(0.25);
+    EXPECT_EQ(h.text("**/User_Name"), "Asha");
+    EXPECT_EQ(avatarTint(), avatar4);
+    EXPECT_EQ(component<engine::Image>("**/HomeAvatar/Picture").sprite,
+              component<engine::Image>("**/ProfilePanel/**/Avatar4/Tint/Picture").sprite);
+
+    h.find("**/menuPanel").setActive(false);  // the stake screen, before the 3 s request
+    h.advance(3.0);
+    const auto asked = sent("PROFILE_DETAILS").size();
+    push(answer("PROFILE_DETAILS", profile({{"name", "Asha Rao"}})));  // reaches nobody
+    EXPECT_EQ(h.text("**/User_Name"), "Asha") << "the stored copy stays";
+    h.find("**/menuPanel").setActive(true);
+    h.advance(2.0);
+    EXPECT_EQ(sent("PROFILE_DETAILS").size(), asked + 1) << "asked again on the home panel";
+    push(answer("PROFILE_DETAILS", profile({{"name", "Asha Rao"}})));
+    EXPECT_EQ(h.text("**/User_Name"), "Asha Rao");
+}
+
+TEST_F(UserData, ADownloadedPictureIsShownAtOnceByTheNextMenu) {
+    h.http.reply("uploads/me.png", "PNGDATA");
+    openMenu();
+    h.advance(3.0);
+    push(answer("PROFILE_DETAILS", profile({{"profile_pic", "uploads/me.png"}})));
+    h.frame();
+    ASSERT_EQ(component<engine::Image>("**/HomeAvatar/Picture").sprite, "uploads/me.png");
+    h.show("menu");
+    h.frame();
+    EXPECT_EQ(component<engine::Image>("**/HomeAvatar/Picture").sprite, "uploads/me.png");
 }
 
 TEST_F(UserData, UploadedPictureIsDownloadedFromTheBackend) {

@@ -140,6 +140,21 @@ TEST_F(Menu, ReferAndEarnPopupOncePerRunAndOnlyWithRealMoney) {
     EXPECT_FALSE(h.shown("**/referandEarnPopup"));
 }
 
+// The popup opens over the home panel only: a player already on the stake list (a menu reached
+// and left within its first frame) is not interrupted, and it waits for the next opening.
+TEST_F(Menu, ReferAndEarnPopupNeverOpensOverAnotherPanel) {
+    openMenu();
+    GlobalVariables::IsAbletoShowAddCash = true;
+    h.show("menu");
+    menu().OnLudo2PlayerClick();  // the stake list, before the menu's first run
+    h.frame();
+    EXPECT_TRUE(h.shown("**/betPanel"));
+    EXPECT_FALSE(h.shown("**/referandEarnPopup"));
+    h.show("menu");
+    h.frame();
+    EXPECT_TRUE(h.shown("**/referandEarnPopup")) << "offered at the next opening, over the home panel";
+}
+
 TEST_F(Menu, ReferralShareCarriesTheCodePictureAndLink) {
     openMenu();
     menu().OnRefer_AddCash_Click();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/TextClasses.h"
+#include "engine/ui/Text.h"
 #include "payout/AccountRow.h"
 #include "payout_fixture.h"
 
@@ -52,6 +53,10 @@ struct AccountsTest : PayoutTest {
     bool formLoaderShown(const std::string& form) { return h.find("**/" + form).find("Loader")->activeInHierarchy(); }
     engine::Button& rowButton(engine::Element& row, const std::string& path) {
         return *row.find(path)->getComponent<engine::Button>();
+    }
+    void confirmDelete() {
+        ASSERT_TRUE(h.shown("**/DeleteConfirmPanel"));
+        component<engine::Button>("**/ConfirmDelete").press();
     }
 };
 
@@ -259,6 +264,7 @@ TEST_F(AccountsTest, DeleteSendsOnlyTheKindsIdInOrder) {
     for (auto& c : cases) {
         select(c.cell);
         rowButton(row(c.cell), "Button_Panel/Delete").press();
+        confirmDelete();
         h.frame();
         auto* sent = h.http.lastTo(c.path);
         ASSERT_NE(sent, nullptr) << c.cell;
@@ -268,13 +274,54 @@ TEST_F(AccountsTest, DeleteSendsOnlyTheKindsIdInOrder) {
         h.http.answer(c.path, "{}");
         h.advance(1.5);
         EXPECT_FALSE(screen().MainToggleGroup->anyTogglesOn());
+        EXPECT_EQ(h.toasts().back(), "Account deleted") << c.cell;
     }
+}
+
+// A delete asks first and names the account as shown; Cancel sends nothing, Delete sends it.
+TEST_F(AccountsTest, ADeleteIsAskedFirstAndOnlyAConfirmedOneGoesOut) {
+    select("BankCell");
+    rowButton(row("BankCell"), "Button_Panel/Delete").press();
+    h.frame();
+    EXPECT_TRUE(h.shown("**/DeleteConfirmPanel"));
+    EXPECT_EQ(h.text("**/DeleteConfirmPanel/**/Question"), "Delete \u2022\u2022\u2022\u2022\u20222333?");
+    EXPECT_EQ(sentTo("api/bank-transfer/find"), 1) << "the screen's own read only";
+    component<engine::Button>("**/CancelDelete").press();
+    h.advance(1.0);
+    EXPECT_FALSE(h.shown("**/DeleteConfirmPanel"));
+    EXPECT_EQ(sentTo("api/bank-transfer/delete"), 0);
+    EXPECT_FALSE(h.shown("**/WithdrawalLoader"));
+
+    rowButton(row("BankCell"), "Button_Panel/Delete").press();
+    confirmDelete();
+    h.frame();
+    EXPECT_FALSE(h.shown("**/DeleteConfirmPanel"));
+    EXPECT_EQ(sentTo("api/bank-transfer/delete"), 1);
+}
+
+// The bank account number shows only its last four digits; the requests carry it whole.
+TEST_F(AccountsTest, ABankAccountIsShownMaskedAndSentWhole) {
+    struct Case {
+        const char* account;
+        const char* shown;
+    } cases[] = {{"111222333", "\u2022\u2022\u2022\u2022\u20222333"}, {"1234", "1234"}, {"12", "12"}, {"", ""},
+                 {"123456789012", "\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u20229012"}};
+    for (auto& c : cases) EXPECT_EQ(payout::maskedAccount(c.account), c.shown) << c.account;
+    EXPECT_EQ(row("BankCell").find("toggle/Label")->getComponent<engine::Text>()->text, "\u2022\u2022\u2022\u2022\u20222333");
+    EXPECT_EQ(row("UpiCell").find("toggle/Label")->getComponent<engine::Text>()->text, "a@upi") << "only bank accounts are masked";
+    select("BankCell");
+    rowButton(row("BankCell"), "Button_Panel/Delete").press();
+    confirmDelete();
+    h.frame();
+    EXPECT_EQ(h.http.lastTo("api/bank-transfer/delete")->body, R"({"vpa_id":"","banktransfer_id":"bankAccount-1","amazon_id":""})")
+        << "the lookup matched the whole number";
 }
 
 TEST_F(AccountsTest, ADeleteWhoseRecordIsGoneEndsWithAToast) {
     select("AmazonCell");
     h.http.reply("api/amazon/find", R"({"data":[]})");
     rowButton(row("AmazonCell"), "Button_Panel/Delete").press();
+    confirmDelete();
     h.frame();
     EXPECT_EQ(sentTo("api/amazon/delete"), 0);
     EXPECT_EQ(h.lastToast(), "Account not found, please select it again");

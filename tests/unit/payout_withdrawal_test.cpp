@@ -6,6 +6,7 @@
 #include "engine/ui/ProgressBar.h"
 #include "engine/ui/Text.h"
 #include "payout_fixture.h"
+#include "wallet/Wallet.h"
 
 using namespace payouttest;
 using payout::withdrawalWarning;
@@ -83,7 +84,8 @@ TEST_F(PayoutTest, LoadSequenceReadsOneAfterAnotherAndListsEveryKindInServerOrde
             if (r->name() != "Header") labels.push_back(r->find("toggle/Label")->getComponent<engine::Text>()->text);
     }
     EXPECT_EQ(sections, (std::vector<std::string>{"UPIContain", "BankContain", "AmazonContain"}));
-    EXPECT_EQ(labels, (std::vector<std::string>{"b@upi", "a@upi", "111222333", "9876500001"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"b@upi", "a@upi", "\u2022\u2022\u2022\u2022\u20222333", "9876500001"}))
+        << "a bank account shows its last four digits only";
     EXPECT_FALSE(h.shown("**/WithdrawalLoader"));
     EXPECT_FLOAT_EQ(screen().WithdrawalLimit, 100);
     EXPECT_EQ(h.text("**/WithdrawalTitalText"), "Amount to Withdraw (Min ₹100.00)");
@@ -126,6 +128,38 @@ TEST_F(PayoutTest, ProgressBarIsTodaysShareOfTheMaximumClamped) {
         reopen();
         EXPECT_FLOAT_EQ(component<engine::ProgressBar>("**/WithdrawalFillImage").value(), c.fill) << c.today << "/" << c.max;
         EXPECT_EQ(h.text("**/amountWithdrawnText"), c.shown);
+        close();
+    }
+}
+
+// What the player can take out: the winning balance, capped by what today's limit leaves.
+TEST_F(PayoutTest, TheScreenSaysHowMuchTheWinningBalanceLetsThePlayerWithdrawToday) {
+    struct Case {
+        float winning, today;
+        const char* max;
+        const char* shown;
+        const char* bar;
+    } cases[] = {
+        {460, 0, "500", "You can withdraw ₹460", "₹0 of ₹500 withdrawn today"},
+        {460, 200, "500", "You can withdraw ₹300", "₹200 of ₹500 withdrawn today"},
+        {460, 500, "500", "You can withdraw ₹0", "₹500 of ₹500 withdrawn today"},
+        {460, 700, "500", "You can withdraw ₹0", "₹700 of ₹500 withdrawn today"},
+        {0, 0, "500", "You can withdraw ₹0", "₹0 of ₹500 withdrawn today"},
+        {-20, 0, "500", "You can withdraw ₹0", "₹0 of ₹500 withdrawn today"},
+        {125.5f, 0, "0", "You can withdraw ₹125.5", ""},
+    };
+    openMenu();
+    completeProfile();
+    accounts({});
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        balances("1000", "1000", c.today);
+        h.prefs.setString("Date", h.device.date);
+        h.http.reply("api/amount/min-limit", limits("100", c.max));
+        wallet::Wallet::Winning_Amount = c.winning;
+        reopen();
+        EXPECT_EQ(h.text("**/WithdrawableText"), c.shown);
+        EXPECT_EQ(h.text("**/LimitBarText"), c.bar);
         close();
     }
 }

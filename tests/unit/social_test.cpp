@@ -154,6 +154,7 @@ TEST_F(LeagueTest, AJoinShowsJoinedOnlyOnceTheServerAcceptedIt) {
     h.http.reply(league("league"), leagues({5, 9}));
     open();
     auto r = rows("LeagueContent");
+    EXPECT_EQ(textAt(*r[1], "Participants/ParticipantsText"), "18");
     joinOf(*r[1]).getComponent<engine::Button>()->press();
     joinOf(*r[1]).getComponent<engine::Button>()->press();
     joinOf(*r[0]).getComponent<engine::Button>()->press();
@@ -167,6 +168,8 @@ TEST_F(LeagueTest, AJoinShowsJoinedOnlyOnceTheServerAcceptedIt) {
     EXPECT_EQ(captionOf(*r[1]), "Joined");
     EXPECT_FALSE(pressable(*r[1]));
     EXPECT_FALSE(joinOf(*r[0]).activeSelf());
+    EXPECT_EQ(textAt(*r[1], "Participants/ParticipantsText"), "19") << "the player counts in the joined league";
+    EXPECT_EQ(textAt(*r[0], "Participants/ParticipantsText"), "10");
 }
 
 TEST_F(LeagueTest, ALoadStartedAgainBuildsTheRowsOnceAndAStoppedJoinCanBeRetried) {
@@ -201,6 +204,7 @@ TEST_F(LeagueTest, ARefusedJoinLeavesTheButtonsAsTheyWereWithAToast) {
         EXPECT_TRUE(pressable(*row));
         EXPECT_TRUE(joinOf(*row).activeSelf());
     }
+    EXPECT_EQ(textAt(*r[0], "Participants/ParticipantsText"), "10") << "a refused join counts nobody";
 }
 
 }  // namespace

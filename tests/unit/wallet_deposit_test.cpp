@@ -111,6 +111,45 @@ TEST_F(DepositTest, FirstTimeUserSeesTheDoubledAmount) {
     EXPECT_EQ(preview(), "You will get ₹200 in your wallet");
 }
 
+// The doubled preview is explained: a note on the screen, and each card shows its doubled amount
+// in place of the preset's bonus; a returning player sees the presets' bonus and no note.
+TEST_F(DepositTest, AFirstDepositsDoublingIsExplainedOnTheScreenAndOnEveryCard) {
+    struct Case {
+        const char* isNew;
+        bool note;
+    } cases[] = {{"1", true}, {"0", false}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.isNew);
+        openAddCash(100, c.isNew);
+        EXPECT_EQ(h.shown("**/addCashPanel/**/FirstDepositNote"), c.note);
+        const char* doubled[] = {"×2 = ₹100", "×2 = ₹200", "×2 = ₹400", "×2 = ₹1000"};
+        for (int i = 0; i < 4; ++i) {
+            std::string card = "**/PresetContent/" + std::to_string(i);
+            EXPECT_EQ(h.shown(card + "/DoubledText"), c.note) << i;
+            EXPECT_EQ(h.shown(card + "/BonusText"), !c.note) << i;
+            if (c.note) EXPECT_EQ(h.text(card + "/DoubledText"), doubled[i]);
+        }
+        h.find("**/addCashPanel").setActive(false);
+        h.prefs.setString("New", "0");
+    }
+    EXPECT_EQ(h.text("**/addCashPanel/**/FirstDepositNote"), "First deposit doubled: the same amount again as bonus");
+}
+
+TEST_F(DepositTest, TheSelectedOfferIsMarked) {
+    openAddCash();
+    auto marked = [&] {
+        std::vector<int> on;
+        for (int i = 0; i < 4; ++i) on.push_back(h.shown("**/OfferContent/" + std::to_string(i) + "/SelectedMark"));
+        return on;
+    };
+    EXPECT_EQ(marked(), (std::vector<int>{1, 0, 0, 0})) << "the first offer goes with the order at first";
+    input().setText("200");
+    pressIn("OfferContent", 2);
+    EXPECT_EQ(marked(), (std::vector<int>{0, 0, 1, 0}));
+    pressIn("OfferContent", 3);
+    EXPECT_EQ(marked(), (std::vector<int>{0, 0, 0, 1}));
+}
+
 TEST_F(DepositTest, PreviewAndCaptionFollowTheInput) {
     struct Case {
         const char* isNew;
@@ -416,6 +455,7 @@ TEST_F(DepositTest, FailureSchedulesTheCashbackNotificationOnlyWithRealMoneyAndR
     h.frame();
     EXPECT_TRUE(h.device.notifications.empty());
     EXPECT_FALSE(h.shown("**/addCashPanel"));
+    EXPECT_EQ(h.toasts().back(), "Payment cancelled") << "a payment that did not go through is said so";
     EXPECT_EQ(lastEvent("purchase_failed")->amount, 450);
 
     GlobalVariables::IsAbletoShowAddCash = true;

@@ -72,10 +72,11 @@ struct TransactionsTest : ClientTest {
     }
     std::vector<std::string> row(int i) {
         auto& r = *h.find("**/TransactionContent").children().at(static_cast<std::size_t>(i));
-        std::vector<std::string> out;
-        for (auto& c : r.children()) out.push_back(c->getComponent<engine::Text>()->text);
+        std::vector<std::string> out;  // the four texts of the row template, in order
+        for (std::size_t c = 0; c < 4 && c < r.children().size(); ++c) out.push_back(r.children()[c]->getComponent<engine::Text>()->text);
         return out;
     }
+    engine::Element& rowElement(int i) { return *h.find("**/TransactionContent").children().at(static_cast<std::size_t>(i)); }
     std::size_t rows() {
         std::size_t n = 0;
         for (auto& c : h.find("**/TransactionContent").children()) n += !c->destroyedOrPending();
@@ -104,6 +105,38 @@ TEST_F(TransactionsTest, OpeningListsEachRowWithItsLocalTime) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().name, "transaction");
     EXPECT_EQ(events.back().value, "transaction_click");
+}
+
+// The amount stays the server's text; its colour and the rupee sign beside it tell credits from
+// debits, and a bonus credit says that it went to the bonus balance.
+TEST_F(TransactionsTest, CreditsAndDebitsDifferInColourAndABonusCreditNamesItsBalance) {
+    open(R"x({"data":[{"description":"Deposit bonus","amount":"+100","createdAt":"2023-01-15T10:20:30Z"},)x"
+         R"x({"description":"Deposit","amount":"+100","createdAt":"2023-01-15T10:20:30Z"},)x"
+         R"x({"description":"Ludo entry fee (time)","amount":"-10","createdAt":"2023-01-15T20:00:00Z"},)x"
+         R"x({"description":"Joining Bonus","amount":" -5","createdAt":"2023-01-15T20:00:00Z"}]})x");
+    ASSERT_EQ(rows(), 4u);
+    struct Case {
+        int row;
+        const char* amount;
+        bool debit, bonusNote;
+    } cases[] = {{0, "+100", false, true}, {1, "+100", false, false}, {2, "-10", true, false}, {3, " -5", true, false}};
+    auto part = [&](int i, const char* name) -> engine::Element& { return *rowElement(i).find(name); };
+    auto colourOf = [&](int i, const char* name) { return part(i, name).getComponent<engine::Text>()->color; };
+    auto credit = colourOf(1, "Amount");
+    auto debit = colourOf(2, "Amount");
+    EXPECT_FALSE(credit.r == debit.r && credit.g == debit.g && credit.b == debit.b);
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(row(c.row)[1], c.amount) << "shown as it came";
+        EXPECT_EQ(part(c.row, "Rupee").getComponent<engine::Text>()->text, "₹");
+        auto want = c.debit ? debit : credit;
+        for (const char* name : {"Amount", "Rupee"}) {
+            auto got = colourOf(c.row, name);
+            EXPECT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b) << name;
+        }
+        EXPECT_EQ(part(c.row, "BalanceNote").activeInHierarchy(), c.bonusNote);
+    }
+    EXPECT_EQ(part(0, "BalanceNote").getComponent<engine::Text>()->text, "to your bonus balance");
 }
 
 TEST_F(TransactionsTest, TwelveHourDeviceKeepsTheDesignator) {
