@@ -40,6 +40,7 @@ PresetLook lookFrom(const nlohmann::json& p, PresetLook fallback) {
 
 constexpr engine::Color kWhite{1, 1, 1, 1};
 constexpr const char* kInvalidAmount = "Please Enter valid amount";
+constexpr const char* kUnconfirmedText = "Your payment is not confirmed yet. Your wallet shows it once it is credited.";
 
 // Requests with path segments are made outside the routines (a braced list inside a
 // coroutine trips GCC 12).
@@ -110,6 +111,29 @@ void AddCashPanel::playEnterSound() {
 
 void AddCashPanel::close() { element().setActive(false); }
 
+// The order request stops with the screen; a payment already handed on goes on and its result
+// still comes here.
+void AddCashPanel::OnDisable() {
+    if (depositUnderWay_ && depositOrder_.empty()) endDeposit();
+}
+
+void AddCashPanel::beginDeposit() {
+    depositUnderWay_ = true;
+    depositOrder_.clear();
+    Loader->setActive(true);
+}
+
+void AddCashPanel::endDeposit() {
+    depositUnderWay_ = false;
+    depositOrder_.clear();
+    Loader->setActive(false);
+}
+
+// The loads share the busy indicator with the deposit: it stays up while a deposit is under way.
+void AddCashPanel::hideLoader() {
+    if (!depositUnderWay_) Loader->setActive(false);
+}
+
 engine::Routine AddCashPanel::LoadAddcashLimit() {
     auto res = co_await core::Backend::get(core::endpoints::MinLimit);
     if (!res.ok) {  // the toast was shown by the call
@@ -120,7 +144,7 @@ engine::Routine AddCashPanel::LoadAddcashLimit() {
     auto limit = Money::parse(jsonText(core::jsonData(body), "deposit_limit"));
     if (!limit) co_return;
     DepositLimit = *limit;
-    Loader->setActive(false);
+    hideLoader();
 }
 
 engine::Routine AddCashPanel::GetOffer_List() {
@@ -131,7 +155,7 @@ engine::Routine AddCashPanel::GetOffer_List() {
     auto res = co_await core::Backend::get(core::endpoints::Offer);
     if (!res.ok) {
         close();
-        Loader->setActive(false);
+        hideLoader();
         co_return;
     }
     auto body = core::parseListAnswer(res.body, "offers");
@@ -168,7 +192,7 @@ void AddCashPanel::SetOfferPanel(const nlohmann::json& offers) {
         Bonus.clear();
         With_Bonus.clear();
         prefillAmount();
-        Loader->setActive(false);
+        hideLoader();
         return;
     }
     Selected_OfferID = Id[0];
@@ -182,7 +206,7 @@ engine::Routine AddCashPanel::GetOfferDetail_List(std::string Offer_ID) {
     auto res = co_await getOfferDetail(Offer_ID);
     if (!res.ok) {
         close();
-        Loader->setActive(false);
+        hideLoader();
         co_return;
     }
     auto body = core::parseListAnswer(res.body, "deposit presets");
@@ -238,7 +262,7 @@ void AddCashPanel::SetOfferDetailPanel(const nlohmann::json& presets) {
     }
     // 5. / 6.
     prefillAmount();
-    Loader->setActive(false);
+    hideLoader();
 }
 
 // The second preset is the default one; with a shorter list the last one stands in for it.
@@ -359,6 +383,10 @@ void AddCashPanel::OnOfferCashClick() {
 }
 
 void AddCashPanel::OnAddNowClick() {
+    if (depositUnderWay_) {
+        platform::log::info("deposit press ignored: a deposit is under way");
+        return;
+    }
     const std::string& input = Amount_InputField->text();
     // 1.
     bool offerAmount = std::find(Amount.begin(), Amount.end(), input) != Amount.end();
@@ -376,6 +404,7 @@ void AddCashPanel::OnAddNowClick() {
         }
         SelecedAmount = *amount;
         if (Wallet::instance) Wallet::instance->selectedaoumnt = *amount;
+        beginDeposit();
         StartCoroutine(Razorpay_Payment(*amount));
         return;
     }
@@ -385,6 +414,7 @@ void AddCashPanel::OnAddNowClick() {
     if (*amount < DepositLimit) return;
     SelecedAmount = *amount;
     if (Wallet::instance) Wallet::instance->selectedaoumnt = *amount;
+    beginDeposit();
     StartCoroutine(Razorpay_Payment_Offer(*amount, Selected_OfferID));
 }
 
@@ -404,7 +434,10 @@ engine::Routine AddCashPanel::orderRequest(Money Amount, std::string Offer_ID, b
     std::string userId = core::prefs().getString("User_ID");
     auto res = co_await getOrder(userId, Amount.text(), Offer_ID, withOffer);
     // 2. the toast was shown by the call
-    if (!res.ok) co_return;
+    if (!res.ok) {
+        endDeposit();
+        co_return;
+    }
     // 3.
     GetRazorpay_Payment_Data(res.body, Amount);
     // 4.
@@ -416,12 +449,15 @@ void AddCashPanel::GetRazorpay_Payment_Data(const std::string& data, Money Amoun
     std::string id = jsonText(core::jsonData(body), "id");
     if (id.empty()) {
         platform::log::warn("payment order answer without an order id");
+        endDeposit();
         return;
     }
     if (!CashfreePayment::instance) {
         platform::log::error("no payment client to take the order");
+        endDeposit();
         return;
     }
+    if (depositUnderWay_) depositOrder_ = id;
     CashfreePayment::instance->SendPayment(id, Amount.text());
 }
 
@@ -432,24 +468,36 @@ void AddCashPanel::sendCheckoutEvent(Money Amount, bool withOffer) {
     if (auto* menu = lobby::MenuManager::instance) menu->FirebaseAnalytics_Events(name, "addnow_click", n);
 }
 
-void AddCashPanel::OnPaymentResponseCallback(PaymentStat stat) {
+void AddCashPanel::OnPaymentNotStarted(const std::string& orderId) {
+    if (depositUnderWay_ && orderId == depositOrder_) endDeposit();
+}
+
+void AddCashPanel::OnPaymentResponseCallback(PaymentStat stat, const std::string& orderId) {
     // 1.
     platform::log::info("VP4");
+    // A payment that ends while a later deposit is under way leaves that deposit's screen alone.
+    if (depositUnderWay_ && orderId != depositOrder_) {
+        platform::log::info("result of an earlier payment, order {}", orderId);
+        return;
+    }
+    if (depositUnderWay_) endDeposit();
     std::string event;
     if (stat == PaymentStat::failed) {
         // 2.
         platform::log::info("VP6");
-        Loader->setActive(false);
         ui::ToastPopUpManager::PopUp("Payment cancelled");
         core::GlobalVariables::ShowNotification("Upto 100% Cashback", "Add Cash and Get 100% Cash Back Offer Expire Soon", 1);
         event = "purchase_failed";
     } else if (stat == PaymentStat::suceess) {
         // 3.
         platform::log::info("VP5");
-        Loader->setActive(false);
         event = "purchase_success";
     } else {
-        return;  // 4.
+        // Not known yet: the wallet, read again, shows a credited deposit.
+        ui::ToastPopUpManager::PopUp(kUnconfirmedText);
+        close();
+        Wallet_Panel->setActive(true);
+        return;
     }
     // 5.
     close();

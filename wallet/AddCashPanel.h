@@ -1,7 +1,8 @@
 #pragma once
 // The deposit screen: the operator's offers, the preset amounts of the first offer with their
 // bonus, the amount input with a live preview, the minimum-deposit checks, the order request
-// and the payment result.
+// and the payment result. One deposit at a time: from the pay press until its order is refused
+// or its payment has a result, the busy indicator stays up and a press orders nothing.
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -61,6 +62,7 @@ public:
     void applyParams() override;
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Update(float dt) override;
     void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
@@ -69,7 +71,9 @@ public:
     void OnOfferCashClick();
     void OnAddNowClick();
     void BonusofAmount();
-    void OnPaymentResponseCallback(PaymentStat stat) override;
+    void OnPaymentResponseCallback(PaymentStat stat, const std::string& orderId) override;
+    void OnPaymentNotStarted(const std::string& orderId) override;
+    bool depositUnderWay() const { return depositUnderWay_; }
     void GetRazorpay_Payment_Data(const std::string& data, core::Money Amount);
 
     engine::Routine LoadAddcashLimit();
@@ -93,6 +97,12 @@ private:
     void playEnterSound();
     void sendCheckoutEvent(core::Money Amount, bool withOffer);
     engine::Routine orderRequest(core::Money Amount, std::string Offer_ID, bool withOffer);
+    void beginDeposit();
+    void endDeposit();
+    void hideLoader();
+
+    bool depositUnderWay_ = false;
+    std::string depositOrder_;  // the backend order of the deposit under way, once it has one
 
     std::unique_ptr<platform::AudioChannel> firstEnterSound_, oldEnterSound_;
 };

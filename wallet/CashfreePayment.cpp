@@ -32,7 +32,9 @@ void CashfreePayment::Awake() {
     AppId = s.gatewayAppId;
     SecretKey = s.gatewaySecret;
     if (auto* sdk = core::services().payment)
-        sdk->setReceiver([this](const std::string& method, const std::string& arg) { onSdkCall(method, arg); });
+        sdk->setReceiver([this](const std::string& method, const std::string& arg, const std::string& orderId) {
+            onSdkCall(method, arg, orderId);
+        });
 }
 
 void CashfreePayment::OnDestroy() {
@@ -70,7 +72,9 @@ void CashfreePayment::SendPayment(const std::string& Order_ID, const std::string
     order_id = Order_ID;
     Cash_Amount = Amount;
     PaymentMapObjects.clear();
-    answered_ = false;
+    std::erase_if(payments_, [&](const Payment& p) { return p.orderId == Order_ID; });
+    payments_.push_back({Order_ID, Amount});
+    if (payments_.size() > kPaymentsKept) payments_.pop_front();
     // 2.
     auto& prefs = core::prefs();
     std::string name = prefs.getString("UserName");
@@ -104,26 +108,48 @@ platform::HttpRequest CashfreePayment::orderRequest() const {
     return request;
 }
 
-platform::HttpRequest CashfreePayment::verificationRequest() const {
-    auto request = platform::HttpRequest::get(apiBase_ + "pg/orders/" + platform::encodePathSegment(order_id));
+CashfreePayment::Payment* CashfreePayment::paymentOf(const std::string& orderId) {
+    if (payments_.empty()) return nullptr;
+    if (orderId.empty()) return &payments_.back();
+    for (auto& p : payments_)
+        if (p.orderId == orderId) return &p;
+    return nullptr;
+}
+
+const CashfreePayment::Payment* CashfreePayment::paymentOf(const std::string& orderId) const {
+    return const_cast<CashfreePayment*>(this)->paymentOf(orderId);
+}
+
+bool CashfreePayment::awaitingResult(const std::string& orderId) const {
+    const auto* p = paymentOf(orderId);
+    return p && !p->answered;
+}
+
+platform::HttpRequest CashfreePayment::verificationRequest(const std::string& orderId) const {
+    const std::string& id = orderId.empty() ? order_id : orderId;
+    auto request = platform::HttpRequest::get(apiBase_ + "pg/orders/" + platform::encodePathSegment(id));
     request.header("x-client-id", AppId);
     addCredentials(request);
     request.header("x-api-version", "2022-01-01");
     return request;
 }
 
-engine::Routine CashfreePayment::MakePayemnt() {
+engine::Routine CashfreePayment::MakePayemnt() { return createOrder(order_id); }
+
+engine::Routine CashfreePayment::createOrder(std::string orderId) {
     // 1.
     auto res = co_await core::exchange(orderRequest());
     // 3. any status but 200 ends the attempt here, without a result to the receivers
     if (res.status != 200) {
         platform::log::warn("gateway order not created: status {}", res.status);
+        notStarted(orderId);
         co_return;
     }
     // 2.
     auto answer = core::parseJson(res.body);
     if (!answer.is_object()) {
         platform::log::warn("gateway order answer is not a JSON object");
+        notStarted(orderId);
         co_return;
     }
     auto amount = core::Money::parse(core::jsonText(answer, "order_amount"));
@@ -132,9 +158,16 @@ engine::Routine CashfreePayment::MakePayemnt() {
     // Without a session the SDK has nothing to show: the order counts as not created.
     if (!amount || session.empty()) {
         platform::log::warn("gateway order answer lacks {}", !amount ? "order_amount" : "payment_session_id");
+        notStarted(orderId);
         co_return;
     }
-    StartPayment(*amount, order_id, cfOrderId, session);
+    StartPayment(*amount, orderId, cfOrderId, session);
+}
+
+void CashfreePayment::notStarted(const std::string& orderId) {
+    if (auto* p = paymentOf(orderId)) p->answered = true;
+    auto receivers = receivers_;
+    for (auto* r : receivers) r->OnPaymentNotStarted(orderId);
 }
 
 void CashfreePayment::StartPayment(core::Money amount, const std::string& orderId, const std::string& cf_order_id,
@@ -147,54 +180,63 @@ void CashfreePayment::StartPayment(core::Money amount, const std::string& orderI
     core::payment().startPayment(args);
 }
 
-void CashfreePayment::onSdkCall(const std::string& method, const std::string& arg) {
-    if (method == platform::PaymentSdk::kStatusMethod) PaymentStatusReceived(arg);
-    else if (method == platform::PaymentSdk::kVerifyMethod) VerifyPayment();
+void CashfreePayment::onSdkCall(const std::string& method, const std::string& arg, const std::string& orderId) {
+    if (method == platform::PaymentSdk::kStatusMethod) PaymentStatusReceived(arg, orderId);
+    else if (method == platform::PaymentSdk::kVerifyMethod) VerifyPayment(orderId);
     else platform::log::warn("payment sdk called an unknown entry point: {}", method);
 }
 
-void CashfreePayment::PaymentStatusReceived(const std::string& type) {
+void CashfreePayment::PaymentStatusReceived(const std::string& type, const std::string& orderId) {
     platform::log::info("VP3");
-    handleStatus(type == kSuccessStatus);
+    handleStatus(orderId, type == kSuccessStatus ? PaymentStat::suceess : PaymentStat::failed);
 }
 
-void CashfreePayment::handleStatus(bool success) {
+void CashfreePayment::handleStatus(const std::string& orderId, PaymentStat stat) {
     // One result per payment, however often the SDK reports.
-    if (answered_) {
-        platform::log::warn("payment status for a payment already answered ignored");
+    Payment* payment = paymentOf(orderId);
+    if (!payment || payment->answered) {
+        platform::log::warn("payment status for a payment already answered, or unknown, ignored");
         return;
     }
-    answered_ = true;
+    payment->answered = true;
+    const std::string id = payment->orderId;
+    const std::string cash = payment->amount;
     // 2. the receivers, each once
     auto receivers = receivers_;
     cashfreePaymentResponse = receivers.empty() ? nullptr : receivers.back();
     // 3. a fractional amount is rounded, not a reason to stop
-    auto amount = core::Money::parse(Cash_Amount);
+    auto amount = core::Money::parse(cash);
     int n = amount ? core::saturatedInt(static_cast<double>(amount->roundedRupees())) : 0;
-    if (success) {
+    if (stat == PaymentStat::suceess) {
         // 4.
         analytics::AnalyticsSink::record("purchase", "amount", n);
         analytics::AnalyticsSink::record("purchase_success", "amount", n);
-        for (auto* r : receivers) r->OnPaymentResponseCallback(PaymentStat::suceess);
-        if (analytics::FacebookScript::instance) analytics::FacebookScript::instance->LogCashAddedEvent(Cash_Amount);
+        for (auto* r : receivers) r->OnPaymentResponseCallback(stat, id);
+        if (analytics::FacebookScript::instance) analytics::FacebookScript::instance->LogCashAddedEvent(cash);
         return;
     }
-    // 5.
-    analytics::AnalyticsSink::record("purchase_failed", "amount", n);
-    for (auto* r : receivers) r->OnPaymentResponseCallback(PaymentStat::failed);
+    // 5. an outcome that could not be learnt is no failure: no purchase event either way
+    if (stat == PaymentStat::failed) analytics::AnalyticsSink::record("purchase_failed", "amount", n);
+    else platform::log::warn("payment of order {} could not be verified", id);
+    for (auto* r : receivers) r->OnPaymentResponseCallback(stat, id);
 }
 
-void CashfreePayment::VerifyPayment() {
+void CashfreePayment::VerifyPayment(const std::string& orderId) {
     platform::log::info("VP1");
-    StartCoroutine(PayemntVerify());
+    StartCoroutine(PayemntVerify(orderId));
 }
 
-engine::Routine CashfreePayment::PayemntVerify() {
-    auto res = co_await core::exchange(verificationRequest());
+// Paid or not is the gateway's word: an order it knows and does not show as paid, or an order
+// it does not know, is a failure; no readable answer leaves the outcome unknown.
+engine::Routine CashfreePayment::PayemntVerify(std::string orderId) {
+    auto res = co_await core::exchange(verificationRequest(orderId));
     platform::log::info("VP2");
     auto answer = core::parseJson(res.body);
-    bool paid = res.ok && answer.is_object() && core::jsonText(answer, "order_status") == "PAID";
-    handleStatus(paid);
+    std::string status = res.ok && answer.is_object() ? core::jsonText(answer, "order_status") : "";
+    PaymentStat stat = PaymentStat::unknown;
+    if (status == "PAID") stat = PaymentStat::suceess;
+    else if (!status.empty() || res.status == 404) stat = PaymentStat::failed;
+    handleStatus(orderId, stat);
 }
 
 }  // namespace wallet

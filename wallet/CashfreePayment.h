@@ -1,8 +1,12 @@
 #pragma once
 // The payment-gateway order client: creates the gateway order for a backend order, starts the
-// gateway's payment SDK, turns what the SDK reports into one success or failure per payment,
-// sends the purchase analytics and delivers the result to every payment-result receiver.
+// gateway's payment SDK, turns what the SDK reports into one result per payment, sends the
+// purchase analytics and delivers the result to every payment-result receiver. Each payment is
+// known by its order id, so a payment that ends after a later one started still gets its own
+// result, once.
 
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,12 +17,17 @@
 
 namespace wallet {
 
-enum class PaymentStat { suceess = 0, failed = 1 };
+// unknown: the gateway could not be asked (no answer, an answer that cannot be read); the money
+// may have been taken, so the wallet is the one to tell.
+enum class PaymentStat { suceess = 0, failed = 1, unknown = 2 };
 
 class ICashfreePaymentResponse {
 public:
     virtual ~ICashfreePaymentResponse() = default;
-    virtual void OnPaymentResponseCallback(PaymentStat stat) = 0;
+    // The result of the payment of `orderId`: once per payment.
+    virtual void OnPaymentResponseCallback(PaymentStat stat, const std::string& orderId) = 0;
+    // The payment of `orderId` ended before its page opened (the gateway order was not created).
+    virtual void OnPaymentNotStarted(const std::string& /*orderId*/) {}
 };
 
 class CashfreePayment : public engine::Component {
@@ -40,10 +49,11 @@ public:
     engine::Routine MakePayemnt();
     void StartPayment(core::Money amount, const std::string& order_id, const std::string& cf_order_id,
                       const std::string& payment_session);
-    // The entry points the SDK calls by name.
-    void PaymentStatusReceived(const std::string& type);
-    void VerifyPayment();
-    engine::Routine PayemntVerify();
+    // The entry points the SDK calls by name, with the order id of their payment (empty: the
+    // payment in hand).
+    void PaymentStatusReceived(const std::string& type, const std::string& orderId = "");
+    void VerifyPayment(const std::string& orderId = "");
+    engine::Routine PayemntVerify(std::string orderId);
 
     // Receivers: the deposit screen registers itself while it exists.
     static void addReceiver(ICashfreePaymentResponse* r);
@@ -51,18 +61,32 @@ public:
 
     // The requests, as sent (tests read them).
     platform::HttpRequest orderRequest() const;
-    platform::HttpRequest verificationRequest() const;
+    platform::HttpRequest verificationRequest(const std::string& orderId = "") const;
+    // Whether the payment of `orderId` still waits for its result.
+    bool awaitingResult(const std::string& orderId) const;
+
+    static constexpr std::size_t kPaymentsKept = 16;
 
 private:
-    void onSdkCall(const std::string& method, const std::string& arg);
-    void handleStatus(bool success);
+    struct Payment {
+        std::string orderId;
+        std::string amount;  // as the deposit screen passed it
+        bool answered = false;
+    };
+
+    engine::Routine createOrder(std::string orderId);
+    void onSdkCall(const std::string& method, const std::string& arg, const std::string& orderId);
+    void handleStatus(const std::string& orderId, PaymentStat stat);
+    void notStarted(const std::string& orderId);
+    Payment* paymentOf(const std::string& orderId);
+    const Payment* paymentOf(const std::string& orderId) const;
     std::string mapValue(const std::string& key) const;
     void addCredentials(platform::HttpRequest& request) const;
 
     static inline std::vector<ICashfreePaymentResponse*> receivers_;
     std::string apiBase_;
     bool duplicate_ = false;
-    bool answered_ = true;  // the payment in hand has had its result
+    std::deque<Payment> payments_;  // the latest payments, newest last
 };
 
 }  // namespace wallet

@@ -24,7 +24,12 @@ bool PaymentSheet::showing() const {
 }
 
 void PaymentSheet::startPayment(const StartArgs& args) {
-    if (auto* old = sheet_.get()) old->destroy();  // one payment page at a time
+    // One payment page at a time: the one up may be paying, and its result must still arrive.
+    if (showing()) {
+        platform::log::warn("payment for order {} refused: another payment page is up", args[1]);
+        deliver(kStatusMethod, kFailedStatus, args[1]);
+        return;
+    }
     auto& stage = engine::Stage::current();
     auto& sheet = stage.instantiate(stage.prefab(kPrefab), stage.overlayRoot());
     auto* view = sheet.getComponent<PaymentSheetView>();
@@ -48,6 +53,7 @@ void PaymentSheetView::Awake() {
 void PaymentSheetView::open(PaymentSheet& owner, const platform::PaymentSdk::StartArgs& args) {
     owner_ = &owner;
     session_ = args[3];
+    orderId_ = args[1];
     amountText_->text = "₹" + args[0];
     orderText_->text = "Order " + args[1];
     statusText_->text = "Loading payment…";
@@ -113,7 +119,7 @@ engine::Routine PaymentSheetView::Settle(bool pay) {
 void PaymentSheetView::close(const std::string& method, const std::string& arg) {
     closing_ = true;
     element().destroy();
-    owner_->finish(method, arg);
+    owner_->finish(method, arg, orderId_);
 }
 
 void PaymentSheetView::Update(float) {

@@ -27,8 +27,10 @@ public:
     bool showing() const override;
 
     const std::string& apiBase() const { return api_; }
-    // The sheet closed with `method` to be called.
-    void finish(const std::string& method, const std::string& arg) const { deliver(method, arg); }
+    // The sheet of `orderId` closed with `method` to be called.
+    void finish(const std::string& method, const std::string& arg, const std::string& orderId) const {
+        deliver(method, arg, orderId);
+    }
 
 private:
     std::string api_;
@@ -54,6 +56,7 @@ private:
 
     PaymentSheet* owner_ = nullptr;
     std::string session_;
+    std::string orderId_;
     bool closing_ = false;
     engine::Text* amountText_ = nullptr;
     engine::Text* orderText_ = nullptr;

@@ -11,9 +11,10 @@ class FakePaymentSdk : public platform::PaymentSdk {
 public:
     void startPayment(const StartArgs& args) override { started.push_back(args); }
     bool showing() const override { return open; }
-    void status(const std::string& text) { deliver(kStatusMethod, text); }
-    void verify() { deliver(kVerifyMethod, ""); }
-    void call(const std::string& method, const std::string& arg) { deliver(method, arg); }
+    // Without an order id the SDK names none: the client takes the payment in hand.
+    void status(const std::string& text, const std::string& orderId = "") { deliver(kStatusMethod, text, orderId); }
+    void verify(const std::string& orderId = "") { deliver(kVerifyMethod, "", orderId); }
+    void call(const std::string& method, const std::string& arg) { deliver(method, arg, ""); }
 
     std::vector<StartArgs> started;
     bool open = false;

@@ -36,7 +36,11 @@ std::string limitAnswer(int limit) { return R"({"data":{"deposit_limit":)" + std
 // Records every result the deposit client delivers.
 struct Receiver : wallet::ICashfreePaymentResponse {
     std::vector<PaymentStat> got;
-    void OnPaymentResponseCallback(PaymentStat stat) override { got.push_back(stat); }
+    std::vector<std::string> orders;  // the order id of each result, in order
+    void OnPaymentResponseCallback(PaymentStat stat, const std::string& orderId) override {
+        got.push_back(stat);
+        orders.push_back(orderId);
+    }
 };
 
 struct DepositTest : ClientTest {
@@ -258,10 +262,12 @@ TEST_F(DepositTest, PayButtonChecksTheInputAndAsksForTheOrderWithOrWithoutOffer)
     EXPECT_TRUE(h.toasts().empty());
     for (auto& r : h.http.sent) EXPECT_EQ(r.url.find("razorpay"), std::string::npos) << r.url;
 
+    h.http.reply("gateway/pg/orders", "{}", 500);  // each deposit ends there, so the next can start
     payWith("450");
     ASSERT_NE(h.http.lastTo("razorpay/create/u-1/450"), nullptr) << "no preset is 450: no offer";
     EXPECT_EQ(h.http.lastTo("razorpay/create/u-1/450")->findHeader("Authorization")->substr(0, 7), "Bearer ");
     EXPECT_EQ(wallet::Wallet::instance->selectedaoumnt, rupees("450"));
+    h.frame();  // the gateway order refused: that deposit is over
     payWith("500");
     EXPECT_NE(h.http.lastTo("razorpay/create/u-1/500/O1"), nullptr) << "500 is a preset: under the selected offer";
     EXPECT_NE(lastEvent("begin_checkout450 amout"), nullptr);
@@ -523,7 +529,9 @@ TEST_F(DepositTest, VerificationAsksTheGatewayAndReportsWhatItSays) {
     } cases[] = {{200, R"({"order_status":"PAID"})", PaymentStat::suceess},
                  {200, R"({"order_status":"ACTIVE"})", PaymentStat::failed},
                  {404, R"({"message":"order not found"})", PaymentStat::failed},
-                 {200, "not json", PaymentStat::failed}};
+                 {200, "not json", PaymentStat::unknown},  // paid or not cannot be told: the wallet will
+                 {502, "<html>Bad Gateway</html>", PaymentStat::unknown},
+                 {200, R"({"cf_order_id":"482"})", PaymentStat::unknown}};
     for (auto& c : cases) {
         receiver.got.clear();
         h.http.reply("gateway/pg/orders/order_1", c.body, c.status);
@@ -574,6 +582,172 @@ TEST_F(DepositTest, FailedLoadsCloseTheScreenWithTheToast) {
         EXPECT_NE(std::find(t.begin(), t.end(), "Something Went Wrong!"), t.end()) << c.path;
         h.http.reply(c.path, c.good);
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct OneDepositTest : DepositTest {
+    int sentTo(const std::string& path) {
+        int n = 0;
+        for (auto& r : h.http.sent) n += h.http.pathOf(r) == path;
+        return n;
+    }
+    void press() { h.find("**/addCashPanel/**/AddNowButton").getComponent<engine::Button>()->press(); }
+    bool busy() { return h.shown("**/addCashPanel/**/AddCashLoader"); }
+    testsupport::Harness& harness() { return h; }
+};
+
+// Presses at every moment of a deposit, from the pay press until its result: one backend order,
+// one gateway order, one payment page; the busy indicator up throughout; the next deposit free.
+TEST_F(OneDepositTest, PressesWhileADepositIsUnderWayOrderNothingMore) {
+    struct Case {
+        const char* name;
+        const char* amount;
+        bool lateOrder;  // the backend's order answer comes 1.5 s late
+        void (*during)(OneDepositTest&);
+    } cases[] = {
+        {"same frame", "450", false, [](OneDepositTest& t) { t.press(); t.press(); t.harness().frame(); }},
+        {"later frames", "460", false, [](OneDepositTest& t) {
+             for (int i = 0; i < 5; ++i) { t.harness().frame(); t.press(); }
+         }},
+        {"before and after a late order answer", "470", true, [](OneDepositTest& t) {
+             for (int i = 0; i < 9; ++i) { t.harness().advance(0.16); t.press(); }
+             t.harness().http.answer("razorpay/create/u-1/470", R"({"data":{"id":"order_late"}})");
+             t.press();
+             t.harness().frame();
+             t.press();
+         }},
+        {"after the sheet opened", "480", false, [](OneDepositTest& t) {
+             t.harness().frame();
+             t.harness().frame();
+             t.harness().payment.open = true;
+             for (int i = 0; i < 3; ++i) { t.press(); t.harness().frame(); }
+         }},
+    };
+    openAddCash();
+    h.http.reply("gateway/pg/orders", kGatewayOrder);
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.find("**/addCashPanel").setActive(true);
+        h.frame();
+        std::string path = std::string("razorpay/create/u-1/") + c.amount;
+        if (!c.lateOrder) h.http.reply(path, R"({"data":{"id":"order_1"}})");
+        input().setText(c.amount);
+        int gatewayOrders = sentTo("gateway/pg/orders");
+        std::size_t pages = h.payment.started.size();
+        press();
+        EXPECT_TRUE(busy());
+        c.during(*this);
+        h.frame();
+        h.frame();
+        EXPECT_EQ(sentTo(path), 1);
+        EXPECT_EQ(sentTo("gateway/pg/orders"), gatewayOrders + 1);
+        EXPECT_EQ(h.payment.started.size(), pages + 1);
+        EXPECT_TRUE(busy()) << "up until the payment has its result";
+        h.payment.open = false;
+        h.payment.status("failed", h.payment.started.back()[1]);
+        h.frame();
+        EXPECT_FALSE(busy());
+        EXPECT_FALSE(panel().depositUnderWay());
+    }
+}
+
+TEST_F(OneDepositTest, ARefusedOrderOrAScreenClosedBeforeTheOrderEndsTheDeposit) {
+    openAddCash();
+    struct Case {
+        const char* name;
+        void (*setUp)(OneDepositTest&);
+    } cases[] = {
+        {"backend refuses the order", [](OneDepositTest& t) { t.harness().http.reply("razorpay/create/u-1/450", "{}", 500); }},
+        {"order answer without an id", [](OneDepositTest& t) { t.harness().http.reply("razorpay/create/u-1/450", R"({"data":{}})"); }},
+        {"gateway refuses its order", [](OneDepositTest& t) {
+             t.harness().http.reply("razorpay/create/u-1/450", R"({"data":{"id":"order_1"}})");
+             t.harness().http.reply("gateway/pg/orders", "{}", 401);
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp(*this);
+        input().setText("450");
+        press();
+        h.frame();
+        h.frame();
+        EXPECT_FALSE(busy());
+        EXPECT_FALSE(panel().depositUnderWay());
+        EXPECT_TRUE(h.shown("**/addCashPanel"));
+    }
+    // Closed while the order is asked for: the request stops with the screen, and so does the deposit.
+    h.http.pending.clear();
+    input().setText("490");
+    press();
+    EXPECT_TRUE(panel().depositUnderWay());
+    h.find("**/addCashPanel").setActive(false);
+    EXPECT_FALSE(panel().depositUnderWay());
+}
+
+// Two payments, the first ending after the second started: each receiver gets each result
+// once, under its own order id, also through a verification asked before the second began.
+TEST_F(OneDepositTest, ThePaymentsResultsReachEachReceiverOnceUnderTheirOwnOrder) {
+    openAddCash();
+    Receiver one, two;
+    CashfreePayment::addReceiver(&one);
+    CashfreePayment::addReceiver(&two);
+    auto& client = *CashfreePayment::instance;
+    client.SendPayment("order_A", "100");
+    h.payment.verify("order_A");  // A's page closed without an answer
+    client.SendPayment("order_B", "200");
+    EXPECT_EQ(h.http.lastTo("gateway/pg/orders/order_A")->url.find("order_B"), std::string::npos);
+    h.payment.status("suceess", "order_B");
+    h.payment.status("suceess", "order_B");  // the SDK repeating itself
+    h.http.answer("gateway/pg/orders/order_A", R"({"order_status":"PAID"})");
+    h.frame();
+    h.payment.status("failed", "order_A");  // late, for a payment already answered
+    h.payment.status("suceess", "order_Z");  // no such payment
+    for (auto* r : {&one, &two}) {
+        EXPECT_EQ(r->got, (std::vector<PaymentStat>{PaymentStat::suceess, PaymentStat::suceess}));
+        EXPECT_EQ(r->orders, (std::vector<std::string>{"order_B", "order_A"}));
+    }
+    CashfreePayment::removeReceiver(&one);
+    CashfreePayment::removeReceiver(&two);
+}
+
+// The screen's deposit is not ended, nor the screen closed, by an earlier payment's result.
+TEST_F(OneDepositTest, AnEarlierPaymentsResultLeavesTheDepositUnderWayAlone) {
+    openAddCash();
+    CashfreePayment::instance->SendPayment("order_old", "100");
+    h.http.reply("gateway/pg/orders", kGatewayOrder);
+    payWith("450");
+    h.frame();
+    ASSERT_TRUE(panel().depositUnderWay());
+    h.payment.status("suceess", "order_old");
+    h.frame();
+    EXPECT_TRUE(panel().depositUnderWay());
+    EXPECT_TRUE(busy());
+    EXPECT_TRUE(h.shown("**/addCashPanel"));
+    h.payment.status("suceess", "order_1");
+    h.frame();
+    EXPECT_FALSE(panel().depositUnderWay());
+    EXPECT_FALSE(h.shown("**/addCashPanel"));
+}
+
+TEST_F(OneDepositTest, AnUnconfirmedPaymentSendsThePlayerToTheWalletWithoutAFailure) {
+    openAddCash();
+    GlobalVariables::IsAbletoShowAddCash = true;
+    analytics::AnalyticsSink::clear();
+    h.http.reply("gateway/pg/orders", kGatewayOrder);
+    h.http.reply("gateway/pg/orders/order_1", "<html>Bad Gateway</html>", 502);
+    payWith("450");
+    h.frame();
+    h.payment.verify("order_1");
+    h.frame();
+    EXPECT_EQ(h.lastToast(), "Your payment is not confirmed yet. Your wallet shows it once it is credited.");
+    EXPECT_FALSE(h.shown("**/addCashPanel"));
+    EXPECT_TRUE(h.shown("**/walletPanel"));
+    EXPECT_FALSE(busy());
+    EXPECT_EQ(lastEvent("purchase_failed"), nullptr) << "not known to have failed";
+    EXPECT_TRUE(h.device.notifications.empty()) << "no cashback reminder for a payment that may have gone through";
 }
 
 }  // namespace

@@ -23,14 +23,18 @@ constexpr const char* kSessionAnswer =
 struct PaymentSheetTest : ClientTest {
     wallet::PaymentSheet sheet{"http://backend.test/gateway/"};
     std::vector<std::string> calls;
+    std::vector<std::string> orders;  // the order id each call named
 
     void SetUp() override {
         openMenu();
         h.frame();
-        sheet.setReceiver([this](const std::string& method, const std::string& arg) { calls.push_back(method + "(" + arg + ")"); });
+        sheet.setReceiver([this](const std::string& method, const std::string& arg, const std::string& orderId) {
+            calls.push_back(method + "(" + arg + ")");
+            orders.push_back(orderId);
+        });
     }
-    void open() {
-        sheet.startPayment({"250.5", "order_1", "482", kSession});
+    void open(const std::string& orderId = "order_1") {
+        sheet.startPayment({"250.5", orderId, "482", kSession});
         h.frame();
     }
     engine::Button& button(const std::string& name) { return component<engine::Button>("**/PaymentSheet/**/" + name); }
@@ -100,15 +104,34 @@ TEST_F(PaymentSheetTest, UnknownSessionCannotBePaidButCanBeCancelled) {
     EXPECT_FALSE(button("Pay").press());
 }
 
-TEST_F(PaymentSheetTest, ANewPaymentReplacesTheSheetInHand) {
+// A later payment never replaces or destroys a sheet in hand, idle or paying: it is refused with
+// a failure of its own order, and the sheet's payment still reports its result.
+TEST_F(PaymentSheetTest, ASecondPaymentNeverReplacesTheSheetInHand) {
     h.http.reply("gateway/sdk/session", kSessionAnswer);
+    auto sheets = [] {
+        int n = 0;
+        for (auto& e : engine::Stage::current().overlayRoot().children()) n += e->name() == "PaymentSheet" && !e->destroyedOrPending();
+        return n;
+    };
     open();
-    open();
+    open("order_2");  // the sheet idle
+    button("Pay").press();
     h.frame();
-    int sheets = 0;
-    for (auto& e : engine::Stage::current().overlayRoot().children()) sheets += e->name() == "PaymentSheet" && !e->destroyedOrPending();
-    EXPECT_EQ(sheets, 1);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(h.text("**/PaymentSheet/**/StatusText"), "Paying…");
+    open("order_3");  // the sheet paying
+    EXPECT_EQ(sheets(), 1);
+    EXPECT_EQ(h.text("**/PaymentSheet/**/OrderText"), "Order order_1");
+    EXPECT_EQ(calls, (std::vector<std::string>{"PaymentStatusReceived(failed)", "PaymentStatusReceived(failed)"}));
+    EXPECT_EQ(orders, (std::vector<std::string>{"order_2", "order_3"}));
+    h.http.answer("gateway/sdk/pay", R"({"status":"suceess"})");
+    h.frame();
+    EXPECT_EQ(calls.back(), "PaymentStatusReceived(suceess)");
+    EXPECT_EQ(orders.back(), "order_1") << "the sheet's own order";
+    EXPECT_FALSE(sheet.showing());
+    open("order_4");
+    EXPECT_TRUE(sheet.showing()) << "a closed sheet leaves room for the next payment";
+    EXPECT_EQ(sheets(), 1);
+    EXPECT_EQ(calls.size(), 3u) << "not refused";
 }
 
 }  // namespace
