@@ -35,6 +35,22 @@ void Wallet::Awake() {
     Unplayed_Amount_Text = &ref<engine::Text>("Unplayed_Amount_Text");
     Winning_Amount_Text = &ref<engine::Text>("Winning_Amount_Text");
     Bonus_Amount_Text = &ref<engine::Text>("Bonus_Amount_Text");
+    Balances_Not_Current = &refElement("Balances_Not_Current");
+    showStored();
+}
+
+// Until this run's first answer the strip shows the balances last shown (the store keeps them),
+// marked as not current, rather than zeros.
+void Wallet::showStored() {
+    auto& prefs = core::prefs();
+    std::string total = prefs.getString("Wallet");
+    bool stored = !total.empty();
+    Balances_Not_Current->setActive(stored);
+    if (!stored) return;
+    Wallet_Amount_Text->text = "₹" + total;
+    Winning_Amount_Text->text = "₹" + prefs.getString("Winning");
+    if (auto deposit = prefs.getString("ShownDeposit"); !deposit.empty()) Unplayed_Amount_Text->text = deposit;
+    if (auto bonus = prefs.getString("ShownBonus"); !bonus.empty()) Bonus_Amount_Text->text = bonus;
 }
 
 void Wallet::OnEnable() {
@@ -59,7 +75,10 @@ engine::Routine Wallet::ListenForRecharge() {
 
 engine::Routine Wallet::Wallet_Data(std::function<void()> ac) {
     auto res = co_await core::Backend::get(core::endpoints::Wallet);
-    if (!res.ok) co_return;
+    if (!res.ok) {  // the balances shown stay, marked as older than the backend's
+        Balances_Not_Current->setActive(true);
+        co_return;
+    }
     if (!SetWallet(res.body)) co_return;
     if (ac) ac();
 }
@@ -103,6 +122,9 @@ bool Wallet::applyBalances(const nlohmann::json& d) {
     Unplayed_Amount_Text->text = wholeRupees(Unplayed_Amount);
     Bonus_Amount_Text->text = wholeRupees(Bonus);
     core::prefs().setString("Wallet", totalText);
+    core::prefs().setString("ShownDeposit", Unplayed_Amount_Text->text);
+    core::prefs().setString("ShownBonus", Bonus_Amount_Text->text);
+    Balances_Not_Current->setActive(false);
     return true;
 }
 

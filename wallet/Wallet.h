@@ -25,6 +25,7 @@ public:
     engine::Text* Unplayed_Amount_Text = nullptr;
     engine::Text* Winning_Amount_Text = nullptr;
     engine::Text* Bonus_Amount_Text = nullptr;
+    engine::Element* Balances_Not_Current = nullptr;  // shown while the balances are older than the backend's
     float selectedaoumnt = 0;
 
     void Awake() override;
@@ -40,6 +41,7 @@ public:
 private:
     engine::Routine ListenForRecharge();
     bool applyBalances(const nlohmann::json& data);
+    void showStored();
 };
 
 }  // namespace wallet

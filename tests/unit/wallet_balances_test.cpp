@@ -78,6 +78,49 @@ TEST_F(WalletTest, FailedLoadKeepsTheLastBalancesAndShowsTheToast) {
     EXPECT_FLOAT_EQ(Wallet::Unplayed_Amount, 20.0f);
 }
 
+// The balances of the last run come back at start, marked as not current, until an answer
+// arrives; a load that fails later leaves the balances shown and marks them again.
+TEST_F(WalletTest, LastKnownBalancesShowMarkedNotCurrentUntilAnAnswerAndAfterAFailedLoad) {
+    h.prefs.setString("Wallet", "460");
+    h.prefs.setString("Winning", "400");
+    h.prefs.setString("ShownDeposit", "₹50");
+    h.prefs.setString("ShownBonus", "₹10");
+    h.http.fail("api/wallet");
+    openMenu();
+    h.frame();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"₹460", "₹50", "₹400", "₹10"})) << "never zeros while the server is away";
+    EXPECT_TRUE(h.shown("**/Balances_Not_Current"));
+    EXPECT_EQ(h.text("**/Balances_Not_Current"), "Not current");
+
+    h.http.reply("api/wallet", walletAnswer(R"("300")", "70", "5"));
+    h.find("**/walletPanel").setActive(false);
+    h.find("**/walletPanel").setActive(true);
+    h.frame();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"₹375", "₹70", "₹300", "₹5"}));
+    EXPECT_FALSE(h.shown("**/Balances_Not_Current"));
+    EXPECT_EQ(h.prefs.getString("ShownDeposit"), "₹70");
+    EXPECT_EQ(h.prefs.getString("ShownBonus"), "₹5");
+
+    h.http.fail("api/wallet");
+    h.find("**/walletPanel").setActive(false);
+    h.find("**/walletPanel").setActive(true);
+    h.frame();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"₹375", "₹70", "₹300", "₹5"}));
+    EXPECT_TRUE(h.shown("**/Balances_Not_Current"));
+}
+
+TEST(WalletStart, AFirstRunWithoutStoredBalancesHasNoMark) {
+    testsupport::Harness h;
+    h.prefs.setString("User", "9876543210");
+    h.prefs.setString("Token", "tok-1");
+    h.show("login");
+    h.frame();
+    h.frame();
+    EXPECT_FALSE(h.shown("**/Balances_Not_Current"));
+    EXPECT_EQ(h.text("**/Wallet_Amount_Text"), "₹0");
+    h.showDocument({{"root", {{"name", "Empty"}}}}, "empty");
+}
+
 TEST_F(WalletTest, MalformedBalanceStopsAfterTheBalancesBeforeIt) {
     openWith(walletAnswer("5", "20", "1"));
     EXPECT_FALSE(Wallet::instance->SetWallet(walletAnswer("7", R"("lots")", "3", R"("1")")));
