@@ -45,6 +45,7 @@ void ConnectionStatus::showOffline(bool on) {
     retry->interactable = true;
     if (on) {
         overlay->setActive(false);
+        if (auto* w = wallet::Wallet::instance) w->markNotCurrent();
         platform::log::warn("no connection to the server after {} s", kGrace);
     }
 }

@@ -35,6 +35,8 @@ public:
 
     engine::Routine Wallet_Data(std::function<void()> ac);
     bool SetWallet(const std::string& data);
+    // The balances shown may be older than the backend's (no connection): marked until an answer.
+    void markNotCurrent() { Balances_Not_Current->setActive(true); }
     void OnRechargeComplete(const nlohmann::json& data);
     void LogPurchaseEvent();
 

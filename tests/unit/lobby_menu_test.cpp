@@ -66,6 +66,7 @@ TEST_F(Menu, AChannelThatStaysDownEndsTheOverlayWithNoConnectionAndRetryRecovers
     EXPECT_TRUE(h.shown("**/NoConnectionBar"));
     EXPECT_EQ(h.text("**/NoConnectionText"), "No connection");
     EXPECT_EQ(h.text("**/Wallet_Amount_Text"), "₹460") << "the last balances stay";
+    EXPECT_TRUE(h.shown("**/Balances_Not_Current"));
 
     auto attempts = h.sockets.made.size();
     int walletReads = 0;
@@ -91,6 +92,7 @@ TEST_F(Menu, AChannelThatStaysDownEndsTheOverlayWithNoConnectionAndRetryRecovers
     for (auto& r : h.http.sent) readsAfter += h.http.pathOf(r) == "api/wallet";
     EXPECT_GE(readsAfter, walletReads + 1);
     EXPECT_EQ(h.text("**/Wallet_Amount_Text"), "₹560");
+    EXPECT_FALSE(h.shown("**/Balances_Not_Current"));
 }
 
 TEST_F(Menu, SettingsSetTheClocksAndTheRuleTextOfEachRuleSet) {
