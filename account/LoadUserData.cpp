@@ -3,9 +3,11 @@
 #include "account/ProfileHandler.h"
 #include "account/Validation.h"
 #include "core/Backend.h"
+#include "core/BoundedList.h"
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
+#include "core/StoredMoney.h"
 #include "core/Socket.h"
 #include "engine/Pictures.h"
 #include "engine/Stage.h"
@@ -108,9 +110,9 @@ void LoadUserData::LoadOldProfile(const nlohmann::json& data) {
     prefs.setString("State", jsonText(p, "state"));
     prefs.setString("Country", jsonText(p, "country"));
     prefs.setString("New", jsonText(p, "new"));
-    auto withdrawn = core::parseFloat(jsonText(p, "todayWithdrawal"));
+    auto withdrawn = core::Money::parse(jsonText(p, "todayWithdrawal"));
     if (!withdrawn) return;
-    prefs.setFloat("AmountWithdraw", *withdrawn);
+    core::storeFloatAmount("AmountWithdraw", *withdrawn);
     std::string masked = maskedMobile(prefs.getString("User"));
     prefs.setString("Mobile", masked);
     std::string name = prefs.getString("UserName");
@@ -154,8 +156,12 @@ engine::Routine LoadUserData::TopUsers() {
 void LoadUserData::ShowTopUsers(const std::string& response) {
     auto body = core::parseJson(response);
     if (body.is_discarded()) return platform::log::error("top players answer is not JSON; the list stays");
-    const auto& rows = core::jsonData(body);
-    UserData = rows.is_array() ? rows : nlohmann::json::array();
+    UserData = nlohmann::json::array();
+    core::addListed(core::jsonData(body), "top players", [this](const nlohmann::json& row) {
+        if (!row.is_object()) return false;
+        UserData.push_back(row);
+        return true;
+    });
     for (auto& row : TopUserContant->children()) row->destroy();
     if (UserData.empty()) {
         NoUserText->setActive(true);
@@ -174,7 +180,7 @@ void LoadUserData::addTopUser(int i, const nlohmann::json& entry) {
     avatar->setName(std::to_string(i));
     button->onClick.add("OnProfileClick", std::to_string(i), [this, avatar] { OnProfileClick(*avatar); });
     textOf(row.child(1)->child(0), "rank").text = "#" + std::to_string(i + 1);
-    textOf(row.child(2), "name").text = jsonText(entry, "name");
+    textOf(row.child(2), "name").setFitted(jsonText(entry, "name"));
 
     std::string pic = jsonText(entry, "profile_pic");
     if (pic.empty()) return;

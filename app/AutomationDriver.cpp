@@ -1,5 +1,6 @@
 #include "app/AutomationDriver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -89,6 +90,18 @@ void AutomationDriver::step(double now) {
         current_.reset();
         if (o == Outcome::Failed || drawFirst) return;
     }
+}
+
+double AutomationDriver::nextStepIn(double now) const {
+    constexpr double kNever = 1e9;
+    if (exit_) return 0;
+    if (!current_) return script_.ended() ? kNever : 0;  // standard input is read each frame
+    const auto& c = *current_;
+    double limit = 0;
+    if (c.name == "wait") limit = core::parseDecimal(c.args[0]).value_or(0);
+    else if (c.name == "wait-for") limit = c.args.size() > 2 ? core::parseDecimal(c.args[2]).value_or(kDefaultWaitFor) : kDefaultWaitFor;
+    else if (c.name == "press" || c.name == "tap" || c.name == "tap-if-shown" || c.name == "type") limit = kControlWait;
+    return std::max(0.0, startedAt_ + limit - now);
 }
 
 AutomationDriver::Outcome AutomationDriver::run(const ScriptCommand& c, double now) {

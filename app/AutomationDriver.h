@@ -32,6 +32,10 @@ public:
 
     // Runs what is due at `now` (the app's clock, seconds).
     void step(double now);
+    // Seconds until the driver needs a step even when no frame brings anything new: the end of a
+    // `wait`, the limit of a command that waits for a condition (conditions change only in
+    // frames, and the driver steps after each), 0 when it has work at once.
+    double nextStepIn(double now) const;
     // Set once the script quit (0), failed (1) or had a bad line (2).
     std::optional<int> exitStatus() const { return exit_; }
     const std::string& failure() const { return failure_; }

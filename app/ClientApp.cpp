@@ -7,6 +7,7 @@
 
 #include <boost/asio/signal_set.hpp>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "app/LayoutCheck.h"
 #include "app/DrawList.h"
 #include "app/FrameStats.h"
+#include "platform/loop/FrameWaiter.h"
 #include "app/Fonts.h"
 #include "app/Painter.h"
 #include "app/SdlGuardPages.h"
@@ -88,12 +90,10 @@ ClientApp::~ClientApp() {
 void ClientApp::installServices() {
     auto prefsFile = cmd_.prefsFile.empty() ? defaultPrefsFile() : cmd_.prefsFile;
     prefs_ = std::make_unique<platform::SqlitePreferenceStore>(prefsFile);
-    platform::HttpClientOptions httpOptions;
-    httpOptions.extraCaFile = settings_.caFile;
-    http_ = std::make_unique<platform::BeastHttpClient>(io_, httpOptions);
-    platform::WebSocketOptions wsOptions;
-    wsOptions.extraCaFile = settings_.caFile;
-    websockets_ = std::make_unique<platform::BeastWebSocketFactory>(io_, wsOptions);
+    // One trust store for HTTP and WebSocket, read when the first TLS address is used.
+    platform::tls::LazyTlsContext tls(settings_.caFile);
+    http_ = std::make_unique<platform::BeastHttpClient>(io_, platform::HttpClientOptions{}, tls);
+    websockets_ = std::make_unique<platform::BeastWebSocketFactory>(io_, platform::WebSocketOptions{}, tls);
     device_ = std::make_unique<platform::DesktopDeviceServices>(io_, prefsFile, kAppVersion);
     platform::AnalyticsOptions analyticsOptions;
     analyticsOptions.collectorUrl = settings_.analyticsUrl;
@@ -188,22 +188,31 @@ bool ClientApp::pumpEvents() {
                 default: break;
             }
             exposed_ = true;
+            inputSeen_ = true;
             engine::Display::width = surface_->width();
             engine::Display::height = surface_->height();
             if (auto* cam = engine::Camera::main()) cam->aspect = engine::Display::aspect();
             continue;
         }
+        inputSeen_ = true;
         if (!input_->handle(ev, view, surface_->sdlWindow())) return false;
     }
     return true;
 }
 
-void ClientApp::announceScreen() {
+bool ClientApp::announceScreen() {
     const auto* info = engine_->stage.currentScreen();
-    if (!info || info->name == shownScreen_) return;
+    if (!info || info->name == shownScreen_) return false;
     shownScreen_ = info->name;
     std::printf("screen %s\n", shownScreen_.c_str());
     std::fflush(stdout);
+    return true;
+}
+
+bool ClientApp::inputWaiting() const {
+    if (!surface_->isWindow()) return false;
+    SDL_PumpEvents();  // moves what the window system already sent into SDL's queue
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
 }
 
 bool ClientApp::render(bool force) {
@@ -232,13 +241,36 @@ void ClientApp::takeScreenshot(const std::string& file) {
     std::fflush(stdout);
 }
 
-void ClientApp::idleUntil(double secondsAhead) {
-    // Handles what is ready, then sleeps in the reactor; arriving I/O is handled at once.
-    io_.restart();
-    io_.poll();
-    if (secondsAhead <= 0) return;
-    io_.restart();
-    io_.run_for(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(secondsAhead)));
+std::uint64_t ClientApp::sceneHash() {
+    engine::View view(surface_->width(), surface_->height());
+    DrawList list;
+    drawer_->draw(view, engine_->stage.roots(), list, true);
+    drawer_->endFrame();
+    return list.hash();
+}
+
+double ClientApp::idleSeconds(bool drawn, double running) {
+    if (drawn || inputSeen_) return 0;
+    double now = engine_->scheduler.now();
+    double due = engine_->nextFrameIn();
+    if (driver_) due = std::min(due, driver_->nextStepIn(now));
+    if (cmd_.runSeconds > 0) due = std::min(due, std::max(0.0, cmd_.runSeconds - running));
+    if (surface_->isWindow() && input_->editing()) due = std::min(due, kCaretPeriod - std::fmod(now, kCaretPeriod));
+    return due;
+}
+
+bool ClientApp::stillSince(bool drawn, double idle, double period) {
+    // The window compares the frame it drew with the one shown; headless compares the scene's
+    // draw list with the last frame's, worked out only when nothing else keeps frames coming.
+    if (surface_->isWindow()) return !drawn && !exposed_;
+    if (idle <= period) {
+        stillHash_ = 0;
+        return false;
+    }
+    auto hash = sceneHash();
+    bool still = hash == stillHash_;
+    stillHash_ = hash;
+    return still;
 }
 
 void ClientApp::drainAnalytics() {
@@ -264,6 +296,9 @@ int ClientApp::run() {
         if (!ec) quit_ = true;
     });
     const double period = surface_->isWindow() ? 1.0 / surface_->refreshRate() : kHeadlessFrameSeconds;
+    platform::FrameWaiter waiter(io_, surface_->inputFd());
+    // Without a descriptor for the window's input the loop cannot sleep past a frame.
+    const bool mayIdle = !surface_->isWindow() || waiter.watchesInput();
     auto last = Clock::now();
     const auto started = last;
     FrameStats stats;
@@ -272,7 +307,8 @@ int ClientApp::run() {
         engine_->frameNanos(std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count());
         auto engineDone = Clock::now();
         last = now;
-        announceScreen();
+        if (announceScreen() && surface_->isWindow())
+            if (auto summary = stats.screenShown(shownScreen_); !summary.empty()) platform::log::info("{}", summary);
         if (!pumpEvents()) break;
         if (driver_) {
             driver_->step(engine_->scheduler.now());
@@ -283,15 +319,25 @@ int ClientApp::run() {
             pendingShot_.clear();
         }
         if (cmd_.runSeconds > 0 && seconds(now - started) >= cmd_.runSeconds) break;
+        if (exit_) break;
         bool drawn = surface_->isWindow() && render(false);
         if (surface_->isWindow()) {
             stats.addFrame(engineDone - now, Clock::now() - engineDone, drawn);
             if (auto report = stats.reportDue(Clock::now()); !report.empty()) platform::log::info("{}", report);
         }
         if (drawn) surface_->present();  // with vsync this waits for the display's next refresh
-        // Without vsync (or with nothing new to show) the rest of the frame is spent in the reactor.
-        idleUntil(std::max(0.0, period - seconds(Clock::now() - now)));
+        double rest = std::max(0.0, period - seconds(Clock::now() - now));
+        double idle = mayIdle ? idleSeconds(drawn, seconds(Clock::now() - started)) : 0;
+        inputSeen_ = false;
+        // A still scene with nothing due sleeps until something happens; else the rest of the
+        // frame is spent in the reactor (without vsync, or with nothing new to show).
+        if (idle > rest && stillSince(drawn, idle, period) && !inputWaiting()) {
+            waiter.waitIdle(idle);
+            continue;
+        }
+        waiter.waitFrame(rest);
     }
+    if (surface_->isWindow()) platform::log::info("{}", stats.screenSummary());
     if (!cmd_.screenshotFile.empty()) takeScreenshot(cmd_.screenshotFile);
     platform::log::info("client quits");
     drainAnalytics();

@@ -50,11 +50,18 @@ private:
     void showFirstScreen();
     void startAutomation();
     bool pumpEvents();       // false when the window was closed
-    void announceScreen();   // prints each screen the app shows
+    bool announceScreen();   // prints each screen the app shows; true when it changed
+    bool inputWaiting() const;
     // Draws the frame when it differs from the one shown (or a screenshot is due); true when drawn.
     bool render(bool force);
     void takeScreenshot(const std::string& file);
-    void idleUntil(double seconds);
+    // How long the loop may sleep after this frame: 0 while a frame is wanted, else until the
+    // engine, the automation driver, --run-seconds (`running`: seconds since the loop began) or
+    // the caret next need one.
+    double idleSeconds(bool drawn, double running);
+    // Whether this frame showed nothing new since the last one.
+    bool stillSince(bool drawn, double idle, double period);
+    std::uint64_t sceneHash();
     void drainAnalytics();
 
     std::shared_ptr<void> sdl_;  // SDL's libraries, released after everything that uses them
@@ -80,6 +87,8 @@ private:
     std::string shownScreen_;
     std::uint64_t shownHash_ = 0;
     bool exposed_ = true;
+    bool inputSeen_ = false;       // an event was handled since the last wait
+    std::uint64_t stillHash_ = 0;  // headless: the scene of the last frame that could idle
     bool quit_ = false;
     std::optional<int> exit_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 // Sound channels on SDL2_mixer: one mixer channel per configured sound, clips from the assets folder.
+// The mixer library (and the decoders under it) is opened only when sound output is opened.
 
 #include <SDL2/SDL_mixer.h>
 
@@ -18,9 +19,12 @@ public:
     ~SdlAudioDevice() override;
     std::unique_ptr<platform::AudioChannel> createChannel(const platform::AudioClipSettings& settings) override;
 
+    struct Mixer;
+
 private:
-    explicit SdlAudioDevice(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
+    SdlAudioDevice(std::unique_ptr<Mixer> mixer, std::string assetsDir);
     Mix_Chunk* clip(const std::string& file);
+    std::unique_ptr<Mixer> mix_;
     std::string assetsDir_;
     std::map<std::string, Mix_Chunk*> clips_;
     int nextChannel_ = 0;

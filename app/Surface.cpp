@@ -1,6 +1,7 @@
 #include "app/Surface.h"
 
 #include <SDL2/SDL_image.h>
+#include <SDL2/SDL_syswm.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -35,6 +36,17 @@ Surface Surface::offscreen(int width, int height) {
     s.renderer_ = SDL_CreateSoftwareRenderer(s.target_);
     if (!s.renderer_) fail("cannot draw off-screen");
     return s;
+}
+
+int Surface::inputFd() const {
+    if (!window_) return -1;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info)) return -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) return ConnectionNumber(info.info.x11.display);
+#endif
+    return -1;
 }
 
 Surface::Surface(Surface&& o) noexcept : window_(o.window_), target_(o.target_), renderer_(o.renderer_) {

@@ -26,6 +26,9 @@ public:
     int width() const;
     int height() const;
     double refreshRate() const;  // frames per second of the display (60 off-screen)
+    // The descriptor that becomes readable when the window system sends input; -1 off-screen and
+    // on window systems where it is not known (the loop then keeps polling at its frame rate).
+    int inputFd() const;
     void present();
     // Writes the last drawn frame; false with a log line on failure.
     bool savePng(const std::string& path) const;

@@ -1,5 +1,6 @@
 #include "core/Money.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -112,16 +113,29 @@ Money Money::percent(std::int64_t percentage) const {
     return Money(whole);
 }
 
-std::string Money::text() const {
-    std::uint64_t magnitude = paise_ < 0 ? 0 - static_cast<std::uint64_t>(paise_) : static_cast<std::uint64_t>(paise_);
-    std::string out = paise_ < 0 ? "-" : "";
-    out += std::to_string(magnitude / 100);
-    auto cents = static_cast<unsigned>(magnitude % 100);
-    if (cents == 0) return out;
-    out += '.';
-    out += static_cast<char>('0' + cents / 10);
-    if (cents % 10 != 0) out += static_cast<char>('0' + cents % 10);
+namespace {
+// A count of 10^-decimals rupees as decimal text without trailing zeros.
+std::string decimalText(std::int64_t units, int decimals) {
+    std::uint64_t magnitude = units < 0 ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+    std::uint64_t scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    std::string out = units < 0 ? "-" : "";
+    out += std::to_string(magnitude / scale);
+    std::string fraction = std::to_string(magnitude % scale + scale).substr(1);  // leading zeros kept
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    if (!fraction.empty()) out += "." + fraction;
     return out;
+}
+}  // namespace
+
+std::string Money::text() const { return decimalText(paise_, 2); }
+
+std::string Money::withPercentText(std::int64_t percentage) const { return decimalText(paise_ * (100 + percentage), 4); }
+
+std::string receivedAmountText(const std::string& text) {
+    if (text.find_first_of("eE") == std::string::npos) return text;
+    auto amount = Money::parse(text);
+    return amount ? amount->text() : text;
 }
 
 }  // namespace core

@@ -35,6 +35,9 @@ public:
     bool isWholeRupees() const { return paise_ % 100 == 0; }
     // The given percentage of this amount, to the nearest paisa (halves to even).
     Money percent(std::int64_t percentage) const;
+    // This amount with the given percentage added, as exact text (up to four decimals): a
+    // preview of a bonus, which may fall between two paise.
+    std::string withPercentText(std::int64_t percentage) const;
     // For outside interfaces that take a floating amount (analytics); never for sums or checks.
     double toDouble() const { return static_cast<double>(paise_) / 100.0; }
 
@@ -53,5 +56,9 @@ private:
     constexpr explicit Money(std::int64_t paise) : paise_(paise) {}
     std::int64_t paise_ = 0;
 };
+
+// An amount shown "as received": the text itself ("120.50", "+100", " -5"), except that an
+// amount written with an exponent is shown as its exact amount ("1.5e2" gives 150).
+std::string receivedAmountText(const std::string& text);
 
 }  // namespace core

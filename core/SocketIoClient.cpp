@@ -1,5 +1,6 @@
 #include "core/SocketIoClient.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "core/Format.h"
@@ -11,7 +12,7 @@ namespace core {
 
 namespace {
 constexpr std::size_t kMaxBuffered = 256;
-constexpr double kWatchdogPeriod = 0.25;
+constexpr double kWatchdogSlack = 0.001;  // past the end of the silence allowed
 
 engine::Scheduler& clock() { return engine::Scheduler::current(); }
 }  // namespace
@@ -65,7 +66,7 @@ void SocketIoClient::startAttempt() {
     ws_ = factory_.create();
     state_ = State::Connecting;
     lastHeard_ = clock().now();
-    clock().repeat(&watchdogKey_, kWatchdogPeriod, kWatchdogPeriod, [this] { checkAlive(); });
+    watchAlive();
     std::weak_ptr<bool> alive = alive_;
     platform::WebSocket* socket = ws_.get();
     auto mine = [this, alive, socket] { return !alive.expired() && ws_.get() == socket; };
@@ -111,6 +112,7 @@ void SocketIoClient::handleOpenPacket(std::string_view payload) {
     };
     period("pingInterval", pingInterval_);
     period("pingTimeout", pingTimeout_);
+    watchAlive();  // the server's periods may end the silence allowed sooner
     state_ = State::Handshaking;
     send("40" + nlohmann::json{{"token", tokenInUse_}}.dump());
 }
@@ -177,9 +179,17 @@ void SocketIoClient::scheduleReconnect() {
     });
 }
 
+void SocketIoClient::watchAlive() {
+    // One timer at the end of the silence allowed rather than a poll: a client that waits for
+    // pings wakes only when something is due.
+    double in = std::max(0.0, lastHeard_ + pingInterval_ + pingTimeout_ - clock().now()) + kWatchdogSlack;
+    clock().cancelOwned(&watchdogKey_);
+    clock().repeat(&watchdogKey_, in, in, [this] { checkAlive(); });
+}
+
 void SocketIoClient::checkAlive() {
     if (state_ == State::Idle || state_ == State::Closed) return;
-    if (clock().now() - lastHeard_ <= pingInterval_ + pingTimeout_) return;
+    if (clock().now() - lastHeard_ <= pingInterval_ + pingTimeout_) return watchAlive();  // heard since
     platform::log::warn("realtime: no ping for {} s, the connection counts as dead", pingInterval_ + pingTimeout_);
     transportEnded("ping timeout");
 }

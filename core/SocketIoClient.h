@@ -57,6 +57,7 @@ private:
     void handleEvent(std::string_view body);
     void transportEnded(const std::string& reason);
     void scheduleReconnect();
+    void watchAlive();  // (re)arms the watchdog for the end of the silence allowed
     void checkAlive();
     void send(const std::string& text);
 

@@ -34,6 +34,9 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Update(float /*dt*/) {}
+    // True while Update moves something every frame: the app's loop then keeps drawing frames
+    // instead of waiting for input, a timer or the network.
+    virtual bool animates() const { return false; }
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
 

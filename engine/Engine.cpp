@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/Trigger2D.h"
@@ -34,6 +35,11 @@ void Engine::frameNanos(Scheduler::Nanos ns) {
     scheduler.runTimers();
     scheduler.runEndOfFrame();
     stage.endOfFrame();
+}
+
+double Engine::nextFrameIn() const {
+    if (stage.animating() || tweens.count() > 0) return 0;
+    return std::max(0.0, scheduler.nextDueIn());
 }
 
 void Engine::advance(double seconds, double step, const std::function<void()>& afterFrame) {

@@ -28,6 +28,11 @@ public:
     // end-of-frame routines, deferred destruction and screen switches.
     void frame(double dt);
     void frameNanos(Scheduler::Nanos dt);
+    // Seconds until the engine next needs a frame, judged after a frame: 0 while a tween runs,
+    // a component animates or a routine waits for a frame or a condition; else the next timer,
+    // delayed action or repeating invocation (a very large number when there is none). Input and
+    // network events need a frame of their own whenever they come.
+    double nextFrameIn() const;
     // Plays `seconds` of frames of `step` seconds each; the last frame takes the remainder.
     // The default step of 1/64 s is exact in nanoseconds and in binary, so common durations
     // (0.25, 0.5, 1.5 s) end exactly on a frame. `afterFrame` runs after each frame (tests

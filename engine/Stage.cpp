@@ -157,7 +157,10 @@ void Stage::updateTree(Element& e, float dt) {
                 c.started = true;
                 c.Start();
             }
-            if (c.isActiveAndEnabled()) c.Update(dt);
+            if (c.isActiveAndEnabled()) {
+                c.Update(dt);
+                animating_ = animating_ || c.animates();
+            }
         } catch (const LayoutError&) {
             throw;
         } catch (const std::exception& err) {
@@ -169,6 +172,7 @@ void Stage::updateTree(Element& e, float dt) {
 }
 
 void Stage::update(float dt) {
+    animating_ = false;
     for (auto* r : roots()) updateTree(*r, dt);
 }
 

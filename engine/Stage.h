@@ -51,6 +51,8 @@ public:
     Element& instantiate(const Prefab& prefab, Element& parent);
 
     void update(float dt);
+    // Whether an active component's Update animated in the last update (Component::animates).
+    bool animating() const { return animating_; }
     void endOfFrame();
     // The app went to the background (window minimised, focus lost) or came back: every
     // component hears OnApplicationPause once per change, inactive ones included.
@@ -60,6 +62,7 @@ public:
 
 private:
     void updateTree(Element& e, float dt);
+    bool animating_ = false;
     void pauseTree(Element& e, bool paused);
     bool paused_ = false;
     void expandIncludes(nlohmann::json& node, nlohmann::json& prefabs, const std::string& source, int depth) const;

@@ -1,8 +1,5 @@
 #include "lobby/BetAddCash.h"
 
-#include <cmath>
-
-#include "core/Format.h"
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
 #include "engine/ui/Button.h"
@@ -14,8 +11,8 @@ namespace lobby {
 
 using core::GlobalVariables;
 
-std::string addMoneyLabel(float amount) {
-    if (amount >= 100) return "Add ₹ " + core::generalForm(amount) + " & Play";
+std::string addMoneyLabel(core::Money amount) {
+    if (amount >= core::Money::fromRupees(100)) return "Add ₹ " + amount.text() + " & Play";
     return "Add ₹100 & Play";
 }
 
@@ -35,11 +32,10 @@ void BetAddCash::OnEnable() {
     if (GlobalVariables::IsLudoTwoPlayer) bet = core::prefs().getInt("SelectedBetLudo");
     else if (GlobalVariables::IsBubbleShooter) bet = core::prefs().getInt("SelectedBetBubbleShooter");
     // 3.
-    float finalAmount = MenuManager::Bet_FinalAmount;
-    if (finalAmount != static_cast<float>(bet)) {
-        double covered = static_cast<double>(static_cast<float>(bet) - finalAmount);
-        walletAmount = static_cast<float>(core::roundHalfEven(covered * 100.0) / 100.0);
-        WalletAmountText->text = "₹" + core::generalForm(walletAmount);
+    core::Money finalAmount = MenuManager::Bet_FinalAmount;
+    if (finalAmount != core::Money::fromRupees(bet)) {
+        walletAmount = core::Money::fromRupees(bet) - finalAmount;  // exact to the paisa
+        WalletAmountText->text = "₹" + walletAmount.text();
     } else {
         WalletAmountText->text = "₹0";
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The add-cash prompt of a stake the wallet does not cover.
 
+#include "core/Money.h"
 #include "engine/Component.h"
 
 namespace engine {
@@ -12,7 +13,7 @@ namespace lobby {
 
 class BetAddCash : public engine::Component {
 public:
-    static inline float amount = 0;
+    static inline core::Money amount;
 
     engine::Text* WalletAmountText = nullptr;
     engine::Button* AddMoneyButton = nullptr;
@@ -24,11 +25,11 @@ public:
 
 private:
     int bet = 0;
-    float walletAmount = 0;
+    core::Money walletAmount;
     bool bound_ = false;
 };
 
 // "Add ₹ " + amount + " & Play" from 100 rupees up, else the minimum deposit label.
-std::string addMoneyLabel(float amount);
+std::string addMoneyLabel(core::Money amount);
 
 }  // namespace lobby

@@ -249,25 +249,26 @@ void MenuManager::OnPlayGameClicked(int city) {
     else if (GlobalVariables::IsBubbleShooter) s = prefs.getInt("SelectedBetBubbleShooter");
     else return;
 
-    float F = static_cast<float>(s);
+    using wallet::Wallet;
+    core::Money F = core::Money::fromRupees(s);
     Bet_FinalAmount = F;
-    float b = static_cast<float>(s) * 5.0f / 100.0f;
-    if (wallet::Wallet::Bonus > 0 && wallet::Wallet::Bonus > b) {
+    core::Money b = F.percent(5);  // exact: a stake is whole rupees
+    if (Wallet::Bonus > core::Money() && Wallet::Bonus > b) {
         F -= b;
         Bet_FinalAmount = F;
-        if (F <= 0) return startMatch();
+        if (F <= core::Money()) return startMatch();
     } else if (s <= 0) {
         return startMatch();
     }
-    if (wallet::Wallet::Unplayed_Amount > 0) {
-        F -= wallet::Wallet::Unplayed_Amount;
+    if (Wallet::Unplayed_Amount > core::Money()) {
+        F -= Wallet::Unplayed_Amount;
         Bet_FinalAmount = F;
-        if (F <= 0) return startMatch();
+        if (F <= core::Money()) return startMatch();
     }
-    if (useWinning == "1" && wallet::Wallet::Winning_Amount > 0) {
-        F -= wallet::Wallet::Winning_Amount;
+    if (useWinning == "1" && Wallet::Winning_Amount > core::Money()) {
+        F -= Wallet::Winning_Amount;
         Bet_FinalAmount = F;
-        if (F <= 0) return startMatch();
+        if (F <= core::Money()) return startMatch();
     }
     BetAddCashPanel->setActive(true);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Money.h"
 #include "core/Socket.h"
 #include "engine/Component.h"
 
@@ -23,7 +24,7 @@ namespace lobby {
 class MenuManager : public engine::Component, public core::MenuHooks {
 public:
     static inline MenuManager* instance = nullptr;
-    static inline float Bet_FinalAmount = 0;
+    static inline core::Money Bet_FinalAmount;
 
     engine::Element* menuPanel = nullptr;
     engine::Element* rewardContainer = nullptr;

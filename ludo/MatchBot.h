@@ -16,6 +16,7 @@ public:
 
     void Awake() override;
     void Update(float dt) override;
+    bool animates() const override { return enabled; }  // counts its reaction time in frames
 
 private:
     DiceController* localDice() const;

@@ -24,10 +24,6 @@ namespace payout {
 
 namespace {
 
-float storedNumber(const std::string& key) {
-    return core::parseFloat(core::prefs().getString(key, "0")).value_or(0.0f);
-}
-
 bool profileComplete() {
     for (const char* key : {"UserName", "Email", "Address", "City", "State", "Country"})
         if (core::prefs().getString(key).empty()) return false;
@@ -42,8 +38,7 @@ AccountRow* rowOf(engine::Toggle& t) {
 }
 
 void addToToday(std::int64_t amount) {
-    auto& prefs = core::prefs();
-    prefs.setFloat("AmountWithdraw", prefs.getFloat("AmountWithdraw") + static_cast<float>(amount));
+    core::storeFloatAmount("AmountWithdraw", core::storedFloatAmount("AmountWithdraw") + core::Money::fromRupees(amount));
 }
 
 // An accepted answer ("err" "0") adds the amount to today's total.
@@ -100,17 +95,19 @@ std::optional<CheckedOutcome> findWithdrawal(const platform::HttpResponse& res, 
 
 std::string withdrawalWarning(const std::string& amountText, const WithdrawalLimits& limits) {
     if (amountText.empty()) return "";
-    float a = core::parseFloat(amountText).value_or(0.0f);
-    float W = storedNumber("Wallet");
-    float R = storedNumber("Winning");
-    float T = core::prefs().getFloat("AmountWithdraw", 0.0f);
-    float Min = limits.minimum;
-    float Max = limits.maximumPerDay;
+    auto parsed = core::Money::parse(amountText);
+    core::Money W = core::storedAmount("Wallet");
+    core::Money R = core::storedAmount("Winning");
+    core::Money T = core::storedFloatAmount("AmountWithdraw");
+    core::Money Min = limits.minimum;
+    core::Money Max = limits.maximumPerDay;
     if (T >= Max) return "Your Withdrawal Limit is over for Today";
-    if (a + T > Max) return "Max withdrawal limit is " + core::generalForm(Max) + " per day";
-    if (a < 0 || a > W) return "Invalid amount please check your balance";
+    if (!parsed) return "Invalid amount please check your balance";
+    core::Money a = *parsed;
+    if (a + T > Max) return "Max withdrawal limit is " + Max.text() + " per day";
+    if (a < core::Money() || a > W) return "Invalid amount please check your balance";
     if (a > R) return "Insufficient balance";
-    if (a < Min) return "Please enter minimum " + core::generalForm(Min) + " INR";
+    if (a < Min) return "Please enter minimum " + Min.text() + " INR";
     return "";
 }
 
@@ -148,7 +145,7 @@ void Withdrawal::dailyReset() {
     auto& prefs = core::prefs();
     if (prefs.getString("Date") == today) return;
     prefs.setString("Date", today);
-    prefs.setFloat("AmountWithdraw", 0.0f);
+    core::storeFloatAmount("AmountWithdraw", core::Money());
 }
 
 void Withdrawal::ShowWarning() {

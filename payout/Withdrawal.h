@@ -24,10 +24,10 @@ namespace payout {
 class WithdrawalScreen;
 
 // The amount rules: the first that holds gives the warning (empty: acceptable). Amounts are
-// the stored texts read as decimal numbers; the limits are those loaded so far.
+// the stored texts read as exact amounts; the limits are those loaded so far.
 struct WithdrawalLimits {
-    float minimum = 0;
-    float maximumPerDay = 0;
+    core::Money minimum;
+    core::Money maximumPerDay;
 };
 std::string withdrawalWarning(const std::string& amountText, const WithdrawalLimits& limits);
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "core/Backend.h"
+#include "core/BoundedList.h"
 #include "core/Format.h"
+#include "core/StoredMoney.h"
 #include "core/Services.h"
 #include "engine/Stage.h"
 #include "engine/ui/InputField.h"
@@ -92,8 +94,12 @@ void WithdrawalScreen::stopLoad() {
 void WithdrawalScreen::buildRows(const std::string& data, engine::Element& section, const Section& s) {
     auto body = core::parseJson(data);
     const auto& list = core::jsonData(body);
-    if (list.is_array() && !list.empty()) {
-        for (auto& record : list) s.scratch.push_back(core::jsonText(record, s.key));
+    core::addListed(list, "payout accounts", [&s](const nlohmann::json& record) {
+        if (!record.is_object()) return false;
+        s.scratch.push_back(core::jsonText(record, s.key));
+        return true;
+    });
+    if (!s.scratch.empty()) {
         auto& stage = engine::Stage::current();
         auto prefab = stage.prefab(s.rowPrefab);
         for (auto& account : s.scratch) {
@@ -106,23 +112,25 @@ void WithdrawalScreen::buildRows(const std::string& data, engine::Element& secti
     s.scratch.clear();
 }
 
-float WithdrawalScreen::fillFraction(float withdrawnToday, float maximumPerDay) {
-    if (maximumPerDay == 0) return 0;
-    return std::clamp(withdrawnToday / maximumPerDay, 0.0f, 1.0f);
+float WithdrawalScreen::fillFraction(core::Money withdrawnToday, core::Money maximumPerDay) {
+    if (maximumPerDay <= core::Money()) return 0;
+    if (withdrawnToday >= maximumPerDay) return 1;
+    if (withdrawnToday <= core::Money()) return 0;
+    return static_cast<float>(static_cast<double>(withdrawnToday.paise()) / static_cast<double>(maximumPerDay.paise()));
 }
 
-float WithdrawalScreen::withdrawable(float winning, float maximumPerDay, float withdrawnToday) {
-    float left = maximumPerDay > 0 ? std::min(winning, maximumPerDay - withdrawnToday) : winning;
-    return std::max(0.0f, left);
+core::Money WithdrawalScreen::withdrawable(core::Money winning, core::Money maximumPerDay, core::Money withdrawnToday) {
+    core::Money left = maximumPerDay > core::Money() ? std::min(winning, maximumPerDay - withdrawnToday) : winning;
+    return std::max(core::Money(), left);
 }
 
 void WithdrawalScreen::showWithdrawable() {
-    float withdrawn = core::prefs().getFloat("AmountWithdraw", 0.0f);
-    float x = withdrawable(wallet::Wallet::Winning_Amount, MaxWithdrawalLimit, withdrawn);
-    WithdrawableText->text = "You can withdraw ₹" + core::generalForm(x);
-    LimitBarText->text = MaxWithdrawalLimit > 0 ? "₹" + core::generalForm(withdrawn) + " of ₹" + core::generalForm(MaxWithdrawalLimit) +
-                                                      " withdrawn today"
-                                                : "";
+    core::Money withdrawn = core::storedFloatAmount("AmountWithdraw");
+    core::Money x = withdrawable(wallet::Wallet::Winning_Amount, MaxWithdrawalLimit, withdrawn);
+    WithdrawableText->text = "You can withdraw ₹" + x.text();
+    LimitBarText->text = MaxWithdrawalLimit > core::Money()
+                             ? "₹" + withdrawn.text() + " of ₹" + MaxWithdrawalLimit.text() + " withdrawn today"
+                             : "";
 }
 
 void WithdrawalScreen::SetLimit(const std::string& data) {
@@ -130,9 +138,9 @@ void WithdrawalScreen::SetLimit(const std::string& data) {
     const auto& d = core::jsonData(body);
     std::string minimum = core::jsonText(d, "withdrawal_limit");
     std::string maximum = core::jsonText(d, "withdrawal_max_limit");
-    float withdrawn = core::prefs().getFloat("AmountWithdraw", 0.0f);
+    core::Money withdrawn = core::storedFloatAmount("AmountWithdraw");
     if (!minimum.empty()) {
-        if (auto v = core::parseFloat(minimum)) {
+        if (auto v = core::Money::parse(minimum)) {
             WithdrawalLimit = *v;
             WithdrawalInputfield->placeholder = minimum;
             WithdrawalTitalText->text = "Amount to Withdraw (Min ₹" + minimum + ")";
@@ -141,16 +149,16 @@ void WithdrawalScreen::SetLimit(const std::string& data) {
         }
     }
     if (!maximum.empty()) {
-        if (auto v = core::parseFloat(maximum)) {
+        if (auto v = core::Money::parse(maximum)) {
             MaxWithdrawalLimit = *v;
-            WithdrawalLimitText->text = core::generalForm(MaxWithdrawalLimit);
+            WithdrawalLimitText->text = MaxWithdrawalLimit.text();
             WithdrawalFillImage->setValue(fillFraction(withdrawn, MaxWithdrawalLimit));
         } else {
             platform::log::warn("withdrawal maximum is not a number; the previous one stays");
         }
     }
     WithdrawaltitalText->text = core::jsonText(d, "withdrawal_limit_message");
-    amountWithdrawnText->text = core::generalForm(withdrawn);
+    amountWithdrawnText->text = withdrawn.text();
     showWithdrawable();
     Loader->setActive(false);
 }

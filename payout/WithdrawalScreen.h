@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Money.h"
 #include "engine/Component.h"
 
 namespace engine {
@@ -33,8 +34,8 @@ public:
     std::vector<std::string> Upis, Banks, Amazons;
     engine::ToggleGroup* MainToggleGroup = nullptr;
     engine::Text* WithdrawaltitalText = nullptr;
-    float WithdrawalLimit = 0;
-    float MaxWithdrawalLimit = 0;
+    core::Money WithdrawalLimit;
+    core::Money MaxWithdrawalLimit;
     engine::Text* WithdrawalLimitText = nullptr;
     engine::Text* amountWithdrawnText = nullptr;
     engine::ProgressBar* WithdrawalFillImage = nullptr;
@@ -47,10 +48,10 @@ public:
 
     void SetLimit(const std::string& data);
     // Fill fraction of today's total against the daily maximum, clamped to 0..1.
-    static float fillFraction(float withdrawnToday, float maximumPerDay);
+    static float fillFraction(core::Money withdrawnToday, core::Money maximumPerDay);
     // The winning balance, capped by what today's limit leaves (no cap while the maximum is
     // unknown, 0); never below 0.
-    static float withdrawable(float winning, float maximumPerDay, float withdrawnToday);
+    static core::Money withdrawable(core::Money winning, core::Money maximumPerDay, core::Money withdrawnToday);
     void showWithdrawable();
 
 private:

@@ -2,6 +2,8 @@
 
 #include "account/ProfileHandler.h"
 #include "core/Backend.h"
+#include "core/BoundedList.h"
+#include "core/Money.h"
 #include "core/Format.h"
 #include "engine/Pictures.h"
 #include "engine/Stage.h"
@@ -37,21 +39,21 @@ engine::Routine LeaderBoardScript::LastWithdrawals() {
     auto res = co_await core::Backend::get(core::endpoints::GetLastWithdrawal);  // a failure shows its toast
     if (!res.ok) co_return;
     auto body = core::parseJson(res.body);
-    const auto& list = core::jsonData(body);
-    if (!list.is_array()) co_return;
-    for (auto& entry : list) addRow(entry);
+    core::addListed(core::jsonData(body), "latest withdrawals", [this](const nlohmann::json& entry) { return addRow(entry); });
 }
 
-void LeaderBoardScript::addRow(const nlohmann::json& entry) {
+bool LeaderBoardScript::addRow(const nlohmann::json& entry) {
+    if (!entry.is_object()) return false;
     auto& stage = engine::Stage::current();
     auto* cell = stage.instantiate(stage.prefab(betRowTemplate), *betParent).getComponentInChildren<LeaderboardCellScript>();
     if (!cell) throw engine::LayoutError("prefab " + betRowTemplate + " lacks a LeaderboardCellScript");
     const nlohmann::json none;
     const auto& user = entry.is_object() && entry.contains("usersData") ? entry["usersData"] : none;
-    cell->_transferMode->text = "Transfer Mode : " + core::jsonText(entry, "transferMode");
-    cell->_amount->text = "Withdrawal Amount :  ₹" + core::jsonText(entry, "amount");
-    cell->_name->text = core::jsonText(user, "name");
+    cell->_transferMode->setFitted("Transfer Mode : " + core::jsonText(entry, "transferMode"));
+    cell->_amount->setFitted("Withdrawal Amount :  ₹" + core::receivedAmountText(core::jsonText(entry, "amount")));
+    cell->_name->setFitted(core::jsonText(user, "name"));
     showPicture(*cell, user.is_object() && user.contains("profile_pic") ? user["profile_pic"] : none);
+    return true;
 }
 
 void LeaderBoardScript::showPicture(LeaderboardCellScript& cell, const nlohmann::json& profilePic) {

@@ -34,7 +34,7 @@ public:
 
 private:
     engine::Routine LastWithdrawals();
-    void addRow(const nlohmann::json& entry);
+    bool addRow(const nlohmann::json& entry);  // false: an entry that is no object
     void showPicture(LeaderboardCellScript& cell, const nlohmann::json& profilePic);
     engine::Routine LoadPicture(std::string path, engine::Image* picture);
 };

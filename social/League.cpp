@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Backend.h"
+#include "core/BoundedList.h"
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
@@ -71,14 +72,11 @@ engine::Routine League::Load() {
     if (load != loads_ || !all.ok) co_return;
     auto body = core::parseJson(all.body);
     if (!body.is_object() || !body.contains("response_data") || !body["response_data"].is_array()) co_return;
-    for (auto& entry : body["response_data"]) {
+    core::addListed(body["response_data"], "league list", [this](const nlohmann::json& entry) {
         auto l = fromJson(entry);
-        if (!l) {
-            platform::log::warn("league list: an entry without its numbers; the rest is not shown");
-            break;
-        }
-        addRow(*l);
-    }
+        if (l) addRow(*l);
+        return l.has_value();
+    });
     if (!hasJoined) co_return;
     for (auto* row : allLeagues)
         if (auto* join = row->child(4)) join->setActive(false);
@@ -100,7 +98,7 @@ void League::addRow(const Leagueinfo& l) {
         auto* box = row.child(i);
         auto* text = box && box->child(0) ? box->child(0)->getComponent<engine::Text>() : nullptr;
         if (!text) throw engine::LayoutError("league row: child " + std::to_string(i) + " needs a text as its first child");
-        text->text = texts[i];
+        text->setFitted(texts[i]);
     }
     auto* join = row.child(4);
     auto* button = join ? join->getComponent<engine::Button>() : nullptr;

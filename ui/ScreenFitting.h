@@ -31,6 +31,7 @@ public:
     float speed = 2;  // degrees per second, counter-clockwise
     void Awake() override;
     void Update(float dt) override;
+    bool animates() const override { return true; }
 };
 
 class Rotater : public engine::Component {
@@ -42,6 +43,7 @@ public:
     bool goingBig = true;
     void Awake() override;
     void Update(float dt) override;
+    bool animates() const override { return true; }
     void EnableObject();
     void DisableObject();
 };

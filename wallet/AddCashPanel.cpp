@@ -5,6 +5,7 @@
 
 #include "analytics/AnalyticsSink.h"
 #include "core/Backend.h"
+#include "core/BoundedList.h"
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
@@ -25,8 +26,8 @@
 
 namespace wallet {
 
-using core::generalForm;
 using core::jsonText;
+using core::Money;
 
 namespace {
 
@@ -38,6 +39,7 @@ PresetLook lookFrom(const nlohmann::json& p, PresetLook fallback) {
 }
 
 constexpr engine::Color kWhite{1, 1, 1, 1};
+constexpr const char* kInvalidAmount = "Please Enter valid amount";
 
 // Requests with path segments are made outside the routines (a braced list inside a
 // coroutine trips GCC 12).
@@ -115,7 +117,7 @@ engine::Routine AddCashPanel::LoadAddcashLimit() {
         co_return;
     }
     auto body = core::parseJson(res.body);
-    auto limit = core::parseFloat(jsonText(core::jsonData(body), "deposit_limit"));
+    auto limit = Money::parse(jsonText(core::jsonData(body), "deposit_limit"));
     if (!limit) co_return;
     DepositLimit = *limit;
     Loader->setActive(false);
@@ -141,19 +143,19 @@ void AddCashPanel::SetOfferPanel(const nlohmann::json& offers) {
     Id.clear();
     Offers.clear();
     Offer_Button.clear();
-    if (offers.is_array()) {
-        for (auto& o : offers) {
-            Id.push_back(jsonText(o, "_id"));
-            Offers.push_back(jsonText(o, "text"));
-        }
-    }
+    core::addListed(offers, "offers", [this](const nlohmann::json& o) {
+        if (!o.is_object()) return false;
+        Id.push_back(jsonText(o, "_id"));
+        Offers.push_back(jsonText(o, "text"));
+        return true;
+    });
     // 4.
     auto& stage = engine::Stage::current();
     auto prefab = stage.prefab(OfferButton_Prefeb);
     for (std::size_t i = 0; i < Offers.size(); ++i) {
         auto& button = stage.instantiate(prefab, *Offer_Contain);
         button.setName(std::to_string(i));
-        if (auto* label = button.getComponentInChildren<engine::Text>()) label->text = Offers[i];
+        if (auto* label = button.getComponentInChildren<engine::Text>()) label->setFitted(Offers[i]);
         auto* b = button.getComponent<engine::Button>();
         if (!b) throw engine::LayoutError("prefab " + OfferButton_Prefeb + " lacks a Button");
         b->onClick.add("OnOffer_Click", "", [this] { OnOffer_Click(); });
@@ -207,13 +209,13 @@ void AddCashPanel::SetOfferDetailPanel(const nlohmann::json& presets) {
     Bonus.clear();
     With_Bonus.clear();
     Cash_Button.clear();
-    if (presets.is_array()) {
-        for (auto& p : presets) {
-            Amount.push_back(jsonText(p, "amount"));
-            Bonus.push_back(jsonText(p, "bonus"));
-            With_Bonus.push_back(jsonText(p, "with_bonus"));
-        }
-    }
+    core::addListed(presets, "deposit presets", [this](const nlohmann::json& p) {
+        if (!p.is_object()) return false;
+        Amount.push_back(jsonText(p, "amount"));
+        Bonus.push_back(jsonText(p, "bonus"));
+        With_Bonus.push_back(jsonText(p, "with_bonus"));
+        return true;
+    });
     // 3. / 4.
     auto& stage = engine::Stage::current();
     auto prefab = stage.prefab(OfferCashButton_Prefeb);
@@ -224,8 +226,8 @@ void AddCashPanel::SetOfferDetailPanel(const nlohmann::json& presets) {
         if (!b) throw engine::LayoutError("prefab " + OfferCashButton_Prefeb + " lacks a Button");
         offerButtonList.push_back(&preset);
         Cash_Button.push_back(b);
-        if (auto* t = preset.children()[0]->getComponent<engine::Text>()) t->text = "₹" + Amount[i];
-        if (auto* t = preset.children()[1]->getComponent<engine::Text>()) t->text = "Get " + Bonus[i] + "% Bonus";
+        if (auto* t = preset.children()[0]->getComponent<engine::Text>()) t->setFitted("₹" + Amount[i]);
+        if (auto* t = preset.children()[1]->getComponent<engine::Text>()) t->setFitted("Get " + Bonus[i] + "% Bonus");
         markFirstDeposit(preset, Amount[i]);
         if (core::parseWhole(Amount[i]) == 100) {
             preset.children()[2]->setActive(true);
@@ -241,30 +243,31 @@ void AddCashPanel::SetOfferDetailPanel(const nlohmann::json& presets) {
 
 // The second preset is the default one; with a shorter list the last one stands in for it.
 void AddCashPanel::prefillAmount() {
-    float betAmount = lobby::BetAddCash::amount;
+    Money betAmount = lobby::BetAddCash::amount;
+    const Money hundred = Money::fromRupees(100);
     const std::size_t second = 1;
     bool hasSecond = Amount.size() > second;
-    if (betAmount != 0) {
-        Amount_InputField->setText(betAmount >= 100 && betAmount >= DepositLimit ? generalForm(betAmount) : "100");
+    if (betAmount != Money()) {
+        Amount_InputField->setText(betAmount >= hundred && betAmount >= DepositLimit ? betAmount.text() : "100");
         OfferAmountText->text = "";
     } else {
-        auto secondAmount = hasSecond ? core::parseFloat(Amount[second]) : std::nullopt;
-        Amount_InputField->setText(secondAmount && *secondAmount >= 100 ? Amount[second] : "100");
+        auto secondAmount = hasSecond ? Money::parse(Amount[second]) : std::nullopt;
+        Amount_InputField->setText(secondAmount && *secondAmount >= hundred ? Amount[second] : "100");
         if (firstDeposit()) {
-            if (auto v = core::parseFloat(Amount_InputField->text())) OfferAmountText->text = walletPreview(*v * 2);
+            if (auto v = Money::parse(Amount_InputField->text())) OfferAmountText->text = walletPreview((*v * 2).text());
         } else if (hasSecond) {
             OfferAmountText->text = "You will get ₹" + With_Bonus[second] + " in your wallet";
         }
     }
     if (hasSecond) {
-        if (auto v = core::parseFloat(Amount[second])) SelecedAmount = *v;
-    } else if (auto v = core::parseFloat(Amount_InputField->text())) {
+        if (auto v = Money::parse(Amount[second])) SelecedAmount = *v;
+    } else if (auto v = Money::parse(Amount_InputField->text())) {
         SelecedAmount = *v;
     }
 }
 
-std::string AddCashPanel::walletPreview(float value) const {
-    return "You will get ₹" + generalForm(value) + " in your wallet";
+std::string AddCashPanel::walletPreview(const std::string& value) const {
+    return "You will get ₹" + value + " in your wallet";
 }
 
 // ---- Controls ----
@@ -274,21 +277,24 @@ void AddCashPanel::BonusofAmount() {
     // 1.
     if (input.empty()) {
         AddNowText->text = "Add Now";
-        OfferAmountText->text = "Please enter minimum " + generalForm(DepositLimit) + " INR";
+        OfferAmountText->text = "Please enter minimum " + DepositLimit.text() + " INR";
         return;
     }
-    // 2.
-    auto a = core::parseFloat(input);
-    if (!a) return;
+    // 2. the caption never names an amount that the order would not carry
+    auto a = Money::parse(input);
+    if (!a) {
+        AddNowText->text = "Add Now";
+        OfferAmountText->text = kInvalidAmount;
+        return;
+    }
     if (*a < DepositLimit) {
         AddNowText->text = "Add Now";
-        OfferAmountText->text = "Please enter minimum +" + generalForm(DepositLimit) + " INR";
+        OfferAmountText->text = "Please enter minimum +" + DepositLimit.text() + " INR";
         return;
     }
     // 3.
-    float v = firstDeposit() ? *a * 2 : *a + *a * 5 / 100;
-    OfferAmountText->text = walletPreview(v);
-    AddNowText->text = "Add ₹" + input + " Now";
+    OfferAmountText->text = walletPreview(firstDeposit() ? (*a * 2).text() : a->withPercentText(5));
+    AddNowText->text = "Add ₹" + a->text() + " Now";
 }
 
 int AddCashPanel::pressedIndex() const {
@@ -302,11 +308,11 @@ void AddCashPanel::OnOffer_Click() {
     // 1.
     int index = pressedIndex();
     if (index < 0 || index >= static_cast<int>(Id.size())) return;
-    auto x = core::parseFloat(Amount_InputField->text());
+    auto x = Money::parse(Amount_InputField->text());
     if (!x) return;
     // 2. the percentages go by the button's position
-    static constexpr float kPercent[] = {5, 10, 15};
-    if (index < 3) OfferAmountText->text = walletPreview(*x + *x * kPercent[index] / 100);
+    static constexpr int kPercent[] = {5, 10, 15};
+    if (index < 3) OfferAmountText->text = walletPreview(x->withPercentText(kPercent[index]));
     // 3.
     Selected_OfferID = Id[static_cast<std::size_t>(index)];
     markOffer(static_cast<std::size_t>(index));
@@ -322,12 +328,12 @@ void AddCashPanel::markOffer(std::size_t selected) {
 void AddCashPanel::markFirstDeposit(engine::Element& preset, const std::string& amount) {
     auto* doubled = preset.find("DoubledText");
     if (!doubled) return;
-    auto value = core::parseFloat(amount);
+    auto value = Money::parse(amount);
     bool first = firstDeposit() && value;
     doubled->setActive(first);
     preset.children()[1]->setActive(!first);
     if (first)
-        if (auto* t = doubled->getComponent<engine::Text>()) t->text = "×2 = ₹" + generalForm(*value * 2);
+        if (auto* t = doubled->getComponent<engine::Text>()) t->text = "×2 = ₹" + (*value * 2).text();
 }
 
 void AddCashPanel::OnOfferCashClick() {
@@ -341,14 +347,15 @@ void AddCashPanel::OnOfferCashClick() {
     auto i = static_cast<std::size_t>(index);
     Amount_InputField->setText(Amount[i]);
     // 4.
+    auto amount = Money::parse(Amount[i]);
     if (firstDeposit()) {
-        if (auto v = core::parseFloat(Amount_InputField->text())) OfferAmountText->text = walletPreview(*v * 2);
+        if (amount) OfferAmountText->text = walletPreview((*amount * 2).text());
     } else {
         OfferAmountText->text = "You will get ₹" + With_Bonus[i] + " in your wallet";
     }
-    AddNowText->text = "Add ₹" + Amount_InputField->text() + " Now";
+    AddNowText->text = amount ? "Add ₹" + amount->text() + " Now" : "Add Now";
     // 5.
-    if (auto v = core::parseFloat(Amount[i])) SelecedAmount = *v;
+    if (amount) SelecedAmount = *amount;
 }
 
 void AddCashPanel::OnAddNowClick() {
@@ -358,13 +365,13 @@ void AddCashPanel::OnAddNowClick() {
     // 2.
     if (!offerAmount) {
         if (input.empty()) {
-            ui::ToastPopUpManager::PopUp("Please Enter valid amount");
+            ui::ToastPopUpManager::PopUp(kInvalidAmount);
             return;
         }
-        auto amount = core::parseFloat(input);
-        if (!amount) return;
+        auto amount = Money::parse(input);
+        if (!amount) return refuseAmount();
         if (*amount < DepositLimit) {
-            ui::ToastPopUpManager::PopUp("Please Enter minimum ₹" + generalForm(DepositLimit));
+            ui::ToastPopUpManager::PopUp("Please Enter minimum ₹" + DepositLimit.text());
             return;
         }
         SelecedAmount = *amount;
@@ -373,25 +380,29 @@ void AddCashPanel::OnAddNowClick() {
         return;
     }
     // 3.
-    auto amount = core::parseFloat(input);
-    if (!amount || *amount < DepositLimit) return;
+    auto amount = Money::parse(input);
+    if (!amount) return refuseAmount();
+    if (*amount < DepositLimit) return;
     SelecedAmount = *amount;
     if (Wallet::instance) Wallet::instance->selectedaoumnt = *amount;
     StartCoroutine(Razorpay_Payment_Offer(*amount, Selected_OfferID));
 }
 
+// Not an amount, or a fraction of a paisa ("99.999999"): no order.
+void AddCashPanel::refuseAmount() { ui::ToastPopUpManager::PopUp(kInvalidAmount); }
+
 // ---- Order and result ----
 
-engine::Routine AddCashPanel::Razorpay_Payment(float Amount) { return orderRequest(Amount, "", false); }
+engine::Routine AddCashPanel::Razorpay_Payment(Money Amount) { return orderRequest(Amount, "", false); }
 
-engine::Routine AddCashPanel::Razorpay_Payment_Offer(float Amount, std::string Offer_ID) {
+engine::Routine AddCashPanel::Razorpay_Payment_Offer(Money Amount, std::string Offer_ID) {
     return orderRequest(Amount, std::move(Offer_ID), true);
 }
 
-engine::Routine AddCashPanel::orderRequest(float Amount, std::string Offer_ID, bool withOffer) {
+engine::Routine AddCashPanel::orderRequest(Money Amount, std::string Offer_ID, bool withOffer) {
     // 1.
     std::string userId = core::prefs().getString("User_ID");
-    auto res = co_await getOrder(userId, generalForm(Amount), Offer_ID, withOffer);
+    auto res = co_await getOrder(userId, Amount.text(), Offer_ID, withOffer);
     // 2. the toast was shown by the call
     if (!res.ok) co_return;
     // 3.
@@ -400,7 +411,7 @@ engine::Routine AddCashPanel::orderRequest(float Amount, std::string Offer_ID, b
     sendCheckoutEvent(Amount, withOffer);
 }
 
-void AddCashPanel::GetRazorpay_Payment_Data(const std::string& data, float Amount) {
+void AddCashPanel::GetRazorpay_Payment_Data(const std::string& data, Money Amount) {
     auto body = core::parseJson(data);
     std::string id = jsonText(core::jsonData(body), "id");
     if (id.empty()) {
@@ -411,13 +422,12 @@ void AddCashPanel::GetRazorpay_Payment_Data(const std::string& data, float Amoun
         platform::log::error("no payment client to take the order");
         return;
     }
-    CashfreePayment::instance->SendPayment(id, generalForm(Amount));
+    CashfreePayment::instance->SendPayment(id, Amount.text());
 }
 
-void AddCashPanel::sendCheckoutEvent(float Amount, bool withOffer) {
-    auto whole = core::parseWhole(generalForm(Amount));
-    if (!whole) return;  // a fractional amount sends no event
-    int n = core::saturatedInt(static_cast<double>(*whole));
+void AddCashPanel::sendCheckoutEvent(Money Amount, bool withOffer) {
+    if (!Amount.isWholeRupees()) return;  // a fractional amount sends no event
+    int n = core::saturatedInt(static_cast<double>(Amount.truncatedRupees()));
     std::string name = "begin_checkout" + std::to_string(n) + (withOffer ? "amout" : " amout");
     if (auto* menu = lobby::MenuManager::instance) menu->FirebaseAnalytics_Events(name, "addnow_click", n);
 }
@@ -445,7 +455,7 @@ void AddCashPanel::OnPaymentResponseCallback(PaymentStat stat) {
     close();
     Wallet_Panel->setActive(true);
     if (auto* menu = lobby::MenuManager::instance)
-        menu->FirebaseAnalytics_Events(event, "amount", core::saturatedInt(std::trunc(SelecedAmount)));
+        menu->FirebaseAnalytics_Events(event, "amount", core::saturatedInt(static_cast<double>(SelecedAmount.truncatedRupees())));
 }
 
 // ---- Back key and pause ----

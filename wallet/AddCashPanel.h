@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Money.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "wallet/CashfreePayment.h"
@@ -49,9 +50,9 @@ public:
     std::vector<std::string> Amount, Bonus, With_Bonus;
     std::vector<engine::Button*> Offer_Button, Cash_Button;
     std::vector<engine::Element*> offerButtonList;
-    float SelecedAmount = 0;
+    core::Money SelecedAmount;
     std::string Selected_OfferID;
-    float DepositLimit = 0;
+    core::Money DepositLimit;
     std::string FirstEnterUser, OldEnterUser;  // sound clips under the assets folder
     PresetLook selectedImage, normalImage;
 
@@ -69,13 +70,13 @@ public:
     void OnAddNowClick();
     void BonusofAmount();
     void OnPaymentResponseCallback(PaymentStat stat) override;
-    void GetRazorpay_Payment_Data(const std::string& data, float Amount);
+    void GetRazorpay_Payment_Data(const std::string& data, core::Money Amount);
 
     engine::Routine LoadAddcashLimit();
     engine::Routine GetOffer_List();
     engine::Routine GetOfferDetail_List(std::string Offer_ID);
-    engine::Routine Razorpay_Payment(float Amount);
-    engine::Routine Razorpay_Payment_Offer(float Amount, std::string Offer_ID);
+    engine::Routine Razorpay_Payment(core::Money Amount);
+    engine::Routine Razorpay_Payment_Offer(core::Money Amount, std::string Offer_ID);
 
 private:
     void SetOfferPanel(const nlohmann::json& offers);
@@ -86,11 +87,12 @@ private:
     void markFirstDeposit(engine::Element& preset, const std::string& amount);
     void style(engine::Element& preset, const PresetLook& look, float scale, const engine::Color& textColor);
     int pressedIndex() const;
-    std::string walletPreview(float value) const;
+    std::string walletPreview(const std::string& value) const;
+    void refuseAmount();
     bool firstDeposit() const;
     void playEnterSound();
-    void sendCheckoutEvent(float Amount, bool withOffer);
-    engine::Routine orderRequest(float Amount, std::string Offer_ID, bool withOffer);
+    void sendCheckoutEvent(core::Money Amount, bool withOffer);
+    engine::Routine orderRequest(core::Money Amount, std::string Offer_ID, bool withOffer);
 
     std::unique_ptr<platform::AudioChannel> firstEnterSound_, oldEnterSound_;
 };

@@ -126,7 +126,7 @@ engine::Routine CashfreePayment::MakePayemnt() {
         platform::log::warn("gateway order answer is not a JSON object");
         co_return;
     }
-    auto amount = core::parseDecimal(core::jsonText(answer, "order_amount"));
+    auto amount = core::Money::parse(core::jsonText(answer, "order_amount"));
     std::string cfOrderId = core::jsonText(answer, "cf_order_id");
     std::string session = core::jsonText(answer, "payment_session_id");
     // Without a session the SDK has nothing to show: the order counts as not created.
@@ -137,12 +137,12 @@ engine::Routine CashfreePayment::MakePayemnt() {
     StartPayment(*amount, order_id, cfOrderId, session);
 }
 
-void CashfreePayment::StartPayment(double amount, const std::string& orderId, const std::string& cf_order_id,
+void CashfreePayment::StartPayment(core::Money amount, const std::string& orderId, const std::string& cf_order_id,
                                    const std::string& payment_session) {
     // 1.
-    platform::PaymentSdk::StartArgs args{core::generalForm64(amount), orderId, cf_order_id, payment_session};
+    platform::PaymentSdk::StartArgs args{amount.text(), orderId, cf_order_id, payment_session};
     // 2.
-    analytics::AnalyticsSink::record("BEGIN_CHECKOUT", "amount", core::saturatedInt(amount));
+    analytics::AnalyticsSink::record("BEGIN_CHECKOUT", "amount", core::saturatedInt(static_cast<double>(amount.roundedRupees())));
     // 3.
     core::payment().startPayment(args);
 }
@@ -169,8 +169,8 @@ void CashfreePayment::handleStatus(bool success) {
     auto receivers = receivers_;
     cashfreePaymentResponse = receivers.empty() ? nullptr : receivers.back();
     // 3. a fractional amount is rounded, not a reason to stop
-    auto amount = core::parseDecimal(Cash_Amount);
-    int n = amount ? core::saturatedInt(*amount) : 0;
+    auto amount = core::Money::parse(Cash_Amount);
+    int n = amount ? core::saturatedInt(static_cast<double>(amount->roundedRupees())) : 0;
     if (success) {
         // 4.
         analytics::AnalyticsSink::record("purchase", "amount", n);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Money.h"
 #include "engine/Component.h"
 #include "platform/HttpClient.h"
 
@@ -37,7 +38,7 @@ public:
 
     void SendPayment(const std::string& Order_ID, const std::string& Amount);
     engine::Routine MakePayemnt();
-    void StartPayment(double amount, const std::string& order_id, const std::string& cf_order_id,
+    void StartPayment(core::Money amount, const std::string& order_id, const std::string& cf_order_id,
                       const std::string& payment_session);
     // The entry points the SDK calls by name.
     void PaymentStatusReceived(const std::string& type);

@@ -3,8 +3,10 @@
 #include <cctype>
 
 #include "core/Backend.h"
+#include "core/BoundedList.h"
 #include "core/Format.h"
 #include "core/LocalTime.h"
+#include "core/Money.h"
 #include "core/Services.h"
 #include "engine/Stage.h"
 #include "engine/ui/Text.h"
@@ -21,7 +23,12 @@ engine::Text* rowText(engine::Element& row, std::size_t index) {
     return row.children()[index]->getComponent<engine::Text>();
 }
 void setRowText(engine::Element& row, std::size_t index, const std::string& text) {
-    if (auto* t = rowText(row, index)) t->text = text;
+    if (auto* t = rowText(row, index)) t->setFitted(text);
+}
+// Far more than a row shows; the lists never hold an outside text of any size.
+constexpr std::size_t kKeptChars = 4096;
+std::string keptText(const nlohmann::json& entry, const char* key) {
+    return engine::cutToChars(core::jsonText(entry, key), kKeptChars);
 }
 
 const engine::Color kCredit{0.4f, 0.733f, 0.416f, 1};  // #66bb6a
@@ -96,17 +103,19 @@ engine::Routine TransactionsPanel::Transaction_Data() {
 }
 
 void TransactionsPanel::Set_TransactionPanels(const nlohmann::json& data) {
-    // 1.
-    if (!data.is_array() || data.empty()) {
+    // 2. one page: an entry that is no object is skipped, entries past the page are ignored
+    core::addListed(data, "transaction history", [this](const nlohmann::json& entry) {
+        if (!entry.is_object()) return false;
+        Description.push_back(keptText(entry, "description"));
+        Amount.push_back(engine::cutToChars(core::receivedAmountText(core::jsonText(entry, "amount")), kKeptChars));
+        Date.push_back(keptText(entry, "createdAt"));
+        return true;
+    });
+    // 1. (also when no entry could be read)
+    if (Description.empty()) {
         No_Transaction_Text->setActive(true);
         Loader->setActive(false);
         return;
-    }
-    // 2.
-    for (auto& entry : data) {
-        Description.push_back(core::jsonText(entry, "description"));
-        Amount.push_back(core::jsonText(entry, "amount"));
-        Date.push_back(core::jsonText(entry, "createdAt"));
     }
     // 3.
     for (auto& row : Transaction_Contain->children()) row->destroy();

@@ -1,5 +1,7 @@
 #include "wallet/Wallet.h"
 
+#include <algorithm>
+
 #include "analytics/AnalyticsSink.h"
 #include "analytics/FacebookScript.h"
 #include "analytics/FirebaseManagement.h"
@@ -7,6 +9,7 @@
 #include "core/Format.h"
 #include "core/Services.h"
 #include "core/Socket.h"
+#include "engine/Scheduler.h"
 #include "engine/ui/Text.h"
 #include "lobby/MenuManager.h"
 #include "platform/Log.h"
@@ -16,18 +19,47 @@
 namespace wallet {
 
 using core::jsonText;
+using core::Money;
 using core::SocketEvent;
 using core::SocketHandler;
 
 namespace {
 
-// "₹" + a whole-rupee display: halves to the even neighbour; a negative balance shows 0.
-std::string wholeRupees(float value) {
-    if (value < 0) return "₹0";
-    return "₹" + core::generalForm(static_cast<float>(core::roundHalfEven(value)));
+std::optional<Money> readBalance(const nlohmann::json& data, const char* key, std::string& why) {
+    std::string text = jsonText(data, key);
+    auto m = Money::parse(text);
+    if (!m) why = std::string(key) + " is not an amount: '" + core::logExcerpt(text, 64) + "'";
+    else if (*m < Money()) why = std::string(key) + " is negative: " + m->text();
+    else if (*m >= Wallet::kBalanceBound) why = std::string(key) + " is beyond any wallet: " + m->text();
+    else return m;
+    return std::nullopt;
+}
+
+// The deposited and bonus balances in whole rupees (halves to even) when, with the winning
+// balance, they still add up to the total shown; otherwise every part to the paisa.
+struct PartTexts {
+    std::string unplayed, bonus;
+};
+PartTexts partTexts(const Balances& b) {
+    Money unplayed = Money::fromRupees(b.unplayed.roundedRupees());
+    Money bonus = Money::fromRupees(b.bonus.roundedRupees());
+    if (unplayed + bonus + b.winning == b.total()) return {"₹" + unplayed.text(), "₹" + bonus.text()};
+    return {"₹" + b.unplayed.text(), "₹" + b.bonus.text()};
 }
 
 }  // namespace
+
+std::optional<Balances> Balances::read(const nlohmann::json& data, std::string& why) {
+    auto winning = readBalance(data, "amount", why);
+    if (!winning) return std::nullopt;
+    auto unplayed = readBalance(data, "unplayed_amount", why);
+    if (!unplayed) return std::nullopt;
+    auto bonus = readBalance(data, "bonus", why);
+    if (!bonus) return std::nullopt;
+    std::string received = jsonText(data, "amount");
+    bool signed_ = !received.empty() && received.front() == '+';  // "₹+5" is no balance text
+    return Balances{*winning, *unplayed, *bonus, signed_ ? winning->text() : core::receivedAmountText(received)};
+}
 
 void Wallet::Awake() {
     instance = this;
@@ -36,21 +68,21 @@ void Wallet::Awake() {
     Winning_Amount_Text = &ref<engine::Text>("Winning_Amount_Text");
     Bonus_Amount_Text = &ref<engine::Text>("Bonus_Amount_Text");
     Balances_Not_Current = &refElement("Balances_Not_Current");
-    showStored();
+    bool stored = showStored();
+    setState(State == BalanceState::Loading && stored ? BalanceState::NotCurrent : State);
 }
 
 // Until this run's first answer the strip shows the balances last shown (the store keeps them),
 // marked as not current, rather than zeros.
-void Wallet::showStored() {
+bool Wallet::showStored() {
     auto& prefs = core::prefs();
     std::string total = prefs.getString("Wallet");
-    bool stored = !total.empty();
-    Balances_Not_Current->setActive(stored);
-    if (!stored) return;
+    if (total.empty()) return false;
     Wallet_Amount_Text->text = "₹" + total;
     Winning_Amount_Text->text = "₹" + prefs.getString("Winning");
     if (auto deposit = prefs.getString("ShownDeposit"); !deposit.empty()) Unplayed_Amount_Text->text = deposit;
     if (auto bonus = prefs.getString("ShownBonus"); !bonus.empty()) Bonus_Amount_Text->text = bonus;
+    return true;
 }
 
 void Wallet::OnEnable() {
@@ -59,6 +91,7 @@ void Wallet::OnEnable() {
 }
 
 void Wallet::OnDisable() {
+    retryPending_ = false;  // the routines of this screen stop with it
     if (core::Socket::Instance)
         core::Socket::Instance->RemoveListener(SocketEvent::RECHARGE_SUCCESS, SocketHandler::bind<&Wallet::OnRechargeComplete>(this));
 }
@@ -75,8 +108,8 @@ engine::Routine Wallet::ListenForRecharge() {
 
 engine::Routine Wallet::Wallet_Data(std::function<void()> ac) {
     auto res = co_await core::Backend::get(core::endpoints::Wallet);
-    if (!res.ok) {  // the balances shown stay, marked as older than the backend's
-        Balances_Not_Current->setActive(true);
+    if (!res.ok) {  // the toast has been shown
+        setState(BalanceState::NotCurrent);
         co_return;
     }
     if (!SetWallet(res.body)) co_return;
@@ -102,38 +135,62 @@ void Wallet::OnRechargeComplete(const nlohmann::json& data) {
     applyBalances(core::jsonData(data));
 }
 
+// All three balances or none: a refused answer leaves the last good ones, marked as older.
 bool Wallet::applyBalances(const nlohmann::json& d) {
-    std::string amount = jsonText(d, "amount");
-    auto winning = core::parseFloat(amount);
-    if (!winning) return false;
-    Winning_Amount = *winning;
-    auto unplayed = core::parseFloat(jsonText(d, "unplayed_amount"));
-    if (!unplayed) return false;
-    Unplayed_Amount = *unplayed;
-    auto bonus = core::parseFloat(jsonText(d, "bonus"));
-    if (!bonus) return false;
-    Bonus = *bonus;
-
-    float total = Bonus + (Winning_Amount + Unplayed_Amount);
-    std::string totalText = core::generalForm(total);
-    Wallet_Amount_Text->text = "₹" + totalText;
-    Winning_Amount_Text->text = "₹" + amount;
-    core::prefs().setString("Winning", amount);
-    Unplayed_Amount_Text->text = wholeRupees(Unplayed_Amount);
-    Bonus_Amount_Text->text = wholeRupees(Bonus);
-    core::prefs().setString("Wallet", totalText);
-    core::prefs().setString("ShownDeposit", Unplayed_Amount_Text->text);
-    core::prefs().setString("ShownBonus", Bonus_Amount_Text->text);
-    Balances_Not_Current->setActive(false);
+    std::string why;
+    auto b = Balances::read(d, why);
+    if (!b) {
+        platform::log::warn("wallet answer refused, the last balances stay: {}", why);
+        setState(BalanceState::NotCurrent);
+        scheduleRetry();
+        return false;
+    }
+    Winning_Amount = b->winning;
+    Unplayed_Amount = b->unplayed;
+    Bonus = b->bonus;
+    show(*b);
+    retryDelay_ = kFirstRetryDelay;
+    setState(BalanceState::Current);
     return true;
+}
+
+void Wallet::show(const Balances& b) {
+    std::string totalText = b.total().text();
+    auto parts = partTexts(b);
+    Wallet_Amount_Text->text = "₹" + totalText;
+    Winning_Amount_Text->text = "₹" + b.winningText;
+    core::prefs().setString("Winning", b.winningText);
+    Unplayed_Amount_Text->text = parts.unplayed;
+    Bonus_Amount_Text->text = parts.bonus;
+    core::prefs().setString("Wallet", totalText);
+    core::prefs().setString("ShownDeposit", parts.unplayed);
+    core::prefs().setString("ShownBonus", parts.bonus);
+}
+
+void Wallet::setState(BalanceState s) {
+    State = s;
+    if (Balances_Not_Current) Balances_Not_Current->setActive(s == BalanceState::NotCurrent);
+}
+
+void Wallet::scheduleRetry() {
+    if (retryPending_ || !element().activeInHierarchy()) return;
+    retryPending_ = true;
+    StartCoroutine(RetryLoad());
+}
+
+engine::Routine Wallet::RetryLoad() {
+    co_await engine::wait(retryDelay_);
+    retryDelay_ = std::min(retryDelay_ * 2, kMaxRetryDelay);
+    retryPending_ = false;
+    co_await Wallet_Data(nullptr);
 }
 
 void Wallet::LogPurchaseEvent() {
     // 1.
     if (auto* record = analytics::FirebaseManagement::Instance)
-        record->RegisterEventAddCash(core::saturatedInt(selectedaoumnt));
+        record->RegisterEventAddCash(core::saturatedInt(static_cast<double>(selectedaoumnt.roundedRupees())));
     // 2.
-    if (analytics::FacebookScript::initialised()) analytics::AnalyticsSink::facebookPurchase(selectedaoumnt, "INR");
+    if (analytics::FacebookScript::initialised()) analytics::AnalyticsSink::facebookPurchase(selectedaoumnt.toDouble(), "INR");
 }
 
 }  // namespace wallet

@@ -1,11 +1,14 @@
 #pragma once
 // The wallet screen: the three balances from the backend and from the recharge push, shown
-// and kept in process-wide fields that the stake rule reads.
+// and kept in process-wide fields that the stake rule reads. An answer that cannot be read
+// changes no balance: the last good ones stay, marked as not current, and the load is tried
+// again.
 
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/Money.h"
 #include "engine/Component.h"
 
 namespace engine {
@@ -14,36 +17,66 @@ class Text;
 
 namespace wallet {
 
+// Whether the balances shown are the backend's latest.
+enum class BalanceState {
+    Loading,     // no answer yet this run
+    Current,     // the last answer was applied
+    NotCurrent,  // the last load failed or its answer was refused: the balances are older
+};
+
+// The three balances of one answer, each a plain non-negative amount below the bound.
+struct Balances {
+    core::Money winning, unplayed, bonus;
+    std::string winningText;  // "amount" as received, for its display and the "Winning" key
+    core::Money total() const { return bonus + (winning + unplayed); }
+    // Null, with the reason in `why`, when a balance is missing, not an amount or out of range.
+    static std::optional<Balances> read(const nlohmann::json& data, std::string& why);
+};
+
 class Wallet : public engine::Component {
 public:
+    // No real wallet comes near it; a balance at or above it is a broken answer.
+    static constexpr core::Money kBalanceBound = core::Money::fromRupees(10'000'000'000);
+
     static inline Wallet* instance = nullptr;
-    static inline float Bonus = 0;
-    static inline float Unplayed_Amount = 0;
-    static inline float Winning_Amount = 0;
+    static inline core::Money Bonus;
+    static inline core::Money Unplayed_Amount;
+    static inline core::Money Winning_Amount;
+    static inline BalanceState State = BalanceState::Loading;
 
     engine::Text* Wallet_Amount_Text = nullptr;
     engine::Text* Unplayed_Amount_Text = nullptr;
     engine::Text* Winning_Amount_Text = nullptr;
     engine::Text* Bonus_Amount_Text = nullptr;
-    engine::Element* Balances_Not_Current = nullptr;  // shown while the balances are older than the backend's
-    float selectedaoumnt = 0;
+    engine::Element* Balances_Not_Current = nullptr;  // the mark shown while State is NotCurrent
+    core::Money selectedaoumnt;
 
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
+    // Loads the balances; callable at any time (also by other screens after a payment).
     engine::Routine Wallet_Data(std::function<void()> ac);
     bool SetWallet(const std::string& data);
     // The balances shown may be older than the backend's (no connection): marked until an answer.
-    void markNotCurrent() { Balances_Not_Current->setActive(true); }
+    void markNotCurrent() { setState(BalanceState::NotCurrent); }
     void OnRechargeComplete(const nlohmann::json& data);
     void LogPurchaseEvent();
 
 private:
     engine::Routine ListenForRecharge();
+    engine::Routine RetryLoad();
     bool applyBalances(const nlohmann::json& data);
-    void showStored();
+    bool showStored();  // the balances last shown, from the store; false when none
+    void show(const Balances& b);
+    void setState(BalanceState s);
+    void scheduleRetry();
+
+    bool retryPending_ = false;
+    double retryDelay_ = kFirstRetryDelay;
+    static constexpr double kFirstRetryDelay = 1.0;  // seconds, doubled after each refused answer
+    static constexpr double kMaxRetryDelay = 30.0;
 };
 
 }  // namespace wallet

@@ -6,8 +6,28 @@
 #include <cstdlib>
 
 #include "platform/Log.h"
+#include "platform/SharedLibrary.h"
 
 namespace platform {
+
+struct DesktopNotifier::Library {
+    SharedLibrary so{"libnotify.so.4"};
+    decltype(&notify_init) init = nullptr;
+    decltype(&notify_uninit) uninit = nullptr;
+    decltype(&notify_notification_new) create = nullptr;
+    decltype(&notify_notification_show) showNote = nullptr;
+    decltype(&notify_notification_close) close = nullptr;
+    decltype(&g_object_unref) unref = nullptr;
+    decltype(&g_error_free) freeError = nullptr;
+    bool initialised = false;
+
+    bool bindAll() {
+        return so && so.bind(init, "notify_init") && so.bind(uninit, "notify_uninit") &&
+               so.bind(create, "notify_notification_new") && so.bind(showNote, "notify_notification_show") &&
+               so.bind(close, "notify_notification_close") && so.bind(unref, "g_object_unref") &&
+               so.bind(freeError, "g_error_free");
+    }
+};
 
 namespace {
 bool hasSessionBus() {
@@ -20,8 +40,22 @@ DesktopNotifier::DesktopNotifier(boost::asio::io_context& io) : io_(io) {}
 
 DesktopNotifier::~DesktopNotifier() {
     timers_.clear();
-    for (void* n : shown_) g_object_unref(G_OBJECT(n));
-    if (initialised_) notify_uninit();
+    if (!lib_) return;
+    for (void* n : shown_) lib_->unref(n);
+    if (lib_->initialised) lib_->uninit();
+}
+
+bool DesktopNotifier::load() {
+    if (lib_) return true;
+    if (loadFailed_) return false;
+    auto lib = std::make_unique<Library>();
+    if (!lib->bindAll()) {
+        log::warn("device: notification service cannot be loaded: {}", lib->so.error());
+        loadFailed_ = true;
+        return false;
+    }
+    lib_ = std::move(lib);
+    return true;
 }
 
 void DesktopNotifier::schedule(const std::string& title, const std::string& text, double delaySeconds) {
@@ -48,17 +82,17 @@ void DesktopNotifier::show(const std::string& title, const std::string& text) {
         log::info("device: notification \"{}\": {} (no session bus)", title, text);
         return;
     }
-    if (!initialised_ && !notify_init("Tablorix Ludo")) {
+    if (!load() || (!lib_->initialised && !lib_->init("Tablorix Ludo"))) {
         log::warn("device: notification service unavailable; notification \"{}\": {}", title, text);
         return;
     }
-    initialised_ = true;
-    NotifyNotification* n = notify_notification_new(title.c_str(), text.c_str(), "dialog-information");
+    lib_->initialised = true;
+    NotifyNotification* n = lib_->create(title.c_str(), text.c_str(), "dialog-information");
     GError* error = nullptr;
-    if (!notify_notification_show(n, &error)) {
+    if (!lib_->showNote(n, &error)) {
         log::warn("device: notification \"{}\" not shown: {}", title, error ? error->message : "unknown error");
-        if (error) g_error_free(error);
-        g_object_unref(G_OBJECT(n));
+        if (error) lib_->freeError(error);
+        lib_->unref(n);
         return;
     }
     log::info("device: notification \"{}\" shown", title);
@@ -67,9 +101,8 @@ void DesktopNotifier::show(const std::string& title, const std::string& text) {
 
 void DesktopNotifier::closeShown() {
     for (void* p : shown_) {
-        auto* n = static_cast<NotifyNotification*>(p);
-        notify_notification_close(n, nullptr);
-        g_object_unref(G_OBJECT(n));
+        lib_->close(static_cast<NotifyNotification*>(p), nullptr);
+        lib_->unref(p);
     }
     shown_.clear();
 }

@@ -6,6 +6,7 @@
 #include <boost/asio/post.hpp>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace platform {
 namespace beast = boost::beast;
@@ -45,7 +46,10 @@ std::string logTarget(const Url& url) {
 }  // namespace
 
 BeastHttpClient::BeastHttpClient(boost::asio::io_context& io, HttpClientOptions options)
-    : io_(io), options_(std::move(options)), tls_(tls::makeClientContext(options_.extraCaFile)) {}
+    : BeastHttpClient(io, options, tls::LazyTlsContext(options.extraCaFile)) {}
+
+BeastHttpClient::BeastHttpClient(boost::asio::io_context& io, HttpClientOptions options, tls::LazyTlsContext tls)
+    : io_(io), options_(std::move(options)), tls_(std::move(tls)) {}
 
 BeastHttpClient::~BeastHttpClient() {
     for (auto& weak : inFlight_) {
@@ -66,8 +70,14 @@ void BeastHttpClient::send(HttpRequest request, HttpCallback done) {
     auto message = buildRequest(request, *url, options_.userAgent);
     std::shared_ptr<HttpExchangeBase> exchange;
     if (url->tls) {
+        std::shared_ptr<boost::asio::ssl::context> context;
+        try {
+            context = tls_.get();
+        } catch (const std::runtime_error& e) {
+            return fail(std::move(logged), e.what());
+        }
         exchange = std::make_shared<HttpExchange<beast::ssl_stream<beast::tcp_stream>>>(
-            io_, tls_, std::move(*url), std::move(message), options_, std::move(logged));
+            io_, std::move(context), std::move(*url), std::move(message), options_, std::move(logged));
     } else {
         exchange = std::make_shared<HttpExchange<beast::tcp_stream>>(io_, nullptr, std::move(*url), std::move(message),
                                                                      options_, std::move(logged));

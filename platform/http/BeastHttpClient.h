@@ -5,10 +5,9 @@
 
 #include "platform/HttpClient.h"
 #include "platform/http/HttpClientOptions.h"
+#include "platform/http/LazyTlsContext.h"
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/ssl/context.hpp>
-
 #include <memory>
 #include <vector>
 
@@ -20,6 +19,8 @@ class BeastHttpClient : public HttpClient {
 public:
     // Throws std::runtime_error when options.extraCaFile cannot be loaded.
     BeastHttpClient(boost::asio::io_context& io, HttpClientOptions options = {});
+    // Shares `tls` with other clients; options.extraCaFile is not read (`tls` holds its own).
+    BeastHttpClient(boost::asio::io_context& io, HttpClientOptions options, tls::LazyTlsContext tls);
     ~BeastHttpClient() override;
     BeastHttpClient(const BeastHttpClient&) = delete;
     BeastHttpClient& operator=(const BeastHttpClient&) = delete;
@@ -31,7 +32,7 @@ private:
 
     boost::asio::io_context& io_;
     HttpClientOptions options_;
-    std::shared_ptr<boost::asio::ssl::context> tls_;
+    tls::LazyTlsContext tls_;  // read on the first https address
     std::vector<std::weak_ptr<HttpExchangeBase>> inFlight_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -1,17 +1,17 @@
 #include "platform/websocket/BeastWebSocket.h"
 
-#include "platform/http/TlsClient.h"
 #include "platform/http/Url.h"
 #include "platform/websocket/TypedWebSocketSession.h"
+
+#include <stdexcept>
 
 namespace platform {
 namespace beast = boost::beast;
 
 BeastWebSocket::BeastWebSocket(boost::asio::io_context& io, WebSocketOptions options)
-    : BeastWebSocket(io, options, tls::makeClientContext(options.extraCaFile)) {}
+    : BeastWebSocket(io, options, tls::LazyTlsContext(options.extraCaFile)) {}
 
-BeastWebSocket::BeastWebSocket(boost::asio::io_context& io, WebSocketOptions options,
-                               std::shared_ptr<boost::asio::ssl::context> tls)
+BeastWebSocket::BeastWebSocket(boost::asio::io_context& io, WebSocketOptions options, tls::LazyTlsContext tls)
     : io_(io), options_(std::move(options)), tls_(std::move(tls)) {}
 
 BeastWebSocket::~BeastWebSocket() { close(); }
@@ -19,12 +19,19 @@ BeastWebSocket::~BeastWebSocket() { close(); }
 void BeastWebSocket::connect(const std::string& url, WebSocketHandlers handlers) {
     close();
     auto parsed = Url::parse(url);
-    bool tls = parsed && parsed->scheme == "wss";
-    if (tls) session_ = std::make_shared<TypedWebSocketSession<beast::ssl_stream<beast::tcp_stream>>>(io_, tls_, options_);
-    else session_ = std::make_shared<TypedWebSocketSession<beast::tcp_stream>>(io_, tls_, options_);
-    if (!parsed || (parsed->scheme != "ws" && parsed->scheme != "wss")) {
-        return session_->failLater("invalid URL", std::move(handlers));
+    std::shared_ptr<boost::asio::ssl::context> context;
+    std::string error;
+    if (parsed && parsed->scheme == "wss") {
+        try {
+            context = tls_.get();
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
     }
+    if (context) session_ = std::make_shared<TypedWebSocketSession<beast::ssl_stream<beast::tcp_stream>>>(io_, context, options_);
+    else session_ = std::make_shared<TypedWebSocketSession<beast::tcp_stream>>(io_, nullptr, options_);
+    if (!parsed || (parsed->scheme != "ws" && parsed->scheme != "wss")) error = "invalid URL";
+    if (!error.empty()) return session_->failLater(error, std::move(handlers));
     session_->start(*parsed, std::move(handlers));
 }
 

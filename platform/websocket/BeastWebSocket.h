@@ -3,10 +3,10 @@
 // close() and destruction send the queued frames and a normal close frame without any further callback.
 
 #include "platform/WebSocket.h"
+#include "platform/http/LazyTlsContext.h"
 #include "platform/websocket/WebSocketOptions.h"
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/ssl/context.hpp>
 
 #include <memory>
 
@@ -18,9 +18,8 @@ class BeastWebSocket : public WebSocket {
 public:
     // Throws std::runtime_error when options.extraCaFile cannot be loaded.
     BeastWebSocket(boost::asio::io_context& io, WebSocketOptions options = {});
-    // Shares a TLS context made by tls::makeClientContext.
-    BeastWebSocket(boost::asio::io_context& io, WebSocketOptions options,
-                   std::shared_ptr<boost::asio::ssl::context> tls);
+    // Shares `tls` with other sockets; options.extraCaFile is not read (`tls` holds its own).
+    BeastWebSocket(boost::asio::io_context& io, WebSocketOptions options, tls::LazyTlsContext tls);
     ~BeastWebSocket() override;
     BeastWebSocket(const BeastWebSocket&) = delete;
     BeastWebSocket& operator=(const BeastWebSocket&) = delete;
@@ -33,7 +32,7 @@ public:
 private:
     boost::asio::io_context& io_;
     WebSocketOptions options_;
-    std::shared_ptr<boost::asio::ssl::context> tls_;
+    tls::LazyTlsContext tls_;  // read on the first wss address
     std::shared_ptr<WebSocketSession> session_;
 };
 

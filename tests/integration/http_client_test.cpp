@@ -278,6 +278,32 @@ TEST_F(HttpClientTest, TlsTrustAndNameChecks) {
     }
 }
 
+TEST_F(HttpClientTest, SharedTrustStoreIsReadOnFirstTlsAddressAndStillChecksPeers) {
+    platform::tls::LazyTlsContext tls(ca_->caFile);
+    BeastHttpClient client(io_, {}, tls);
+    BeastHttpClient other(io_, {}, tls);
+    auto tlsUrl = [](const std::string& host, const std::optional<Server>& server) {
+        return "https://" + host + ":" + std::to_string(server->port) + "/echo";
+    };
+    EXPECT_TRUE(exchangeWith(client, HttpRequest::get(plainUrl("/echo"))).ok);
+    EXPECT_FALSE(tls.made()) << "a plain address read the trust store";
+
+    auto trusted = exchangeWith(client, HttpRequest::get(tlsUrl("localhost", *tls_)));
+    EXPECT_TRUE(trusted.ok) << trusted.error;
+    ASSERT_TRUE(tls.made());
+    auto context = tls.get();
+    auto wrongName = exchangeWith(other, HttpRequest::get(tlsUrl("localhost", *wrongName_)));
+    EXPECT_FALSE(wrongName.ok);
+    EXPECT_NE(wrongName.error.find("mismatch"), std::string::npos) << wrongName.error;
+    EXPECT_EQ(tls.get(), context) << "the store was read twice";
+
+    platform::tls::LazyTlsContext unrelated(ca_->otherCaFile);
+    BeastHttpClient stranger(io_, {}, unrelated);
+    auto unknownRoot = exchangeWith(stranger, HttpRequest::get(tlsUrl("localhost", *tls_)));
+    EXPECT_FALSE(unknownRoot.ok);
+    EXPECT_NE(unknownRoot.error.find("certificate verify failed"), std::string::npos) << unknownRoot.error;
+}
+
 TEST_F(HttpClientTest, MissingCaFileThrows) {
     HttpClientOptions options;
     options.extraCaFile = (*dir_ / "absent.pem").string();

@@ -328,3 +328,28 @@ TEST_F(WebSocketTest, SecureConnectionsVerifyTrustAndName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WebSocketTest, SharedTrustStoreIsReadOnFirstSecureAddress) {
+    platform::tls::LazyTlsContext tls(ca_->caFile);
+    platform::BeastWebSocketFactory factory(io_, {}, tls);
+    auto plain = factory.create();
+    Events plainEvents;
+    plain->connect(plainUrl("/"), plainEvents.handlers());
+    ASSERT_TRUE(IoLoop::runUntil(io_, [&] { return plainEvents.opens == 1 || !plainEvents.closes.empty(); }));
+    EXPECT_EQ(plainEvents.opens, 1);
+    EXPECT_FALSE(tls.made()) << "a plain address read the trust store";
+
+    auto secure = factory.create();
+    Events events;
+    secure->connect("wss://localhost:" + std::to_string((*tls_)->port) + "/secure", events.handlers());
+    ASSERT_TRUE(IoLoop::runUntil(io_, [&] { return events.opens == 1 || !events.closes.empty(); }));
+    EXPECT_EQ(events.opens, 1) << (events.closes.empty() ? "" : events.closes[0]);
+    EXPECT_TRUE(tls.made());
+    plain.reset();
+    secure.reset();
+    ASSERT_TRUE(IoLoop::drain(io_));
+}
+
+}  // namespace

@@ -19,10 +19,18 @@ namespace accounttest {
 using nlohmann::json;
 namespace sio = testsupport::sio;
 
+// An amount written as the backend writes it; the test fails loudly on a text that is not one.
+inline core::Money rupees(const std::string& text) {
+    auto m = core::Money::parse(text);
+    if (!m) throw std::invalid_argument("not an amount: " + text);
+    return *m;
+}
+
 inline void resetBalances() {
-    wallet::Wallet::Bonus = 0;
-    wallet::Wallet::Unplayed_Amount = 0;
-    wallet::Wallet::Winning_Amount = 0;
+    wallet::Wallet::Bonus = {};
+    wallet::Wallet::Unplayed_Amount = {};
+    wallet::Wallet::Winning_Amount = {};
+    wallet::Wallet::State = wallet::BalanceState::Loading;
 }
 
 class ClientTest : public ::testing::Test {

@@ -197,7 +197,7 @@ TEST_F(AnalyticsComponents, ClosingTheSuccessPanelRecordsTheDepositAndTheFaceboo
     openMenu();
     h.frame();
     fake.calls.clear();
-    wallet::Wallet::instance->selectedaoumnt = 100.5f;
+    wallet::Wallet::instance->selectedaoumnt = core::Money::fromPaise(10050);
     wallet::Wallet::instance->LogPurchaseEvent();
     EXPECT_EQ(fake.calls, (std::vector<std::string>{"event transaction", "event purchase", "event earn_virtual_currency",
                                                     "fb purchase 100.5 INR"}));

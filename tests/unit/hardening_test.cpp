@@ -132,7 +132,9 @@ TEST_F(SignIn, TheNameUpdateFollowsAVerifiedOtpOnly) {
         for (std::size_t i = static_cast<std::size_t>(before); i < h.http.sent.size(); ++i)
             updated |= h.http.pathOf(h.http.sent[i]) == "api/update";
         EXPECT_EQ(updated, c.updated) << c.verdict;
-        if (c.updated) EXPECT_EQ(h.http.lastTo("api/update")->body, "name=Asha");
+        if (c.updated) {
+            EXPECT_EQ(h.http.lastTo("api/update")->body, "name=Asha");
+        }
     }
 }
 
@@ -169,8 +171,8 @@ TEST_F(Hardening, ARefusedProfileEditIsNeitherStoredNorShownAsSaved) {
     EXPECT_EQ(h.toasts(), std::vector<std::string>{"Name taken"});
 }
 
-// Balances at the ends of the float range show as figures, never through an int conversion.
-TEST_F(Hardening, HugeBalancesShowAsFiguresAndThePurchaseEventSaturates) {
+// Balances beyond any wallet are refused, never shown through a float or an int conversion.
+TEST_F(Hardening, HugeBalancesAreRefusedAndThePurchaseEventSaturates) {
     openMenu();
     h.find("**/walletPanel").setActive(true);
     h.advance(1.5);  // the recharge listener is registered after 1 s
@@ -181,8 +183,8 @@ TEST_F(Hardening, HugeBalancesShowAsFiguresAndThePurchaseEventSaturates) {
         const char* bonus;
     } cases[] = {
         {R"({"amount":123456789.5,"unplayed_amount":0,"bonus":0})", "₹123456789.5", "₹0", "₹0"},
-        {R"({"amount":"1","unplayed_amount":1e19,"bonus":1e38})", "₹1", "₹1E+19", "₹1E+38"},
-        {R"({"amount":1e19,"unplayed_amount":-1e38,"bonus":"9223372036854775808"})", "₹1e+19", "₹0", "₹9.223372E+18"},
+        {R"({"amount":"1","unplayed_amount":1e19,"bonus":1e38})", "₹123456789.5", "₹0", "₹0"},
+        {R"({"amount":1e19,"unplayed_amount":-1e38,"bonus":"9223372036854775808"})", "₹123456789.5", "₹0", "₹0"},
     };
     for (auto& c : cases) {
         push({{"en", "RECHARGE_SUCCESS"}, {"data", json::parse(c.data)}});
@@ -190,7 +192,7 @@ TEST_F(Hardening, HugeBalancesShowAsFiguresAndThePurchaseEventSaturates) {
         EXPECT_EQ(h.text("**/Unplayed_Amount_Text"), c.unplayed) << c.data;
         EXPECT_EQ(h.text("**/Bonus_Amount_Text"), c.bonus) << c.data;
     }
-    wallet::Wallet::instance->selectedaoumnt = 3e9f;
+    wallet::Wallet::instance->selectedaoumnt = core::Money::fromRupees(3'000'000'000);
     analytics::AnalyticsSink::clear();
     wallet::Wallet::instance->LogPurchaseEvent();
     ASSERT_FALSE(analytics::AnalyticsSink::recorded().empty());
@@ -298,28 +300,41 @@ TEST(PrivateFiles, TheLogIsPrivateAndRotatesAndAnalyticsLinesArePrivate) {
 namespace {
 
 // Found by the match fuzzer: an opponent's roll in the frame where the board first appears,
-// before its dice had run, animated a dice without its match (null dereference).
-TEST(MatchHardening, AnOpponentsRollAsTheBoardAppearsIsSafe) {
-    ludotest::MatchScreen m("dice");
-    m.push("GPL", {{"seat", "2"}, {"type_number", 24}, {"user", m.users(0)}});
-    m.h.advance(2.0);  // the board is shown by the seating's delayed action
-    m.push("DGTS", {{"turn", "1"}, {"timer", "10"}});
-    m.push("ROLL_DICE", {{"dice", "3"}, {"turn", "1"}});
-    m.h.advance(12.0);
-    EXPECT_EQ(m.gm().DiceCount, 3);
-    EXPECT_TRUE(m.h.shown("**/Board"));
-}
-
-TEST(MatchHardening, AnOpponentsMoveAsTheBoardAppearsIsSafe) {
-    for (int localSeat : {0, 1}) {
-        ludotest::MatchScreen m("time");
-        m.push("GPL", {{"seat", "2"}, {"type_number", 300}, {"user", m.users(localSeat)}});
-        m.h.advance(2.0);
-        std::string other = localSeat == 0 ? "1" : "0";
-        m.push("TURN", {{"msg", "Turn Success!"},
-                        {"data", {{"currentToken", (other == "0" ? "r" : "y") + std::string("-1")}, {"turn", other}, {"turn_count", 1},
-                                  {"kill", 0}, {"score", 1}, {"opponentScore", 0}, {"dice", 6}}}});
+// before its dice had run, animated a dice without its match (null dereference). An opponent's
+// move in that frame, from either seat, is as safe.
+TEST(MatchHardening, AnOpponentsRollOrMoveAsTheBoardAppearsIsSafe) {
+    struct Event {
+        const char* name;
+        json data;
+    };
+    struct Case {
+        const char* what;
+        const char* ruleset;
+        int typeNumber;
+        int localSeat;
+        std::vector<Event> events;
+        int diceAfter;  // the roll's dice when the case rolls, else 0 (unchecked)
+    };
+    auto move = [](const std::string& other) {
+        return Event{"TURN", {{"msg", "Turn Success!"},
+                              {"data", {{"currentToken", (other == "0" ? "r" : "y") + std::string("-1")}, {"turn", other},
+                                        {"turn_count", 1}, {"kill", 0}, {"score", 1}, {"opponentScore", 0}, {"dice", 6}}}}};
+    };
+    const std::vector<Case> cases = {
+        {"roll", "dice", 24, 0, {{"DGTS", {{"turn", "1"}, {"timer", "10"}}}, {"ROLL_DICE", {{"dice", "3"}, {"turn", "1"}}}}, 3},
+        {"move, local seat 0", "time", 300, 0, {move("1")}, 0},
+        {"move, local seat 1", "time", 300, 1, {move("0")}, 0},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ludotest::MatchScreen m(c.ruleset);
+        m.push("GPL", {{"seat", "2"}, {"type_number", c.typeNumber}, {"user", m.users(c.localSeat)}});
+        m.h.advance(2.0);  // the board is shown by the seating's delayed action
+        for (auto& e : c.events) m.push(e.name, e.data);
         m.h.advance(12.0);
+        if (c.diceAfter) {
+            EXPECT_EQ(m.gm().DiceCount, c.diceAfter);
+        }
         EXPECT_TRUE(m.h.shown("**/Board"));
     }
 }

@@ -94,16 +94,16 @@ TEST_F(Stakes, FundingRule) {
         resetBalances();
         h.prefs.setString("UseWinning", c["useWinning"].get<bool>() ? "1" : "0");
         GlobalVariables::IsLudoTwoPlayer = true;
-        Wallet::Bonus = c["balances"]["bonus"];
-        Wallet::Unplayed_Amount = c["balances"]["unplayed"];
-        Wallet::Winning_Amount = c["balances"]["winning"];
+        Wallet::Bonus = rupees(c["balances"]["bonus"].dump());
+        Wallet::Unplayed_Amount = rupees(c["balances"]["unplayed"].dump());
+        Wallet::Winning_Amount = rupees(c["balances"]["winning"].dump());
         h.find("**/BetAddCashPanel").setActive(false);
         menu().OnPlayGameClicked(stake);
         EXPECT_EQ(h.prefs.getInt("SelectedBetLudo"), stake);
         EXPECT_EQ(matchRequested(), funded);
         EXPECT_EQ(h.shown("**/BetAddCashPanel"), !funded);
         if (!funded) {
-            EXPECT_NEAR(lobby::BetAddCash::amount, c["missing"].get<double>(), 0.001);
+            EXPECT_EQ(lobby::BetAddCash::amount, rupees(c["missing"].dump()));
             EXPECT_EQ(h.text("**/WalletAmountText"), c["prompt"]["covered"]);
             EXPECT_EQ(h.find("**/AddMoneyButton").getComponentInChildren<engine::Text>()->text, c["prompt"]["label"]);
         }
@@ -116,9 +116,57 @@ TEST_F(Stakes, FundingRule) {
     }
 }
 
+// Sums to the paisa at any size; in 32-bit floats 10 - 9.7 - 0.3 left 0.0000001 to fund.
+TEST_F(Stakes, FundingIsExactToThePaisa) {
+    struct Case {
+        const char* what;
+        const char* useWinning;
+        int stake;
+        const char *bonus, *unplayed, *winning;
+        bool starts;
+        const char* covered;  // the prompt's texts when the stake is not covered
+        const char* label;
+    } cases[] = {
+        {"parts that add up exactly", "1", 10, "0", "9.7", "0.3", true, "", ""},
+        {"a paisa short", "1", 10, "0", "9.7", "0.29", false, "₹9.99", "Add ₹100 & Play"},
+        {"a large remainder keeps every digit", "0", 100000, "0", "0.55", "0", false, "₹0.55", "Add ₹ 99999.45 & Play"},
+        {"large balances", "1", 5000, "99999999.99", "0", "16777217", true, "", ""},
+        {"5 % of a large stake", "0", 16777217, "838860.86", "16777217", "0", true, "", ""},
+        {"a bonus of exactly 5 % of a large stake is not used", "0", 16777217, "838860.85", "16777216.15", "0", false,
+         "₹16777216.15", "Add ₹100 & Play"},
+        {"0.1 + 0.2 of a 0.3 stake share", "1", 1, "0.06", "0.1", "0.85", true, "", ""},
+    };
+    openMenu();
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetBalances();
+        h.prefs.setString("UseWinning", c.useWinning);
+        GlobalVariables::IsLudoTwoPlayer = true;
+        Wallet::Bonus = rupees(c.bonus);
+        Wallet::Unplayed_Amount = rupees(c.unplayed);
+        Wallet::Winning_Amount = rupees(c.winning);
+        h.find("**/BetAddCashPanel").setActive(false);
+        menu().OnPlayGameClicked(c.stake);
+        EXPECT_EQ(matchRequested(), c.starts);
+        EXPECT_EQ(h.shown("**/BetAddCashPanel"), !c.starts);
+        if (!c.starts) {
+            EXPECT_EQ(h.text("**/WalletAmountText"), c.covered);
+            EXPECT_EQ(h.find("**/AddMoneyButton").getComponentInChildren<engine::Text>()->text, c.label);
+            EXPECT_EQ(lobby::BetAddCash::amount + rupees(std::string(c.covered).substr(std::string("₹").size())),
+                      core::Money::fromRupees(c.stake))
+                << "covered and missing make the stake";
+        }
+        h.frame();
+        if (c.starts) {
+            h.show("menu");
+            h.frame();
+        }
+    }
+}
+
 TEST_F(Stakes, NothingIsFundedWithoutAGameKind) {
     openMenu();
-    Wallet::Unplayed_Amount = 100;
+    Wallet::Unplayed_Amount = rupees("100");
     h.prefs.setString("UseWinning", "1");
     GlobalVariables::IsLudoTwoPlayer = false;
     menu().OnPlayGameClicked(10);
@@ -136,7 +184,7 @@ TEST_F(Stakes, PickingARowFundsItsStakeAndSetsThePot) {
     GlobalVariables::IsAbletoShowAddCash = true;
     openStakeTable();
     h.prefs.setString("UseWinning", "0");
-    Wallet::Unplayed_Amount = 40;
+    Wallet::Unplayed_Amount = rupees("40");
     auto r = rows();
     ASSERT_EQ(r.size(), 3u);
     r[2]->OnBetSelectClick();
@@ -172,15 +220,15 @@ TEST_F(Stakes, ATapBeforeTheAmountRuleLoadedIsDecidedWithoutWinnings) {
         const char* what;
         const char* ruleAnswer;  // nullptr: the rule has not arrived yet
         int stake;
-        float unplayed, winning;
+        const char *unplayed, *winning;
         bool starts;
     } cases[] = {
-        {"free table, rule not loaded", nullptr, 0, 0, 0, true},
-        {"deposit covers, rule not loaded", nullptr, 10, 100, 0, true},
-        {"only winnings cover, rule not loaded", nullptr, 10, 0, 500, false},
-        {"rule answer not JSON", "<html>portal</html>", 10, 100, 0, true},
-        {"rule answer without the rule", R"({"data":{}})", 0, 0, 0, true},
-        {"rule answer with another value", R"({"data":{"game_play_amount":"2"}})", 10, 100, 0, true},
+        {"free table, rule not loaded", nullptr, 0, "0", "0", true},
+        {"deposit covers, rule not loaded", nullptr, 10, "100", "0", true},
+        {"only winnings cover, rule not loaded", nullptr, 10, "0", "500", false},
+        {"rule answer not JSON", "<html>portal</html>", 10, "100", "0", true},
+        {"rule answer without the rule", R"({"data":{}})", 0, "0", "0", true},
+        {"rule answer with another value", R"({"data":{"game_play_amount":"2"}})", 10, "100", "0", true},
     };
     for (auto& c : cases) {
         h.prefs.deleteAll();
@@ -189,8 +237,8 @@ TEST_F(Stakes, ATapBeforeTheAmountRuleLoadedIsDecidedWithoutWinnings) {
         openMenu();
         h.frame();
         EXPECT_EQ(h.prefs.getString("UseWinning"), "") << c.what << ": an unusable answer stores nothing";
-        Wallet::Unplayed_Amount = c.unplayed;
-        Wallet::Winning_Amount = c.winning;
+        Wallet::Unplayed_Amount = rupees(c.unplayed);
+        Wallet::Winning_Amount = rupees(c.winning);
         GlobalVariables::IsLudoTwoPlayer = true;
         menu().OnPlayGameClicked(c.stake);
         EXPECT_EQ(matchRequested(), c.starts) << c.what;

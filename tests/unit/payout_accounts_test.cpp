@@ -274,7 +274,7 @@ TEST_F(AccountsTest, DeleteSendsOnlyTheKindsIdInOrder) {
         h.http.answer(c.path, "{}");
         h.advance(1.5);
         EXPECT_FALSE(screen().MainToggleGroup->anyTogglesOn());
-        EXPECT_EQ(h.toasts().back(), "Account deleted") << c.cell;
+        EXPECT_EQ(h.lastToast(), "Account deleted") << c.cell;
     }
 }
 

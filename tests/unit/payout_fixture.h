@@ -36,10 +36,10 @@ struct PayoutTest : ClientTest {
         for (const char* key : {"UserName", "Email", "Address", "City", "State", "Country"}) h.prefs.setString(key, "x");
         h.prefs.setString("Contact", "9876543210");
     }
-    void balances(const std::string& wallet, const std::string& winning, float today = 0) {
+    void balances(const std::string& wallet, const std::string& winning, double today = 0) {
         h.prefs.setString("Wallet", wallet);
         h.prefs.setString("Winning", winning);
-        h.prefs.setFloat("AmountWithdraw", today);
+        h.prefs.setDouble("AmountWithdraw", today);
     }
     void accounts(const std::vector<std::string>& upis, const std::vector<std::string>& banks = {},
                   const std::vector<std::string>& amazons = {}) {

@@ -116,7 +116,7 @@ TEST_F(ReconcileTest, AnHttpRefusalThatWasNotMadeShowsTheBackendsMessage) {
     h.http.answer("api/withdrawal", R"({"err":"1","msg":"Amount must be a whole number of rupees"})", 400);
     h.frame();
     h.frame();
-    EXPECT_EQ(h.toasts().back(), "Amount must be a whole number of rupees");
+    EXPECT_EQ(h.lastToast(), "Amount must be a whole number of rupees");
     EXPECT_TRUE(withdrawButton().interactable);
 }
 
@@ -132,7 +132,7 @@ TEST_F(ReconcileTest, AnsweredRequestsWithoutAMessageStillSayWhetherMoneyLeft) {
         pressAndSend();
         h.http.answer("api/withdrawal", c.body);
         h.frame();
-        EXPECT_EQ(h.toasts().back(), c.toast) << c.body;
+        EXPECT_EQ(h.lastToast(), c.toast) << c.body;
         EXPECT_FLOAT_EQ(h.prefs.getFloat("AmountWithdraw"), c.today) << c.body;
         EXPECT_EQ(sentTo("api/withdrawal/today"), 0) << "an answer that says what happened needs no check";
         h.advance(5);
@@ -167,7 +167,7 @@ TEST_F(ReconcileTest, TheKeyIsNewForEachPressAndTheSameOnlyWhenThatRequestGoesAg
     }
     h.frame();
     EXPECT_EQ(sentTo("api/withdrawal/today"), payout::Withdrawal::kChecks);
-    EXPECT_EQ(h.toasts().back(), "Your withdrawal could not be checked. Press Withdraw to check it again.");
+    EXPECT_EQ(h.lastToast(), "Your withdrawal could not be checked. Press Withdraw to check it again.");
     EXPECT_TRUE(form().outcomeUnknown());
     EXPECT_TRUE(withdrawButton().interactable);
     EXPECT_FLOAT_EQ(h.prefs.getFloat("AmountWithdraw"), 100);

@@ -19,28 +19,38 @@ TEST_F(PayoutTest, AmountRulesGiveTheFirstWarningThatHolds) {
     struct Case {
         const char* wallet;
         const char* winning;
-        float today;
-        float min, max;
+        double today;
+        const char *min, *max;
         const char* amount;
         const char* warning;
     } cases[] = {
-        {"1000", "1000", 400, 100, 500, "", ""},
-        {"1000", "1000", 400, 100, 500, "100", ""},
-        {"1000", "1000", 400, 100, 500, "101", "Max withdrawal limit is 500 per day"},
-        {"5000", "5000", 400, 100, 1000, "600", ""},
-        {"5000", "5000", 400, 100, 1000, "601", "Max withdrawal limit is 1000 per day"},
-        {"5000", "5000", 0, 100, 1500.5f, "1501", "Max withdrawal limit is 1500.5 per day"},
-        {"1000", "1000", 500, 100, 500, "1", "Your Withdrawal Limit is over for Today"},
-        {"1000", "1000", 0, 0, 0, "150", "Your Withdrawal Limit is over for Today"},  // limits not loaded yet
-        {"200", "50", 0, 10, 10000, "100", "Insufficient balance"},
-        {"200", "50", 0, 10, 10000, "250", "Invalid amount please check your balance"},
-        {"1000", "1000", 0, 100, 500, "99", "Please enter minimum 100 INR"},
-        {"1000", "1000", 0, 99.5f, 500, "99", "Please enter minimum 99.5 INR"},
-        {"1000", "1000", 0, 100, 500, "500", ""},
+        {"1000", "1000", 400, "100", "500", "", ""},
+        {"1000", "1000", 400, "100", "500", "100", ""},
+        {"1000", "1000", 400, "100", "500", "101", "Max withdrawal limit is 500 per day"},
+        {"5000", "5000", 400, "100", "1000", "600", ""},
+        {"5000", "5000", 400, "100", "1000", "601", "Max withdrawal limit is 1000 per day"},
+        {"5000", "5000", 0, "100", "1500.5", "1501", "Max withdrawal limit is 1500.5 per day"},
+        {"1000", "1000", 500, "100", "500", "1", "Your Withdrawal Limit is over for Today"},
+        {"1000", "1000", 0, "0", "0", "150", "Your Withdrawal Limit is over for Today"},  // limits not loaded yet
+        {"200", "50", 0, "10", "10000", "100", "Insufficient balance"},
+        {"200", "50", 0, "10", "10000", "250", "Invalid amount please check your balance"},
+        {"1000", "1000", 0, "100", "500", "99", "Please enter minimum 100 INR"},
+        {"1000", "1000", 0, "99.5", "500", "99", "Please enter minimum 99.5 INR"},
+        {"1000", "1000", 0, "100", "500", "500", ""},
+        // exact amounts: a paisa decides, at any size
+        {"16777217", "16777216.99", 0, "100", "100000000", "16777217", "Insufficient balance"},
+        {"16777216.99", "16777216.99", 0, "100", "100000000", "16777217", "Invalid amount please check your balance"},
+        {"99999999.99", "99999999.99", 0, "100", "100000000", "99999999", ""},
+        {"100000.65", "100000.55", 0.1, "100", "100000.05", "100000", "Max withdrawal limit is 100000.05 per day"},
+        {"100000.65", "100000.55", 0.1, "100", "100000.1", "100000", ""},
+        {"1000", "1000", 0.3, "100", "100.3", "100", ""},
+        {"1000", "1000", 0.31, "100", "100.3", "100", "Max withdrawal limit is 100.3 per day"},
+        {"1000", "1000", 0, "100.01", "500", "100", "Please enter minimum 100.01 INR"},
+        {"1E+08", "99999999.99", 0, "100", "200000000", "100000000", "Insufficient balance"},  // an older client's text
     };
     for (auto& c : cases) {
         balances(c.wallet, c.winning, c.today);
-        EXPECT_EQ(withdrawalWarning(c.amount, WithdrawalLimits{c.min, c.max}), c.warning)
+        EXPECT_EQ(withdrawalWarning(c.amount, WithdrawalLimits{rupees(c.min), rupees(c.max)}), c.warning)
             << c.amount << " with today " << c.today << " of " << c.max;
     }
 }
@@ -56,7 +66,7 @@ TEST_F(PayoutTest, TypingTheAmountShowsTheWarningForTheLimitsLoadedSoFar) {
     typeAmount("150");  // before the limits have arrived: both are 0
     EXPECT_EQ(h.text("**/Warning_Text"), "Your Withdrawal Limit is over for Today");
     h.advance(1.5);
-    EXPECT_FLOAT_EQ(screen().MaxWithdrawalLimit, 500);
+    EXPECT_EQ(screen().MaxWithdrawalLimit, rupees("500"));
     EXPECT_EQ(h.text("**/Warning_Text"), "Your Withdrawal Limit is over for Today") << "not re-validated when the limits arrive";
     typeAmount("1500");
     EXPECT_EQ(h.text("**/Warning_Text"), "Max withdrawal limit is 500 per day");
@@ -87,7 +97,7 @@ TEST_F(PayoutTest, LoadSequenceReadsOneAfterAnotherAndListsEveryKindInServerOrde
     EXPECT_EQ(labels, (std::vector<std::string>{"b@upi", "a@upi", "\u2022\u2022\u2022\u2022\u20222333", "9876500001"}))
         << "a bank account shows its last four digits only";
     EXPECT_FALSE(h.shown("**/WithdrawalLoader"));
-    EXPECT_FLOAT_EQ(screen().WithdrawalLimit, 100);
+    EXPECT_EQ(screen().WithdrawalLimit, rupees("100"));
     EXPECT_EQ(h.text("**/WithdrawalTitalText"), "Amount to Withdraw (Min ₹100.00)");
     EXPECT_EQ(component<engine::InputField>("**/Withdrawal_Screen/**/Amount_InputField").placeholder, "100.00");
     EXPECT_EQ(h.text("**/WithdrawaltitalText"), "Daily limit applies");
@@ -105,7 +115,7 @@ TEST_F(PayoutTest, AFailedReadStopsTheSequenceAndClosesTheScreen) {
     EXPECT_EQ(sections, (std::vector<std::string>{"UPIContain", "BankContain"})) << "no Amazon Pay section after the failure";
     EXPECT_EQ(sentTo("api/amazon/find"), 0);
     EXPECT_EQ(sentTo("api/amount/min-limit"), 0);
-    EXPECT_FLOAT_EQ(screen().MaxWithdrawalLimit, 0);
+    EXPECT_EQ(screen().MaxWithdrawalLimit, rupees("0"));
     EXPECT_EQ(h.toasts(), std::vector<std::string>{"Something Went Wrong!"});
     EXPECT_FALSE(h.shown("**/Withdrawal_Screen"));
     EXPECT_FALSE(h.shown("**/WithdrawalLoader"));
@@ -135,18 +145,23 @@ TEST_F(PayoutTest, ProgressBarIsTodaysShareOfTheMaximumClamped) {
 // What the player can take out: the winning balance, capped by what today's limit leaves.
 TEST_F(PayoutTest, TheScreenSaysHowMuchTheWinningBalanceLetsThePlayerWithdrawToday) {
     struct Case {
-        float winning, today;
+        const char* winning;
+        double today;
         const char* max;
         const char* shown;
         const char* bar;
     } cases[] = {
-        {460, 0, "500", "You can withdraw ₹460", "₹0 of ₹500 withdrawn today"},
-        {460, 200, "500", "You can withdraw ₹300", "₹200 of ₹500 withdrawn today"},
-        {460, 500, "500", "You can withdraw ₹0", "₹500 of ₹500 withdrawn today"},
-        {460, 700, "500", "You can withdraw ₹0", "₹700 of ₹500 withdrawn today"},
-        {0, 0, "500", "You can withdraw ₹0", "₹0 of ₹500 withdrawn today"},
-        {-20, 0, "500", "You can withdraw ₹0", "₹0 of ₹500 withdrawn today"},
-        {125.5f, 0, "0", "You can withdraw ₹125.5", ""},
+        {"460", 0, "500", "You can withdraw ₹460", "₹0 of ₹500 withdrawn today"},
+        {"460", 200, "500", "You can withdraw ₹300", "₹200 of ₹500 withdrawn today"},
+        {"460", 500, "500", "You can withdraw ₹0", "₹500 of ₹500 withdrawn today"},
+        {"460", 700, "500", "You can withdraw ₹0", "₹700 of ₹500 withdrawn today"},
+        {"0", 0, "500", "You can withdraw ₹0", "₹0 of ₹500 withdrawn today"},
+        {"-20", 0, "500", "You can withdraw ₹0", "₹0 of ₹500 withdrawn today"},
+        {"125.5", 0, "0", "You can withdraw ₹125.5", ""},
+        // exact at any size
+        {"99999999.99", 0.1, "100000000", "You can withdraw ₹99999999.9", "₹0.1 of ₹100000000 withdrawn today"},
+        {"16777217", 0, "0", "You can withdraw ₹16777217", ""},
+        {"100000.55", 100000.45, "200000.55", "You can withdraw ₹100000.1", "₹100000.45 of ₹200000.55 withdrawn today"},
     };
     openMenu();
     completeProfile();
@@ -156,7 +171,7 @@ TEST_F(PayoutTest, TheScreenSaysHowMuchTheWinningBalanceLetsThePlayerWithdrawTod
         balances("1000", "1000", c.today);
         h.prefs.setString("Date", h.device.date);
         h.http.reply("api/amount/min-limit", limits("100", c.max));
-        wallet::Wallet::Winning_Amount = c.winning;
+        wallet::Wallet::Winning_Amount = rupees(c.winning);
         reopen();
         EXPECT_EQ(h.text("**/WithdrawableText"), c.shown);
         EXPECT_EQ(h.text("**/LimitBarText"), c.bar);
@@ -171,8 +186,8 @@ TEST_F(PayoutTest, MissingOrBadLimitsLeaveThePreviousOnes) {
     close();
     h.http.reply("api/amount/min-limit", limits("", "lots"));
     reopen();
-    EXPECT_FLOAT_EQ(screen().WithdrawalLimit, 100);
-    EXPECT_FLOAT_EQ(screen().MaxWithdrawalLimit, 500);
+    EXPECT_EQ(screen().WithdrawalLimit, rupees("100"));
+    EXPECT_EQ(screen().MaxWithdrawalLimit, rupees("500"));
     EXPECT_EQ(h.text("**/WithdrawalTitalText"), "Amount to Withdraw (Min ₹100)");
     EXPECT_FALSE(h.shown("**/WithdrawalLoader"));
 }

@@ -168,23 +168,36 @@ TEST_F(Channel, ListenersChangedDuringADispatchTakeEffectFromTheNextOne) {
     EXPECT_EQ(log, std::vector<std::string>{"c:PTS"});
 }
 
-TEST_F(Channel, CallJoinUserSendsJoinThenProfileAndHidesTheMenuLoader) {
+// CALL_JOIN_USER with the menu up joins, then asks for the profile and hides the menu's loader;
+// without a menu it still asks for the profile.
+struct CallJoinUser {
+    const char* name;
+    bool withMenu;
+    const char* envelope;
+    std::vector<std::string> emitted;
+};
+
+struct ChannelCallJoinUser : Channel, ::testing::WithParamInterface<CallJoinUser> {};
+
+TEST_P(ChannelCallJoinUser, SendsWhatTheScreenNeeds) {
+    auto& c = GetParam();
     serverAccepts();
     Menu menu;
     menu.order = &log;
-    Socket::menu = &menu;
-    int before = menu.loaderHidden;
-    push(R"({"en":"CALL_JOIN_USER","data":{}})");
-    EXPECT_EQ(emitted(), (std::vector<std::string>{R"(42["req",{"en":"JOIN_USER","data":{"user_id":"u1"}}])",
-                                                   R"(42["req",{"en":"PROFILE_DETAILS","data":null}])"}));
-    EXPECT_EQ(menu.loaderHidden, before + 1);
+    if (c.withMenu) Socket::menu = &menu;
+    push(c.envelope);
+    EXPECT_EQ(emitted(), c.emitted);
+    EXPECT_EQ(menu.loaderHidden, c.withMenu ? 1 : 0);
 }
 
-TEST_F(Channel, CallJoinUserWithoutAMenuStillAsksForTheProfile) {
-    serverAccepts();
-    push(R"({"en":"CALL_JOIN_USER"})");
-    EXPECT_EQ(emitted(), std::vector<std::string>{R"(42["req",{"en":"PROFILE_DETAILS","data":null}])"});
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChannelCallJoinUser,
+    ::testing::Values(CallJoinUser{"WithTheMenu", true, R"({"en":"CALL_JOIN_USER","data":{}})",
+                                   {R"(42["req",{"en":"JOIN_USER","data":{"user_id":"u1"}}])",
+                                    R"(42["req",{"en":"PROFILE_DETAILS","data":null}])"}},
+                      CallJoinUser{"WithoutAMenu", false, R"({"en":"CALL_JOIN_USER"})",
+                                   {R"(42["req",{"en":"PROFILE_DETAILS","data":null}])"}}),
+    [](auto& info) { return std::string(info.param.name); });
 
 TEST_F(Channel, AHandlerThatFailsDoesNotStopTheOthers) {
     LogCapture capture;

@@ -41,33 +41,70 @@ TEST_F(WalletTest, LoadShowsTheTotalAndEachBalanceAndStoresThem) {
     EXPECT_EQ(h.prefs.getString("Wallet"), "130.5");
     EXPECT_EQ(h.prefs.getString("Winning"), "120.50");
     EXPECT_EQ(h.prefs.getString("New"), "0");
-    EXPECT_FLOAT_EQ(Wallet::Winning_Amount, 120.5f);
-    EXPECT_FLOAT_EQ(Wallet::Bonus, 10.0f);
+    EXPECT_EQ(Wallet::Winning_Amount, rupees("120.5"));
+    EXPECT_EQ(Wallet::Bonus, rupees("10"));
+    EXPECT_EQ(Wallet::State, wallet::BalanceState::Current);
+    EXPECT_FALSE(h.shown("**/Balances_Not_Current"));
 }
 
-TEST_F(WalletTest, WholeRupeeDisplaysRoundHalvesToEvenAndShowNegativesAsZero) {
+// Every text a backend may send for a balance, as a JSON number and as a string, through the
+// sum, the four texts and the two stored keys.
+TEST_F(WalletTest, ReceivedAmountsAreShownAndStoredExactly) {
     struct Case {
+        const char* winning;
         const char* unplayed;
         const char* bonus;
-        const char* unplayedText;
-        const char* bonusText;
         const char* total;
+        const char* unplayedText;
+        const char* winningText;
+        const char* bonusText;
     } cases[] = {
-        {"2.5", "3.5", "₹2", "₹4", "₹6"},
-        {"-0.4", "-1", "₹0", "₹0", "₹-1.4"},
-        {"1234567.5", "0", "₹1234568", "₹0", "₹1234568"},
-        {"0.1", "0.2", "₹0", "₹0", "₹0.3"},
+        // whole-rupee parts, halves to even, where they still add up to the total
+        {"0", "2.5", "3.5", "6", "₹2", "₹0", "₹4"},
+        {"0", "0.1", "0.2", "0.3", "₹0.1", "₹0", "₹0.2"},  // in floats 0.3 beside parts of ₹0
+        {"100000.55", "0.10", "0", "100000.65", "₹0.1", "₹100000.55", "₹0"},
+        {"99999999.99", "0", "0", "99999999.99", "₹0", "₹99999999.99", "₹0"},  // was ₹1E+08
+        {"16777217", "0", "0", "16777217", "₹0", "₹16777217", "₹0"},                // was ₹1.677722E+07
+        {"0", "1234567.5", "0", "1234567.5", "₹1234567.5", "₹0", "₹0"},
+        {"0.05", "99999999.99", "99999999.99", "200000000.03", "₹99999999.99", "₹0.05", "₹99999999.99"},
     };
     openWith(walletAnswer("0", "0", "0"));
     for (auto& c : cases) {
-        ASSERT_TRUE(Wallet::instance->SetWallet(walletAnswer("0", c.unplayed, c.bonus))) << c.unplayed;
-        EXPECT_EQ(h.text("**/Unplayed_Amount_Text"), c.unplayedText) << c.unplayed;
-        EXPECT_EQ(h.text("**/Bonus_Amount_Text"), c.bonusText) << c.bonus;
-        EXPECT_EQ(h.text("**/Wallet_Amount_Text"), c.total) << c.unplayed;
+        for (bool quoted : {false, true}) {
+            auto q = [&](const char* v) { return quoted ? "\"" + std::string(v) + "\"" : std::string(v); };
+            std::string what = std::string(c.winning) + "/" + c.unplayed + "/" + c.bonus + (quoted ? " as strings" : "");
+            ASSERT_TRUE(Wallet::instance->SetWallet(walletAnswer(q(c.winning), q(c.unplayed), q(c.bonus)))) << what;
+            EXPECT_EQ(texts(), (std::vector<std::string>{std::string("₹") + c.total, c.unplayedText, c.winningText,
+                                                         c.bonusText}))
+                << what;
+            EXPECT_EQ(h.prefs.getString("Wallet"), c.total) << what;
+            EXPECT_EQ(Wallet::Bonus + Wallet::Winning_Amount + Wallet::Unplayed_Amount, rupees(c.total)) << what;
+        }
     }
+    // A JSON number reaches the screen as its exact amount; a string keeps the text received.
+    ASSERT_TRUE(Wallet::instance->SetWallet(walletAnswer("120.50", "0", "0")));
+    EXPECT_EQ(h.text("**/Winning_Amount_Text"), "₹120.5");
+    ASSERT_TRUE(Wallet::instance->SetWallet(walletAnswer(R"("1.2e2")", "0", "0")));
+    EXPECT_EQ(h.text("**/Winning_Amount_Text"), "₹120") << "never an exponent";
+    EXPECT_EQ(h.prefs.getString("Winning"), "120");
 }
 
-TEST_F(WalletTest, FailedLoadKeepsTheLastBalancesAndShowsTheToast) {
+// The parts shown always add up to the total shown.
+TEST_F(WalletTest, PartsShownAddUpToTheTotalShown) {
+    const char* amounts[] = {"0", "0.01", "0.4", "0.5", "2.5", "3.5", "99.99", "100000.55", "16777217"};
+    openWith(walletAnswer("0", "0", "0"));
+    auto shown = [&](const char* path) { return rupees(h.text(path).substr(std::string("₹").size())); };
+    for (auto* w : amounts)
+        for (auto* u : amounts)
+            for (auto* b : amounts) {
+                ASSERT_TRUE(Wallet::instance->SetWallet(walletAnswer(w, u, b)));
+                EXPECT_EQ(shown("**/Winning_Amount_Text") + shown("**/Unplayed_Amount_Text") + shown("**/Bonus_Amount_Text"),
+                          shown("**/Wallet_Amount_Text"))
+                    << w << "/" << u << "/" << b;
+            }
+}
+
+TEST_F(WalletTest, FailedLoadKeepsTheLastBalancesMarkedAsNotCurrent) {
     openWith(walletAnswer("5", "20", "1"));
     h.http.reply("api/wallet", "{}", 500);
     h.find("**/walletPanel").setActive(false);
@@ -75,7 +112,9 @@ TEST_F(WalletTest, FailedLoadKeepsTheLastBalancesAndShowsTheToast) {
     h.frame();
     EXPECT_EQ(h.toasts(), std::vector<std::string>{"Something Went Wrong!"});
     EXPECT_EQ(texts(), (std::vector<std::string>{"₹26", "₹20", "₹5", "₹1"}));
-    EXPECT_FLOAT_EQ(Wallet::Unplayed_Amount, 20.0f);
+    EXPECT_EQ(Wallet::Unplayed_Amount, rupees("20"));
+    EXPECT_EQ(Wallet::State, wallet::BalanceState::NotCurrent);
+    EXPECT_TRUE(h.shown("**/Balances_Not_Current"));
 }
 
 // The balances of the last run come back at start, marked as not current, until an answer
@@ -121,15 +160,115 @@ TEST(WalletStart, AFirstRunWithoutStoredBalancesHasNoMark) {
     h.showDocument({{"root", {{"name", "Empty"}}}}, "empty");
 }
 
-TEST_F(WalletTest, MalformedBalanceStopsAfterTheBalancesBeforeIt) {
+// An answer that cannot be read, or holds a value that is not a plain non-negative amount below
+// the bound, changes no balance, text or key: the last good ones stay, marked as not current,
+// and the load is tried again until an answer is good.
+TEST_F(WalletTest, RefusedAnswerChangesNoBalanceAndIsLoadedAgain) {
+    const std::string refused[] = {
+        "not json",
+        "<html>502 Bad Gateway</html>",
+        "{}",
+        R"({"data":null})",
+        R"({"data":[]})",
+        walletAnswer("7", R"("lots")", "3", R"("1")"),
+        walletAnswer("7", "20", "-1"),                    // a total of ₹-3 beside parts of ₹0
+        walletAnswer("-0.4", "0", "0"),
+        walletAnswer("9223372036854775808", "0", "0"),    // 2^63
+        walletAnswer(R"("9223372036854775808")", "0", "0"),
+        walletAnswer("1e308", "0", "0"),
+        walletAnswer(R"("12.345")", "0", "0"),            // a fraction of a paisa
+        walletAnswer("12.345", "0", "0"),
+        walletAnswer("10000000000", "0", "0"),            // the bound
+        walletAnswer(R"("")", "0", "0"),
+        walletAnswer("null", "0", "0"),
+        walletAnswer("true", "0", "0"),
+        walletAnswer(R"({"v":1})", "0", "0"),
+        walletAnswer(R"("NaN")", "0", "0"),
+        walletAnswer(R"("0x10")", "0", "0"),
+        R"({"data":{"amount":5,"unplayed_amount":20}})",  // a balance missing
+    };
+    for (auto& answer : refused) {
+        resetBalances();
+        h.prefs.deleteAll();
+        openWith(walletAnswer(R"("5.50")", "20", "1"));
+        ASSERT_EQ(Wallet::State, wallet::BalanceState::Current);
+        h.http.reply("api/wallet", answer);
+        h.find("**/walletPanel").setActive(false);
+        h.find("**/walletPanel").setActive(true);
+        h.frame();
+        EXPECT_EQ(texts(), (std::vector<std::string>{"₹26.5", "₹20", "₹5.50", "₹1"})) << answer;
+        EXPECT_EQ(Wallet::Winning_Amount, rupees("5.5")) << answer;
+        EXPECT_EQ(Wallet::Unplayed_Amount, rupees("20")) << answer;
+        EXPECT_EQ(Wallet::Bonus, rupees("1")) << answer;
+        EXPECT_EQ(h.prefs.getString("Wallet"), "26.5") << answer;
+        EXPECT_EQ(h.prefs.getString("Winning"), "5.50") << answer;
+        EXPECT_EQ(h.prefs.getString("New"), "0") << answer;
+        EXPECT_EQ(Wallet::State, wallet::BalanceState::NotCurrent) << answer;
+        EXPECT_TRUE(h.shown("**/Balances_Not_Current")) << answer;
+        EXPECT_TRUE(h.toasts().empty()) << answer;
+        // tried again; a good answer ends it
+        h.http.reply("api/wallet", walletAnswer("850", "20", "1"));
+        h.advance(1.01);
+        EXPECT_EQ(texts(), (std::vector<std::string>{"₹871", "₹20", "₹850", "₹1"})) << answer;
+        EXPECT_EQ(Wallet::State, wallet::BalanceState::Current) << answer;
+        EXPECT_FALSE(h.shown("**/Balances_Not_Current")) << answer;
+    }
+}
+
+TEST_F(WalletTest, ARefusedAnswerIsLoadedAgainLaterEachTimeUntilOneIsGood) {
     openWith(walletAnswer("5", "20", "1"));
-    EXPECT_FALSE(Wallet::instance->SetWallet(walletAnswer("7", R"("lots")", "3", R"("1")")));
-    EXPECT_FLOAT_EQ(Wallet::Winning_Amount, 7.0f);
-    EXPECT_FLOAT_EQ(Wallet::Unplayed_Amount, 20.0f);
-    EXPECT_FLOAT_EQ(Wallet::Bonus, 1.0f);
-    EXPECT_EQ(texts(), (std::vector<std::string>{"₹26", "₹20", "₹5", "₹1"}));
-    EXPECT_EQ(h.prefs.getString("New"), "0");
-    EXPECT_TRUE(h.toasts().empty());
+    h.http.sent.clear();
+    h.http.reply("api/wallet", walletAnswer("-1", "20", "1"));
+    h.find("**/walletPanel").setActive(false);
+    h.find("**/walletPanel").setActive(true);
+    h.frame();
+    auto loads = [&] {
+        int n = 0;
+        for (auto& r : h.http.sent) n += h.http.pathOf(r) == "api/wallet";
+        return n;
+    };
+    EXPECT_EQ(loads(), 1);
+    h.advance(1.01);
+    EXPECT_EQ(loads(), 2);
+    h.advance(1.5);
+    EXPECT_EQ(loads(), 2) << "the second retry waits 2 s";
+    h.advance(0.6);
+    EXPECT_EQ(loads(), 3);
+    h.http.reply("api/wallet", walletAnswer("850", "20", "1"));
+    h.advance(4.1);
+    EXPECT_EQ(loads(), 4);
+    EXPECT_EQ(h.text("**/Winning_Amount_Text"), "₹850");
+    h.advance(10);
+    EXPECT_EQ(loads(), 4) << "no load after a good answer";
+    // hidden, the screen stops trying; shown again, it loads as always
+    h.http.reply("api/wallet", "not json");
+    h.find("**/walletPanel").setActive(false);
+    h.find("**/walletPanel").setActive(true);
+    h.frame();
+    h.find("**/walletPanel").setActive(false);
+    h.advance(10);
+    EXPECT_EQ(loads(), 5);
+}
+
+TEST_F(WalletTest, ABadFirstAnswerIsMarkedInsteadOfShowingZeroAsTheBalance) {
+    h.http.reply("api/wallet", walletAnswer("-1", "0", "0"));
+    openMenu();
+    h.frame();
+    EXPECT_EQ(Wallet::State, wallet::BalanceState::NotCurrent);
+    EXPECT_TRUE(h.shown("**/Balances_Not_Current"));
+}
+
+TEST_F(WalletTest, ARefusedRechargePushChangesNoBalanceAndLoadsThemAgain) {
+    openWith(walletAnswer("1000", "0", "0"));
+    h.advance(1.0);
+    h.http.sent.clear();
+    h.http.reply("api/wallet", walletAnswer("850", "0", "0"));
+    push({{"en", "RECHARGE_SUCCESS"}, {"data", {{"amount", "-1"}, {"unplayed_amount", 150}, {"bonus", 0}}}});
+    EXPECT_EQ(h.text("**/Winning_Amount_Text"), "₹1000");
+    EXPECT_EQ(Wallet::State, wallet::BalanceState::NotCurrent);
+    h.advance(1.1);
+    EXPECT_EQ(h.text("**/Winning_Amount_Text"), "₹850") << "the backend's balance, loaded again";
+    EXPECT_EQ(Wallet::State, wallet::BalanceState::Current);
 }
 
 TEST_F(WalletTest, RechargePushShowsTheSuccessPanelAndAppliesTheBalancesButNotTheNewFlag) {
@@ -152,12 +291,12 @@ TEST_F(WalletTest, RechargePushShowsTheSuccessPanelAndAppliesTheBalancesButNotTh
 TEST_F(WalletTest, ClosingTheSuccessPanelRecordsThePurchaseRoundedHalfToEven) {
     openWith(walletAnswer("0", "0", "0"));
     struct Case {
-        float selected;
+        const char* selected;
         int recorded;
-    } cases[] = {{100.5f, 100}, {101.5f, 102}, {99.4f, 99}};
+    } cases[] = {{"100.5", 100}, {"101.5", 102}, {"99.4", 99}};
     for (auto& c : cases) {
         analytics::AnalyticsSink::clear();
-        Wallet::instance->selectedaoumnt = c.selected;
+        Wallet::instance->selectedaoumnt = rupees(c.selected);
         h.find("**/transaction_successPanel").setActive(true);
         wallet::AddCashDisplay::instance->OnCloseTransectionSuccess();
         EXPECT_FALSE(h.shown("**/transaction_successPanel"));

@@ -40,8 +40,8 @@ struct Receiver : wallet::ICashfreePaymentResponse {
 };
 
 struct DepositTest : ClientTest {
-    DepositTest() { lobby::BetAddCash::amount = 0; }
-    ~DepositTest() override { lobby::BetAddCash::amount = 0; }
+    DepositTest() { lobby::BetAddCash::amount = {}; }
+    ~DepositTest() override { lobby::BetAddCash::amount = {}; }
 
     void openAddCash(int limit = 100, const std::string& isNew = "0") {
         h.http.reply("api/wallet", R"({"data":{"amount":0,"unplayed_amount":50,"bonus":10,"new":")" + isNew + R"("}})");
@@ -98,7 +98,7 @@ TEST_F(DepositTest, OpeningListsOffersAndPresetsHighlightsTheHundredAndPrefillsT
     EXPECT_EQ(input().text(), "100");
     EXPECT_EQ(preview(), "You will get ₹110 in your wallet");
     EXPECT_EQ(caption(), "Add ₹100 Now");
-    EXPECT_FLOAT_EQ(panel().SelecedAmount, 100.0f);
+    EXPECT_EQ(panel().SelecedAmount, rupees("100"));
     EXPECT_FALSE(h.shown("**/addCashPanel/**/AddCashLoader"));
 }
 
@@ -158,6 +158,16 @@ TEST_F(DepositTest, PreviewAndCaptionFollowTheInput) {
         {"0", "150.5", "You will get ₹158.025 in your wallet", "Add ₹150.5 Now"},
         {"0", "", "Please enter minimum 100 INR", "Add Now"},
         {"0", "50", "Please enter minimum +100 INR", "Add Now"},
+        // every digit of the amount, and the caption names what the order will carry
+        {"0", "100000.55", "You will get ₹105000.5775 in your wallet", "Add ₹100000.55 Now"},
+        {"1", "99999999.99", "You will get ₹199999999.98 in your wallet", "Add ₹99999999.99 Now"},
+        {"0", "16777217", "You will get ₹17616077.85 in your wallet", "Add ₹16777217 Now"},
+        {"1", "0100.50", "You will get ₹201 in your wallet", "Add ₹100.5 Now"},
+        // more than two decimals, or not an amount: no amount in the caption
+        {"0", "99.999999", "Please Enter valid amount", "Add Now"},
+        {"0", "12.345", "Please Enter valid amount", "Add Now"},
+        {"0", "1e308", "Please Enter valid amount", "Add Now"},
+        {"0", "-1", "Please enter minimum +100 INR", "Add Now"},
     };
     openAddCash();
     for (auto& c : cases) {
@@ -197,7 +207,7 @@ TEST_F(DepositTest, PresetButtonMovesTheHighlightAndFillsTheInput) {
     EXPECT_EQ(input().text(), "500");
     EXPECT_EQ(preview(), "You will get ₹550 in your wallet");
     EXPECT_EQ(caption(), "Add ₹500 Now");
-    EXPECT_FLOAT_EQ(panel().SelecedAmount, 500.0f);
+    EXPECT_EQ(panel().SelecedAmount, rupees("500"));
     EXPECT_FLOAT_EQ(h.find("**/PresetContent/3").scale.x, 1.5f);
     EXPECT_FLOAT_EQ(h.find("**/PresetContent/1").scale.x, 1.1f);
     EXPECT_EQ(component<engine::Text>("**/PresetContent/1/AmountText").color, (engine::Color{1, 1, 1, 1}));
@@ -206,14 +216,15 @@ TEST_F(DepositTest, PresetButtonMovesTheHighlightAndFillsTheInput) {
 
 TEST_F(DepositTest, StakePromptAmountPrefillsTheInput) {
     struct Case {
-        float prompt;
+        const char* prompt;
         int limit;
         const char* input;
-    } cases[] = {{75, 50, "100"}, {150, 200, "100"}, {150, 100, "150"}, {250.5f, 100, "250.5"}};
+    } cases[] = {{"75", 50, "100"}, {"150", 200, "100"}, {"150", 100, "150"}, {"250.5", 100, "250.5"},
+                 {"99999.45", 100, "99999.45"}, {"16777217.01", 100, "16777217.01"}};
     openAddCash();
     for (auto& c : cases) {
         // Each opening loads the minimum before the presets arrive.
-        lobby::BetAddCash::amount = c.prompt;
+        lobby::BetAddCash::amount = rupees(c.prompt);
         h.http.reply("api/amount/min-limit", limitAnswer(c.limit));
         h.find("**/addCashPanel").setActive(false);
         h.find("**/addCashPanel").setActive(true);
@@ -221,7 +232,7 @@ TEST_F(DepositTest, StakePromptAmountPrefillsTheInput) {
         h.frame();
         EXPECT_EQ(input().text(), c.input) << c.prompt << " with minimum " << c.limit;
         EXPECT_EQ(preview(), "") << c.prompt;
-        EXPECT_FLOAT_EQ(panel().SelecedAmount, 100.0f) << "the second preset, in both cases";
+        EXPECT_EQ(panel().SelecedAmount, rupees("100")) << "the second preset, in both cases";
     }
 }
 
@@ -230,7 +241,9 @@ TEST_F(DepositTest, PayButtonChecksTheInputAndAsksForTheOrderWithOrWithoutOffer)
     struct Case {
         const char* typed;
         const char* toast;
-    } cases[] = {{"", "Please Enter valid amount"}, {"60", "Please Enter minimum ₹100"}};
+    } cases[] = {{"", "Please Enter valid amount"},       {"60", "Please Enter minimum ₹100"},
+                 {"99.999999", "Please Enter valid amount"}, {"12.345", "Please Enter valid amount"},
+                 {"1e308", "Please Enter valid amount"},     {"-1", "Please Enter minimum ₹100"}};
     for (auto& c : cases) {
         input().setText(c.typed);
         h.find("**/addCashPanel/**/AddNowButton").getComponent<engine::Button>()->press();
@@ -248,7 +261,7 @@ TEST_F(DepositTest, PayButtonChecksTheInputAndAsksForTheOrderWithOrWithoutOffer)
     payWith("450");
     ASSERT_NE(h.http.lastTo("razorpay/create/u-1/450"), nullptr) << "no preset is 450: no offer";
     EXPECT_EQ(h.http.lastTo("razorpay/create/u-1/450")->findHeader("Authorization")->substr(0, 7), "Bearer ");
-    EXPECT_FLOAT_EQ(wallet::Wallet::instance->selectedaoumnt, 450.0f);
+    EXPECT_EQ(wallet::Wallet::instance->selectedaoumnt, rupees("450"));
     payWith("500");
     EXPECT_NE(h.http.lastTo("razorpay/create/u-1/500/O1"), nullptr) << "500 is a preset: under the selected offer";
     EXPECT_NE(lastEvent("begin_checkout450 amout"), nullptr);
@@ -427,6 +440,39 @@ TEST_F(DepositTest, SuccessClosesTheScreenAndSendsTheEventsInOrder) {
     EXPECT_TRUE(h.device.notifications.empty());
 }
 
+// What the caption names is what the order path, the gateway order and the payment sheet carry.
+TEST_F(DepositTest, CaptionAndOrderCarryTheSameAmount) {
+    struct Case {
+        const char* typed;
+        const char* amount;  // in the caption, the order path and the gateway order
+    } cases[] = {{"450", "450"}, {"100.50", "100.5"}, {"0450", "450"}, {"100000.65", "100000.65"},
+                 {"99999999.99", "99999999.99"}, {"16777217", "16777217"}, {"150.05", "150.05"}};
+    openAddCash();
+    for (auto& c : cases) {
+        h.http.sent.clear();
+        h.payment.started.clear();
+        h.http.reply("gateway/pg/orders", std::string(R"({"cf_order_id":"482","order_id":"order_1","order_amount":)") +
+                                              c.amount + R"(,"payment_session_id":"s"})");
+        h.http.reply("razorpay/create/u-1/" + std::string(c.amount), R"({"data":{"id":"order_1"}})");
+        input().setText(c.typed);
+        EXPECT_EQ(caption(), std::string("Add ₹") + c.amount + " Now") << c.typed;
+        h.find("**/addCashPanel/**/AddNowButton").getComponent<engine::Button>()->press();
+        h.frame();
+        h.frame();
+        EXPECT_NE(h.http.lastTo("razorpay/create/u-1/" + std::string(c.amount)), nullptr) << c.typed;
+        auto* order = h.http.lastTo("gateway/pg/orders");
+        ASSERT_NE(order, nullptr) << c.typed;
+        EXPECT_NE(order->body.find(std::string(R"("order_amount":")") + c.amount + "\""), std::string::npos) << order->body;
+        ASSERT_EQ(h.payment.started.size(), 1u) << c.typed;
+        EXPECT_EQ(h.payment.started[0][0], c.amount) << c.typed;
+        EXPECT_EQ(wallet::Wallet::instance->selectedaoumnt, rupees(c.amount)) << c.typed;
+        h.payment.status("failed");
+        h.find("**/addCashPanel").setActive(true);
+        h.frame();
+        h.frame();
+    }
+}
+
 TEST_F(DepositTest, FractionalAmountStillReachesTheScreenWithRoundedEvents) {
     openAddCash();
     analytics::AnalyticsSink::clear();
@@ -449,7 +495,7 @@ TEST_F(DepositTest, FailureSchedulesTheCashbackNotificationOnlyWithRealMoneyAndR
     h.frame();
     EXPECT_TRUE(h.device.notifications.empty());
     EXPECT_FALSE(h.shown("**/addCashPanel"));
-    EXPECT_EQ(h.toasts().back(), "Payment cancelled") << "a payment that did not go through is said so";
+    EXPECT_EQ(h.lastToast(), "Payment cancelled") << "a payment that did not go through is said so";
     EXPECT_EQ(lastEvent("purchase_failed")->amount, 450);
 
     GlobalVariables::IsAbletoShowAddCash = true;

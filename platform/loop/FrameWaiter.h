@@ -1,0 +1,44 @@
+#pragma once
+// The main loop's wait between frames, in the reactor, so that arriving I/O is handled at once.
+// A frame period is waited out whole; an idle wait (nothing animates, nothing is due) ends at
+// its deadline or as soon as a handler runs (network, timer, signal) or the window system's
+// descriptor turns readable (input), so a still screen costs no frames.
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+class FrameWaiter {
+public:
+    // `inputFd` (-1: none) is watched but neither read nor closed.
+    FrameWaiter(boost::asio::io_context& io, int inputFd);
+    ~FrameWaiter();
+    FrameWaiter(const FrameWaiter&) = delete;
+    FrameWaiter& operator=(const FrameWaiter&) = delete;
+
+    // Handles what is ready, then keeps handling arrivals until `seconds` have passed.
+    void waitFrame(double seconds);
+    // Handles what is ready; when nothing was, sleeps until `seconds` have passed, a handler ran
+    // or input arrived. True when it ended early (something to show may have changed).
+    bool waitIdle(double seconds);
+    bool watchesInput() const { return input_.has_value(); }
+    std::uint64_t idleWaits() const { return idleWaits_; }
+
+private:
+    void armInput();
+    bool inputPending();
+
+    boost::asio::io_context& io_;
+    std::optional<boost::asio::posix::stream_descriptor> input_;
+    boost::asio::steady_timer deadline_;
+    std::shared_ptr<bool> inputArmed_ = std::make_shared<bool>(false);  // outlives a cancelled wait
+    std::uint64_t idleWaits_ = 0;
+};
+
+}  // namespace platform
