@@ -132,7 +132,23 @@ void Wallet::OnRechargeComplete(const nlohmann::json& data) {
         if (menu->walletPanel) menu->walletPanel->setActive(true);
         if (menu->addCashPanel) menu->addCashPanel->setActive(false);
     }
-    applyBalances(core::jsonData(data));
+    bool known = State == BalanceState::Current;
+    core::Money before = Bonus + (Winning_Amount + Unplayed_Amount);
+    bool applied = applyBalances(core::jsonData(data));
+    core::Money rise = (Bonus + (Winning_Amount + Unplayed_Amount)) - before;
+    showCredited(applied && known && rise > core::Money() ? rise : selectedaoumnt);
+}
+
+// The success panel names what reached the wallet: the rise of the total when the balances
+// before were current, else the amount paid.
+void Wallet::showCredited(core::Money credited) {
+    auto* display = AddCashDisplay::instance;
+    auto* line = display && display->transaction_successPanel ? display->transaction_successPanel->find("SuccessAmountText") : nullptr;
+    auto* text = line ? line->getComponent<engine::Text>() : nullptr;
+    if (!text) return;
+    bool any = credited > core::Money();
+    line->setActive(any);
+    if (any) text->text = "₹" + credited.text() + " added to your wallet";
 }
 
 // All three balances or none: a refused answer leaves the last good ones, marked as older.

@@ -69,6 +69,7 @@ private:
     engine::Routine RetryLoad();
     bool applyBalances(const nlohmann::json& data);
     bool showStored();  // the balances last shown, from the store; false when none
+    void showCredited(core::Money credited);
     void show(const Balances& b);
     void setState(BalanceState s);
     void scheduleRetry();

@@ -286,6 +286,19 @@ TEST_F(WalletTest, RechargePushShowsTheSuccessPanelAndAppliesTheBalancesButNotTh
     EXPECT_TRUE(log.contains("Recharge complete"));
     EXPECT_EQ(texts(), (std::vector<std::string>{"₹260", "₹150", "₹0", "₹110"}));
     EXPECT_EQ(h.prefs.getString("New"), "1");
+    EXPECT_EQ(h.text("**/SuccessAmountText"), "₹200 added to your wallet") << "₹60 before, ₹260 after";
+}
+
+// Without current balances before the push the panel names the amount paid instead.
+TEST_F(WalletTest, TheSuccessPanelNamesTheAmountPaidWhenTheBalancesBeforeWereNotCurrent) {
+    h.http.fail("api/wallet");
+    openMenu();
+    h.frame();
+    h.advance(1.0);
+    Wallet::instance->selectedaoumnt = rupees("100");
+    push({{"en", "RECHARGE_SUCCESS"}, {"data", {{"amount", 0}, {"unplayed_amount", 150}, {"bonus", 110}, {"new", "0"}}}});
+    EXPECT_TRUE(h.shown("**/transaction_successPanel"));
+    EXPECT_EQ(h.text("**/SuccessAmountText"), "₹100 added to your wallet");
 }
 
 TEST_F(WalletTest, ClosingTheSuccessPanelRecordsThePurchaseRoundedHalfToEven) {
