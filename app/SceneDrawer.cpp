@@ -206,7 +206,7 @@ std::optional<SceneDrawer::TextExtent> SceneDrawer::measureText(const engine::Vi
     int px = static_cast<int>(std::lround(t.fontSize * m.xScale()));
     if (px < kMinPixelSize || t.text.empty() || t.color.a <= 0) return std::nullopt;
     float box = e.size.x * m.xScale();
-    return extent(layout(t.text, px, t.bold, box, t.color), px, t.bold, box, e.size.y * m.xScale());
+    return extent(layout(t.text, px, t.bold, box, t.color, t.lineLimit()), px, t.bold, box, e.size.y * m.xScale());
 }
 
 std::optional<SceneDrawer::TextExtent> SceneDrawer::measureInput(const engine::View& view, const Element& e,

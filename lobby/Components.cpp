@@ -4,6 +4,7 @@
 #include "lobby/BetAddCash.h"
 #include "lobby/BetScreenScript.h"
 #include "lobby/BetScript.h"
+#include "lobby/ConnectionStatus.h"
 #include "lobby/MenuManager.h"
 #include "lobby/MoreGamesHandler.h"
 
@@ -11,6 +12,7 @@ namespace lobby {
 
 void registerComponents(engine::ComponentRegistry& r) {
     r.add<MenuManager>("MenuManager");
+    r.add<ConnectionStatus>("ConnectionStatus");
     r.add<BetScreenScript>("BetScreenScript");
     r.add<BetScript>("BetScript");
     r.add<BetAddCash>("BetAddCash");

@@ -68,7 +68,21 @@ void Wallet::Awake() {
     Winning_Amount_Text = &ref<engine::Text>("Winning_Amount_Text");
     Bonus_Amount_Text = &ref<engine::Text>("Bonus_Amount_Text");
     Balances_Not_Current = &refElement("Balances_Not_Current");
-    setState(State);
+    bool stored = showStored();
+    setState(State == BalanceState::Loading && stored ? BalanceState::NotCurrent : State);
+}
+
+// Until this run's first answer the strip shows the balances last shown (the store keeps them),
+// marked as not current, rather than zeros.
+bool Wallet::showStored() {
+    auto& prefs = core::prefs();
+    std::string total = prefs.getString("Wallet");
+    if (total.empty()) return false;
+    Wallet_Amount_Text->text = "₹" + total;
+    Winning_Amount_Text->text = "₹" + prefs.getString("Winning");
+    if (auto deposit = prefs.getString("ShownDeposit"); !deposit.empty()) Unplayed_Amount_Text->text = deposit;
+    if (auto bonus = prefs.getString("ShownBonus"); !bonus.empty()) Bonus_Amount_Text->text = bonus;
+    return true;
 }
 
 void Wallet::OnEnable() {
@@ -118,7 +132,23 @@ void Wallet::OnRechargeComplete(const nlohmann::json& data) {
         if (menu->walletPanel) menu->walletPanel->setActive(true);
         if (menu->addCashPanel) menu->addCashPanel->setActive(false);
     }
-    applyBalances(core::jsonData(data));
+    bool known = State == BalanceState::Current;
+    core::Money before = Bonus + (Winning_Amount + Unplayed_Amount);
+    bool applied = applyBalances(core::jsonData(data));
+    core::Money rise = (Bonus + (Winning_Amount + Unplayed_Amount)) - before;
+    showCredited(applied && known && rise > core::Money() ? rise : selectedaoumnt);
+}
+
+// The success panel names what reached the wallet: the rise of the total when the balances
+// before were current, else the amount paid.
+void Wallet::showCredited(core::Money credited) {
+    auto* display = AddCashDisplay::instance;
+    auto* line = display && display->transaction_successPanel ? display->transaction_successPanel->find("SuccessAmountText") : nullptr;
+    auto* text = line ? line->getComponent<engine::Text>() : nullptr;
+    if (!text) return;
+    bool any = credited > core::Money();
+    line->setActive(any);
+    if (any) text->text = "₹" + credited.text() + " added to your wallet";
 }
 
 // All three balances or none: a refused answer leaves the last good ones, marked as older.
@@ -149,6 +179,8 @@ void Wallet::show(const Balances& b) {
     Unplayed_Amount_Text->text = parts.unplayed;
     Bonus_Amount_Text->text = parts.bonus;
     core::prefs().setString("Wallet", totalText);
+    core::prefs().setString("ShownDeposit", parts.unplayed);
+    core::prefs().setString("ShownBonus", parts.bonus);
 }
 
 void Wallet::setState(BalanceState s) {

@@ -59,6 +59,8 @@ public:
     // Loads the balances; callable at any time (also by other screens after a payment).
     engine::Routine Wallet_Data(std::function<void()> ac);
     bool SetWallet(const std::string& data);
+    // The balances shown may be older than the backend's (no connection): marked until an answer.
+    void markNotCurrent() { setState(BalanceState::NotCurrent); }
     void OnRechargeComplete(const nlohmann::json& data);
     void LogPurchaseEvent();
 
@@ -66,6 +68,8 @@ private:
     engine::Routine ListenForRecharge();
     engine::Routine RetryLoad();
     bool applyBalances(const nlohmann::json& data);
+    bool showStored();  // the balances last shown, from the store; false when none
+    void showCredited(core::Money credited);
     void show(const Balances& b);
     void setState(BalanceState s);
     void scheduleRetry();

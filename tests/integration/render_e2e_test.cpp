@@ -1,8 +1,9 @@
 // Every screen as a player sees it, drawn by the software renderer at three phone sizes and from
 // both seats: at each size two scripted client processes sign in, walk the menu and its panels
 // and the stake table, play one short match against each other (the first seated has seat 0)
-// and reach the result, saving a screenshot of each screen. After seating, each checks that the
-// two sides carry the right names.
+// and reach the result, saving a screenshot of each screen and checking it against its layout (no
+// drawn element past the screen edge, no text outside its box). After seating, each checks that
+// the two sides carry the right names.
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,10 @@ constexpr double kGuard = 240;  // seconds; only a failure guard
 // A few moves each keep the match short; the phases outlast the seating.
 const char* kShortMatch = R"({"game":{"ludo_dice":3}})";
 
-const std::vector<std::string> kShots{"login", "otp", "name", "menu", "profile", "wallet",
-                                      "modes", "stake", "searching", "seated", "match", "result"};
+const std::vector<std::string> kShots{"login",       "otp",          "name",       "menu",        "profile",
+                                      "add_cash",    "transactions", "withdrawal", "leaderboard", "leagues",
+                                      "wallet",      "modes",        "stake",      "searching",   "seated",
+                                      "match",       "result"};
 
 struct Player {
     std::string mobile, name;
@@ -46,7 +49,12 @@ struct Size {
 // The walk of one player through every screen; `self` is the side the player sits on.
 std::string walk(const fs::path& shots, const Player& self, const Player& opponent) {
     std::ostringstream s;
-    auto shot = [&](const std::string& name) { s << "screenshot " << (shots / (name + ".png")).string() << "\n"; };
+    // Each screen is saved and checked against its own layout: every drawn element inside the
+    // screen, every text inside its box (a fault is printed and fails the run at its end).
+    auto shot = [&](const std::string& name) {
+        s << "screenshot " << (shots / (name + ".png")).string() << "\n"
+          << "check-layout\n";
+    };
     s << "wait-for **/Mobile_InputField shown 30\n";
     shot("login");
     s << "type **/Mobile_InputField " << self.mobile << "\n"
@@ -71,6 +79,36 @@ std::string walk(const fs::path& shots, const Player& self, const Player& oppone
     shot("profile");
     s << "tap **/ProfileClose\n"
       << "wait-for **/ProfilePanel hidden 30\n"
+      << "tap **/WalletAddCashButton\n"
+      << "wait-for **/PresetContent/1 shown 30\n"
+      << "wait 1\n";
+    shot("add_cash");
+    s << "tap **/AddCashBack\n"
+      << "wait-for **/addCashPanel hidden 10\n"
+      << "tap **/WalletHistoryButton\n"
+      << "wait-for **/TransactionContent/TransactionRow shown 30\n"
+      << "wait 1\n";
+    shot("transactions");
+    s << "tap **/TransactionsBack\n"
+      << "wait-for **/TransactionsPanel hidden 10\n"
+      << "tap **/WithdrawButton\n"
+      << "wait-for **/Withdrawal_Screen shown 10\n"
+      << "wait-for **/WithdrawalLoader hidden 20\n"
+      << "wait 1.5\n";
+    shot("withdrawal");
+    s << "back\n"
+      << "wait-for **/Withdrawal_Screen hidden 10\n"
+      << "tap **/LeaderBoardButton\n"
+      << "wait-for **/LeaderBoardPanel shown 10\n"
+      << "wait 2\n";
+    shot("leaderboard");
+    s << "tap **/LeaderBoardPanelBack\n"
+      << "tap **/LeaguesButton\n"
+      << "wait-for **/LeagueContent/**/NameText text=\"Weekend Warriors\" 10\n"
+      << "wait 1\n";
+    shot("leagues");
+    s << "tap **/LeaguePanelBack\n"
+      << "wait-for **/LeaguePanel hidden 10\n"
       << "tap **/WalletButton\n"
       << "wait 1\n";
     shot("wallet");
@@ -126,6 +164,7 @@ ChildProcess startClient(const Table& t, const std::string& who, const Player& s
                                 "--prefs", (dir / "prefs.sqlite").string(), "--log", (dir / "client.log").string(),
                                 "--script", (dir / "script.txt").string()},
                                {{"TABLORIX_BASE_URL", t.server.url}, {"TABLORIX_REALTIME_URL", t.server.wsUrl()},
+                                {"TABLORIX_LEAGUE_URL", t.server.url + "league/"},
                                 {"TABLORIX_NO_OPEN", "1"}, {"TABLORIX_SDL_GUARD_PAGES", "1"}});
 }
 

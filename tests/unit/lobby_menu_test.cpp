@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "lobby/ConnectionStatus.h"
 #include "lobby/MenuManager.h"
 #include "lobby/MoreGamesHandler.h"
 #include "support/LogCapture.h"
@@ -46,6 +47,52 @@ TEST_F(Menu, ConnectingOverlayShownUntilTheChannelOpens) {
     EXPECT_TRUE(h.shown("**/loader"));
     connectChannel();
     EXPECT_FALSE(h.shown("**/loader"));
+}
+
+// A server that cannot be reached: after the grace period the connecting overlay ends and one
+// "No connection" bar with Retry takes its place, the balances shown stay; Retry connects at once
+// and the balances are read again once the channel is up.
+TEST_F(Menu, AChannelThatStaysDownEndsTheOverlayWithNoConnectionAndRetryRecovers) {
+    h.http.reply("api/wallet", R"({"data":{"amount":"400","unplayed_amount":"50","bonus":"10","new":"0"}})");
+    openMenu(false);
+    h.frame();
+    EXPECT_EQ(h.text("**/Wallet_Amount_Text"), "₹460");
+    ws().refuse("connection refused");
+    h.advance(lobby::ConnectionStatus::kGrace - 0.5);
+    EXPECT_TRUE(h.shown("**/loader"));
+    EXPECT_FALSE(h.shown("**/NoConnectionBar"));
+    h.advance(1.0);
+    EXPECT_FALSE(h.shown("**/loader")) << "the overlay ends once the connection is known to be gone";
+    EXPECT_TRUE(h.shown("**/NoConnectionBar"));
+    EXPECT_EQ(h.text("**/NoConnectionText"), "No connection");
+    EXPECT_EQ(h.text("**/Wallet_Amount_Text"), "₹460") << "the last balances stay";
+    EXPECT_TRUE(h.shown("**/Balances_Not_Current"));
+
+    auto attempts = h.sockets.made.size();
+    int walletReads = 0;
+    for (auto& r : h.http.sent) walletReads += h.http.pathOf(r) == "api/wallet";
+    component<engine::Button>("**/RetryConnection").press();
+    h.frame();
+    EXPECT_GT(h.sockets.made.size(), attempts) << "Retry connects at once";
+    EXPECT_EQ(h.text("**/NoConnectionText"), "Connecting…");
+    EXPECT_FALSE(component<engine::Button>("**/RetryConnection").interactable);
+    h.sockets.last()->refuse("still down");
+    h.advance(lobby::ConnectionStatus::kGrace + 0.5);
+    EXPECT_EQ(h.text("**/NoConnectionText"), "No connection") << "a retry that failed says so again";
+    EXPECT_TRUE(component<engine::Button>("**/RetryConnection").interactable);
+
+    h.http.reply("api/wallet", R"({"data":{"amount":"500","unplayed_amount":"50","bonus":"10","new":"0"}})");
+    component<engine::Button>("**/RetryConnection").press();
+    h.frame();
+    connectChannel();
+    h.frame();
+    h.frame();
+    EXPECT_FALSE(h.shown("**/NoConnectionBar"));
+    int readsAfter = 0;
+    for (auto& r : h.http.sent) readsAfter += h.http.pathOf(r) == "api/wallet";
+    EXPECT_GE(readsAfter, walletReads + 1);
+    EXPECT_EQ(h.text("**/Wallet_Amount_Text"), "₹560");
+    EXPECT_FALSE(h.shown("**/Balances_Not_Current"));
 }
 
 TEST_F(Menu, SettingsSetTheClocksAndTheRuleTextOfEachRuleSet) {

@@ -117,6 +117,49 @@ TEST_F(WalletTest, FailedLoadKeepsTheLastBalancesMarkedAsNotCurrent) {
     EXPECT_TRUE(h.shown("**/Balances_Not_Current"));
 }
 
+// The balances of the last run come back at start, marked as not current, until an answer
+// arrives; a load that fails later leaves the balances shown and marks them again.
+TEST_F(WalletTest, LastKnownBalancesShowMarkedNotCurrentUntilAnAnswerAndAfterAFailedLoad) {
+    h.prefs.setString("Wallet", "460");
+    h.prefs.setString("Winning", "400");
+    h.prefs.setString("ShownDeposit", "₹50");
+    h.prefs.setString("ShownBonus", "₹10");
+    h.http.fail("api/wallet");
+    openMenu();
+    h.frame();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"₹460", "₹50", "₹400", "₹10"})) << "never zeros while the server is away";
+    EXPECT_TRUE(h.shown("**/Balances_Not_Current"));
+    EXPECT_EQ(h.text("**/Balances_Not_Current"), "Not current");
+
+    h.http.reply("api/wallet", walletAnswer(R"("300")", "70", "5"));
+    h.find("**/walletPanel").setActive(false);
+    h.find("**/walletPanel").setActive(true);
+    h.frame();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"₹375", "₹70", "₹300", "₹5"}));
+    EXPECT_FALSE(h.shown("**/Balances_Not_Current"));
+    EXPECT_EQ(h.prefs.getString("ShownDeposit"), "₹70");
+    EXPECT_EQ(h.prefs.getString("ShownBonus"), "₹5");
+
+    h.http.fail("api/wallet");
+    h.find("**/walletPanel").setActive(false);
+    h.find("**/walletPanel").setActive(true);
+    h.frame();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"₹375", "₹70", "₹300", "₹5"}));
+    EXPECT_TRUE(h.shown("**/Balances_Not_Current"));
+}
+
+TEST(WalletStart, AFirstRunWithoutStoredBalancesHasNoMark) {
+    testsupport::Harness h;
+    h.prefs.setString("User", "9876543210");
+    h.prefs.setString("Token", "tok-1");
+    h.show("login");
+    h.frame();
+    h.frame();
+    EXPECT_FALSE(h.shown("**/Balances_Not_Current"));
+    EXPECT_EQ(h.text("**/Wallet_Amount_Text"), "₹0");
+    h.showDocument({{"root", {{"name", "Empty"}}}}, "empty");
+}
+
 // An answer that cannot be read, or holds a value that is not a plain non-negative amount below
 // the bound, changes no balance, text or key: the last good ones stay, marked as not current,
 // and the load is tried again until an answer is good.
@@ -243,6 +286,19 @@ TEST_F(WalletTest, RechargePushShowsTheSuccessPanelAndAppliesTheBalancesButNotTh
     EXPECT_TRUE(log.contains("Recharge complete"));
     EXPECT_EQ(texts(), (std::vector<std::string>{"₹260", "₹150", "₹0", "₹110"}));
     EXPECT_EQ(h.prefs.getString("New"), "1");
+    EXPECT_EQ(h.text("**/SuccessAmountText"), "₹200 added to your wallet") << "₹60 before, ₹260 after";
+}
+
+// Without current balances before the push the panel names the amount paid instead.
+TEST_F(WalletTest, TheSuccessPanelNamesTheAmountPaidWhenTheBalancesBeforeWereNotCurrent) {
+    h.http.fail("api/wallet");
+    openMenu();
+    h.frame();
+    h.advance(1.0);
+    Wallet::instance->selectedaoumnt = rupees("100");
+    push({{"en", "RECHARGE_SUCCESS"}, {"data", {{"amount", 0}, {"unplayed_amount", 150}, {"bonus", 110}, {"new", "0"}}}});
+    EXPECT_TRUE(h.shown("**/transaction_successPanel"));
+    EXPECT_EQ(h.text("**/SuccessAmountText"), "₹100 added to your wallet");
 }
 
 TEST_F(WalletTest, ClosingTheSuccessPanelRecordsThePurchaseRoundedHalfToEven) {
