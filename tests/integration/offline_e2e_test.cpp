@@ -90,13 +90,14 @@ TEST_F(OfflineE2E, DownAtStartAndMidSessionShowsTheLastBalancesAndNoConnectionTh
         std::string("wait-for **/NoConnectionBar shown 30\n") + "expect **/loader hidden\n" +
         "expect **/NoConnectionText text=\"No connection\"\n" + "expect **/Wallet_Amount_Text text=" + kBalance + "\n" +
         "expect **/Balances_Not_Current shown\n" + "check-layout\n" + shot("down-at-start") +
-        // the server is back: Retry
-        "tap **/RetryConnection\n" + "wait-for **/NoConnectionBar hidden 30\n" + "wait-for **/Balances_Not_Current hidden 30\n" +
+        // the server is back: Retry, unless the client's own next attempt came first (that Retry
+        // connects at once is a unit test's)
+        "tap-if-shown **/RetryConnection\n" + "wait-for **/NoConnectionBar hidden 30\n" + "wait-for **/Balances_Not_Current hidden 30\n" +
         "expect **/Wallet_Amount_Text text=" + kBalance + "\n" + shot("current") +
         // down in the middle of the session
         "wait-for **/NoConnectionBar shown 30\n" + "expect **/Wallet_Amount_Text text=" + kBalance + "\n" +
         "expect **/Balances_Not_Current shown\n" + "check-layout\n" + shot("down-mid-session") +
-        "tap **/RetryConnection\n" + "wait-for **/NoConnectionBar hidden 30\n" + "wait-for **/Balances_Not_Current hidden 30\n" +
+        "tap-if-shown **/RetryConnection\n" + "wait-for **/NoConnectionBar hidden 30\n" + "wait-for **/Balances_Not_Current hidden 30\n" +
         "expect **/Wallet_Amount_Text text=" + kBalance + "\n" + "quit\n";
     auto client = startClient("second", script);
     reach(client, "down-at-start");

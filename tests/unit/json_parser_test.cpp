@@ -168,14 +168,15 @@ TEST(JsonParser, ArraysKeepTheirFirstElementsOnly) {
         std::string text;
         std::size_t kept;     // elements of the outer array (or of "data")
         std::size_t dropped;  // over every array
+        std::string first;    // the first element kept
     } cases[] = {
-        {numbers(3), 3, 0},
-        {numbers(5), 5, 0},
-        {numbers(6), 5, 1},
-        {numbers(1000), 5, 995},
-        {"[[1,2,3,4,5,6,7],1,2,3,4,5,6]", 5, 4},  // the kept inner array is cut too
-        {R"({"data":)" + numbers(8) + "}", 5, 3},
-        {"[]", 0, 0},
+        {numbers(3), 3, 0, "0"},
+        {numbers(5), 5, 0, "0"},
+        {numbers(6), 5, 1, "0"},
+        {numbers(1000), 5, 995, "0"},
+        {"[[1,2,3,4,5,6,7],1,2,3,4,5,6]", 5, 4, "[1,2,3,4,5]"},  // the kept inner array is cut too
+        {R"({"data":)" + numbers(8) + "}", 5, 3, "0"},
+        {"[]", 0, 0, ""},
     };
     for (const auto& c : cases) {
         std::size_t dropped = 99;
@@ -184,9 +185,9 @@ TEST(JsonParser, ArraysKeepTheirFirstElementsOnly) {
         const auto& list = j.is_object() ? j["data"] : j;
         EXPECT_EQ(list.size(), c.kept) << c.text;
         EXPECT_EQ(dropped, c.dropped) << c.text;
-        if (!list.empty()) EXPECT_EQ(list[0], j.is_object() ? json(0) : json::parse(c.text)[0]) << c.text;
+        EXPECT_EQ(list.empty() ? "" : list[0].dump(), c.first) << c.text;
     }
-    for (std::string bad : {"[1,2,3,4,5,6,x]", "[1,2,3,4,5,6,", "[1,2,3,4,5,6,[[[" + std::string(80, '[')}) {
+    for (const std::string& bad : std::vector<std::string>{"[1,2,3,4,5,6,x]", "[1,2,3,4,5,6,", "[1,2,3,4,5,6," + std::string(80, '[')}) {
         std::size_t dropped = 0;
         EXPECT_TRUE(JsonParser<json>::parse(bad, core::kMaxJsonDepth, 5, dropped).is_discarded()) << bad;
     }
