@@ -165,7 +165,9 @@ TEST_F(NetworkE2E, SameNamedPlayersOnAJitteryNetworkAndACutConnectionAgreeWithTh
             auto lines = journalLines(r->journal(k));
             EXPECT_GT(countKind(lines, "positions"), 0);
             for (auto& l : lines) {
-                if (l.value("kind", "") == "positions") EXPECT_EQ(boardDifferences(l), "") << l.dump();
+                if (l.value("kind", "") == "positions") {
+                    EXPECT_EQ(boardDifferences(l), "") << l.dump();
+                }
             }
             for (auto& l : lines) EXPECT_EQ(l.dump().find(r->users[k].token), std::string::npos) << "a token in the journal";
         }

@@ -59,7 +59,9 @@ TEST_F(Login, MobileNumberCheckRejectsBlankSpacedAndWrongLengthNumbersOnly) {
         typeNumberAndSend(c.number);
         EXPECT_EQ(registrations() - before, c.sent ? 1 : 0) << c.number;
         EXPECT_EQ(h.shown("**/WarningText"), !c.sent) << c.number;
-        if (c.sent) ASSERT_TRUE(h.http.answer("api/register", "{}", 500)) << c.number;  // the next press may send
+        if (c.sent) {
+            ASSERT_TRUE(h.http.answer("api/register", "{}", 500)) << c.number;  // the next press may send
+        }
         h.frame();
     }
 }

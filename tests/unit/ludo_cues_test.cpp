@@ -60,7 +60,9 @@ TEST(LudoResult, HeadlineSaysWhatTheLocalPlayerWonOrLostAndWhy) {
         EXPECT_EQ(m.h.text("**/ResultDetail"), c.detail);
         const bool won = c.winnerId == "u-me", lost = c.winnerId == "u-other";
         EXPECT_EQ(m.h.shown("**/ResultYouMark"), won || lost);
-        if (won || lost) EXPECT_EQ(m.h.find("**/ResultYouMark").position.x, won ? -250 : 250) << "under the local player's picture";
+        if (won || lost) {
+            EXPECT_EQ(m.h.find("**/ResultYouMark").position.x, won ? -250 : 250) << "under the local player's picture";
+        }
         EXPECT_EQ(colorOf(m, "**/ResultCard"), engine::Color::parse(won ? "#1b5e20ff" : lost ? "#6d1f1fff" : "#37474fff"));
     }
 }

@@ -127,7 +127,9 @@ TEST_F(DepositTest, AFirstDepositsDoublingIsExplainedOnTheScreenAndOnEveryCard) 
             std::string card = "**/PresetContent/" + std::to_string(i);
             EXPECT_EQ(h.shown(card + "/DoubledText"), c.note) << i;
             EXPECT_EQ(h.shown(card + "/BonusText"), !c.note) << i;
-            if (c.note) EXPECT_EQ(h.text(card + "/DoubledText"), doubled[i]);
+            if (c.note) {
+                EXPECT_EQ(h.text(card + "/DoubledText"), doubled[i]);
+            }
         }
         h.find("**/addCashPanel").setActive(false);
         h.prefs.setString("New", "0");
