@@ -24,10 +24,13 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// One direction of a connection: reads chunks, writes each at its due time, in order.
+// One direction of a connection: reads chunks, writes each at its due time, in order. The
+// sender's end of stream passes on as one (a half close) once every chunk read before it is
+// written: a response followed at once by the server's close still reaches the client.
+// `onEnd(true)` on a failure, `onEnd(false)` once the end was passed on.
 class Pump : public std::enable_shared_from_this<Pump> {
 public:
-    Pump(tcp::socket& from, tcp::socket& to, std::function<Clock::duration()> delay, std::function<void()> onEnd)
+    Pump(tcp::socket& from, tcp::socket& to, std::function<Clock::duration()> delay, std::function<void(bool)> onEnd)
         : from_(from), to_(to), timer_(from.get_executor()), delay_(std::move(delay)), onEnd_(std::move(onEnd)) {}
 
     void start() { read(); }
@@ -46,7 +49,12 @@ private:
         auto self = shared_from_this();
         from_.async_read_some(asio::buffer(buffer_), [self](boost::system::error_code ec, std::size_t n) {
             if (self->stopped_) return;
-            if (ec) return self->onEnd_();
+            if (ec == asio::error::eof) {
+                self->ended_ = true;
+                if (self->queue_.empty() && !self->writing_) self->passOnEnd();
+                return;
+            }
+            if (ec) return self->onEnd_(true);
             Clock::time_point due = Clock::now() + self->delay_();
             if (!self->queue_.empty() && due < self->queue_.back().due) due = self->queue_.back().due;
             self->queue_.push_back({due, std::string(self->buffer_.data(), n)});
@@ -65,21 +73,29 @@ private:
             asio::async_write(self->to_, asio::buffer(self->queue_.front().bytes), [self](boost::system::error_code ec, std::size_t) {
                 self->writing_ = false;
                 if (self->stopped_) return;
-                if (ec) return self->onEnd_();
+                if (ec) return self->onEnd_(true);
                 self->queue_.pop_front();
+                if (self->queue_.empty() && self->ended_) return self->passOnEnd();
                 self->waitForHead();
             });
         });
+    }
+
+    void passOnEnd() {
+        boost::system::error_code ec;
+        to_.shutdown(tcp::socket::shutdown_send, ec);
+        onEnd_(bool(ec));
     }
 
     tcp::socket& from_;
     tcp::socket& to_;
     asio::steady_timer timer_;
     std::function<Clock::duration()> delay_;
-    std::function<void()> onEnd_;
+    std::function<void(bool)> onEnd_;
     std::array<char, 16 * 1024> buffer_{};
     std::deque<Chunk> queue_;
     bool writing_ = false;
+    bool ended_ = false;  // the sender's end of stream was read
     bool stopped_ = false;
 };
 
@@ -88,6 +104,7 @@ struct Link {
     tcp::socket client, server;
     std::shared_ptr<Pump> up, down;
     bool closed = false;
+    int ended = 0;  // directions whose end of stream was passed on
     void close() {
         if (closed) return;
         closed = true;
@@ -136,7 +153,10 @@ struct TcpProxy::Impl {
                 link->client.set_option(tcp::no_delay(true));
                 link->server.set_option(tcp::no_delay(true));
                 ++accepted;
-                auto end = [link] { link->close(); };
+                // closed on a failure, or once both sides ended
+                auto end = [link](bool failed) {
+                    if (failed || ++link->ended == 2) link->close();
+                };
                 link->up = std::make_shared<Pump>(link->client, link->server, [this] { return delay(); }, end);
                 link->down = std::make_shared<Pump>(link->server, link->client, [this] { return delay(); }, end);
                 link->up->start();
