@@ -182,9 +182,11 @@ TEST_F(MoneyE2E, AStormOfDepositPressesMakesOneOrderAndChargesOnce) {
     c->say(std::string(kMenuWithTheWelcomeCredit) + kAddCashOpen + kPress + kPress + kPress);
     ASSERT_TRUE(proxy_->waitForHeld(kOrder, 1, kGuard)) << c->transcript() << seen();
     c->sayAndReach(kPress + kPress + "expect **/addCashPanel/**/AddCashLoader shown\n", "order-held");
+    ASSERT_EQ(proxy_->requests(kOrder), 1) << "one order for five presses\n" << seen();
     proxy_->release(kOrder);
     ASSERT_TRUE(proxy_->waitForHeld(kGatewayOrder, 1, kGuard)) << c->transcript() << seen();
     c->sayAndReach(kPress + kPress + "expect **/addCashPanel/**/AddCashLoader shown\n", "gateway-held");
+    ASSERT_EQ(proxy_->requests(kOrder) + proxy_->requests(kGatewayOrder), 2) << "one order each for seven presses\n" << seen();
     proxy_->release(kGatewayOrder);
     c->say("wait-for **/PaymentSheet/**/StatusText text=\"Pay to Tablorix Ludo\" 20\n" + kPress + kPress +
            "tap **/PaymentSheet/**/Pay\n");
@@ -219,18 +221,44 @@ TEST_F(MoneyE2E, AStormOfDepositPressesMakesOneOrderAndChargesOnce) {
     EXPECT_EQ(state["gatewayOrders"].size(), 1u);
 }
 
-TEST_F(MoneyE2E, ADepositPaidWhileTheRealtimeLinkIsDownShowsOnceTheLinkIsBack) {
+// A deposit of ₹100 paid on the gateway's page away from this client (another device): the
+// backend order, the gateway order and the payment, as the gateway's own page makes them.
+void payElsewhere(const DevServer& server, const testsupport::SignedInUser& user) {
+    auto order = server.getJson("razorpay/create/" + user.id + "/100", user.token)["data"]["id"].get<std::string>();
+    nlohmann::ordered_json body{{"order_amount", "100"}, {"order_id", order}, {"order_currency", "INR"},
+                                {"customer_details", {{"customer_id", user.id + "-"}, {"customer_name", "User"},
+                                                      {"customer_email", ""}, {"customer_phone", "+91" + user.mobile}}}};
+    auto create = platform::HttpRequest::raw("POST", server.url + "gateway/pg/orders", "application/json", body.dump());
+    create.header("x-client-id", "devserver-app-id").header("x-client-secret", "devserver-secret");
+    std::string session = DevServer::send(std::move(create))["payment_session_id"];
+    auto pay = platform::HttpRequest::raw("POST", server.url + "gateway/sdk/pay", "application/json", "{}");
+    pay.header("x-payment-session-id", session);
+    ASSERT_EQ(DevServer::send(std::move(pay))["status"], "suceess");
+}
+
+class DepositWhileTheLinkIsDown : public MoneyE2E, public ::testing::WithParamInterface<bool> {};
+
+// Paid here or elsewhere while the realtime link is cut and REST is up: the push of the credit
+// is lost, and the balances come from the wallet read again.
+TEST_P(DepositWhileTheLinkIsDown, ShowsTheCreditOnceTheLinkIsBack) {
+    bool here = GetParam();
     start();
     auto user = player("cut", "9812345602");
     TcpProxy realtime("127.0.0.1", portOf(server_->url), TcpProxy::Options{});
     auto c = client("cut", realtime.wsUrl());
     c->sayAndReach(kMenuWithTheWelcomeCredit, "online");
-    realtime.cut(kDown);  // REST stays up: only the push of the credit is lost
-    c->sayAndReach(std::string("wait-for **/NoConnectionBar shown 30\n") + kAddCashOpen + kPress +
-                       "wait-for **/PaymentSheet/**/StatusText text=\"Pay to Tablorix Ludo\" 20\n"
-                       "tap **/PaymentSheet/**/Pay\n"
-                       "wait-for **/addCashPanel hidden 20\n",
-                   "paid");
+    realtime.cut(kDown);
+    c->sayAndReach("wait-for **/NoConnectionBar shown 30\n", "offline");
+    if (here) {
+        c->sayAndReach(std::string(kAddCashOpen) + kPress +
+                           "wait-for **/PaymentSheet/**/StatusText text=\"Pay to Tablorix Ludo\" 20\n"
+                           "tap **/PaymentSheet/**/Pay\n"
+                           "wait-for **/addCashPanel hidden 20\n",
+                       "paid");
+    } else {
+        payElsewhere(*server_, user);
+    }
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(text(wallet(user)["unplayed_amount"]), "150") << "credited while the link was down";
     realtime.cut(0);
     int status = c->finish("wait-for **/walletPanel/Unplayed_Amount_Text text=₹150 45\n"
@@ -241,6 +269,9 @@ TEST_F(MoneyE2E, ADepositPaidWhileTheRealtimeLinkIsDownShowsOnceTheLinkIsBack) {
                            "quit\n");
     EXPECT_EQ(status, 0) << c->transcript() << c->log();
 }
+
+INSTANTIATE_TEST_SUITE_P(MoneyE2E, DepositWhileTheLinkIsDown, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "PaidHere" : "PaidElsewhere"); });
 
 // ---- withdrawals ----
 
