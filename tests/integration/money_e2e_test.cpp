@@ -49,12 +49,7 @@ std::uint16_t portOf(const std::string& url) {
     return static_cast<std::uint16_t>(std::stoi(m[1]));
 }
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
 int occurrences(const std::string& text, const std::string& what) {
     int n = 0;
