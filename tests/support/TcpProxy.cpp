@@ -38,6 +38,12 @@ public:
         stopped_ = true;
         timer_.cancel();
     }
+    // From now on what is read is dropped, and the end of the stream is not passed on.
+    void blackhole() {
+        blackholed_ = true;
+        queue_.clear();
+        timer_.cancel();
+    }
 
 private:
     struct Chunk {
@@ -49,6 +55,10 @@ private:
         auto self = shared_from_this();
         from_.async_read_some(asio::buffer(buffer_), [self](boost::system::error_code ec, std::size_t n) {
             if (self->stopped_) return;
+            if (self->blackholed_) {
+                if (!ec) self->read();
+                return;
+            }
             if (ec == asio::error::eof) {
                 self->ended_ = true;
                 if (self->queue_.empty() && !self->writing_) self->passOnEnd();
@@ -64,15 +74,15 @@ private:
     }
 
     void waitForHead() {
-        if (queue_.empty() || stopped_) return;
+        if (queue_.empty() || stopped_ || blackholed_) return;
         auto self = shared_from_this();
         timer_.expires_at(queue_.front().due);
         timer_.async_wait([self](boost::system::error_code ec) {
-            if (ec || self->stopped_) return;
+            if (ec || self->stopped_ || self->blackholed_) return;
             self->writing_ = true;
             asio::async_write(self->to_, asio::buffer(self->queue_.front().bytes), [self](boost::system::error_code ec, std::size_t) {
                 self->writing_ = false;
-                if (self->stopped_) return;
+                if (self->stopped_ || self->blackholed_) return;
                 if (ec) return self->onEnd_(true);
                 self->queue_.pop_front();
                 if (self->queue_.empty() && self->ended_) return self->passOnEnd();
@@ -97,6 +107,7 @@ private:
     bool writing_ = false;
     bool ended_ = false;  // the sender's end of stream was read
     bool stopped_ = false;
+    bool blackholed_ = false;
 };
 
 struct Link {
@@ -105,6 +116,12 @@ struct Link {
     std::shared_ptr<Pump> up, down;
     bool closed = false;
     int ended = 0;  // directions whose end of stream was passed on
+    bool blackholed = false;
+    void blackhole() {
+        blackholed = true;
+        if (up) up->blackhole();
+        if (down) down->blackhole();
+    }
     void close() {
         if (closed) return;
         closed = true;
@@ -148,8 +165,16 @@ struct TcpProxy::Impl {
             accept();
             if (Clock::now() < refusedUntil) return link->close();
             links.push_back(link);
+            if (Clock::now() < stalledUntil) {
+                // Accepted by the kernel, answered by nobody: what reaches it is dropped.
+                link->up = std::make_shared<Pump>(link->client, link->server, [] { return Clock::duration{}; }, [] {});
+                link->blackhole();
+                link->up->start();
+                return;
+            }
             link->server.async_connect(target, [this, link](boost::system::error_code ec) {
                 if (ec || link->closed) return link->close();
+                if (link->blackholed) return;
                 link->client.set_option(tcp::no_delay(true));
                 link->server.set_option(tcp::no_delay(true));
                 ++accepted;
@@ -174,6 +199,7 @@ struct TcpProxy::Impl {
     std::uint16_t port = 0;
     std::list<std::shared_ptr<Link>> links;
     Clock::time_point refusedUntil{};
+    Clock::time_point stalledUntil{};
     std::atomic<int> accepted{0};
     std::thread thread;
 };
@@ -195,6 +221,16 @@ void TcpProxy::cut(double seconds) {
         impl_->refusedUntil = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
         for (auto& l : impl_->links) l->close();
         impl_->links.clear();
+        done.set_value();
+    });
+    done.get_future().wait();
+}
+
+void TcpProxy::stall(double seconds) {
+    std::promise<void> done;
+    asio::post(impl_->io, [this, seconds, &done] {
+        impl_->stalledUntil = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        for (auto& l : impl_->links) l->blackhole();
         done.set_value();
     });
     done.get_future().wait();
