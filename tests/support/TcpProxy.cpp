@@ -167,7 +167,7 @@ struct TcpProxy::Impl {
             links.push_back(link);
             if (Clock::now() < stalledUntil) {
                 // Accepted by the kernel, answered by nobody: what reaches it is dropped.
-                link->up = std::make_shared<Pump>(link->client, link->server, [] { return Clock::duration{}; }, [] {});
+                link->up = std::make_shared<Pump>(link->client, link->server, [] { return Clock::duration{}; }, [](bool) {});
                 link->blackhole();
                 link->up->start();
                 return;
