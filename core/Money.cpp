@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 
 namespace core {
 
@@ -137,5 +138,7 @@ std::string receivedAmountText(const std::string& text) {
     auto amount = Money::parse(text);
     return amount ? amount->text() : text;
 }
+
+std::ostream& operator<<(std::ostream& out, Money m) { return out << m.text(); }
 
 }  // namespace core

@@ -4,6 +4,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,5 +61,7 @@ private:
 // An amount shown "as received": the text itself ("120.50", "+100", " -5"), except that an
 // amount written with an exponent is shown as its exact amount ("1.5e2" gives 150).
 std::string receivedAmountText(const std::string& text);
+
+std::ostream& operator<<(std::ostream& out, Money m);  // its text(), for logs and test failures
 
 }  // namespace core

@@ -107,7 +107,10 @@ void Socket::SendEvent(SocketEvent eventName, const nlohmann::ordered_json& data
     platform::log::info("req -->> {}", logExcerpt(text));
     if (MatchJournal::enabled() && MatchJournal::records(eventName)) MatchJournal::write("sent", {{"event", env}});
     // The connection carries the token it was opened with; a new sign-in needs a new one.
-    if (client_ && client_->tokenInUse() != prefs().getString("Token")) client_->reconnectNow();
+    if (client_ && client_->tokenInUse() != prefs().getString("Token")) {
+        renewing_ = true;
+        client_->reconnectNow();
+    }
     if (!client_) return;
     // The server serves a match request only once the connection has joined the user.
     if (isMatchRequest(eventName) && !joined_) return hold(std::move(text), phaseEndsAt);
@@ -149,6 +152,7 @@ void Socket::sendHeldRequests() {
 
 void Socket::OnSocketOpen() {
     connected_ = true;
+    renewing_ = false;
     opened_ = true;
     platform::log::info("===== Socket Opened =====");
     MatchJournal::write("connected");
@@ -162,7 +166,10 @@ void Socket::OnSocketClose(const std::string&) {
     MatchJournal::write("disconnected");
 }
 
-void Socket::OnSocketError(const std::string& error) { platform::log::error("Socket Error :: {}", logExcerpt(error)); }
+void Socket::OnSocketError(const std::string& error) {
+    renewing_ = false;  // a failed attempt is a loss like any other
+    platform::log::error("Socket Error :: {}", logExcerpt(error));
+}
 
 void Socket::OnSocketResponse(const nlohmann::json& envelope) {
     std::string en = jsonText(envelope, "en");

@@ -67,7 +67,8 @@ public:
 
     bool Connected() const { return connected_; }
     // Opened at least once and down now: the client is reconnecting.
-    bool Reconnecting() const { return opened_ && !connected_; }
+    // Lost and not back yet; a reconnect for a new sign-in's token is no loss.
+    bool Reconnecting() const { return opened_ && !connected_ && !renewing_; }
     void AddListener(SocketEvent eventname, SocketHandler callback);
     void RemoveListener(SocketEvent eventname, const SocketHandler& callback);
     // The payload's keys go on the wire in the order they were added. A request of a match
@@ -108,6 +109,7 @@ private:
     std::vector<HeldRequest> held_;
     bool connected_ = false;
     bool opened_ = false;
+    bool renewing_ = false;  // reconnecting with a new token
     std::unique_ptr<SocketIoClient> client_;
     // A dispatch holds the list it walks; a change made meanwhile goes to a copy.
     std::map<SocketEvent, std::shared_ptr<std::vector<SocketHandler>>> listeners_;

@@ -61,7 +61,7 @@ void ConnectionStatus::OnRetryClick() {
 }
 
 void ConnectionStatus::reloadBalances() {
-    if (auto* w = wallet::Wallet::instance; w && w->element().activeInHierarchy()) w->StartCoroutine(w->Wallet_Data(nullptr));
+    if (auto* w = wallet::Wallet::instance) w->Reload();
 }
 
 }  // namespace lobby

@@ -496,14 +496,23 @@ void AddCashPanel::OnPaymentResponseCallback(PaymentStat stat, const std::string
         // Not known yet: the wallet, read again, shows a credited deposit.
         ui::ToastPopUpManager::PopUp(kUnconfirmedText);
         close();
-        Wallet_Panel->setActive(true);
+        showWallet(true);
         return;
     }
     // 5.
     close();
-    Wallet_Panel->setActive(true);
+    showWallet(stat == PaymentStat::suceess);
     if (auto* menu = lobby::MenuManager::instance)
         menu->FirebaseAnalytics_Events(event, "amount", core::saturatedInt(static_cast<double>(SelecedAmount.truncatedRupees())));
+}
+
+// A payment that went through, or may have, is shown by the wallet read again: the push of the
+// credit can be lost, and a wallet shown all along under this screen is not loaded by showing it.
+void AddCashPanel::showWallet(bool mayBeCredited) {
+    bool wasShown = Wallet_Panel->activeInHierarchy();
+    Wallet_Panel->setActive(true);
+    if (!mayBeCredited || !wasShown) return;  // a wallet that has just been shown loads by itself
+    if (auto* w = Wallet_Panel->getComponent<Wallet>()) w->Reload();
 }
 
 // ---- Back key and pause ----

@@ -87,6 +87,7 @@ private:
     void SetOfferDetailPanel(const nlohmann::json& presets);
     void prefillAmount();
     void close();
+    void showWallet(bool mayBeCredited);
     void markOffer(std::size_t selected);
     void markFirstDeposit(engine::Element& preset, const std::string& amount);
     void style(engine::Element& preset, const PresetLook& look, float scale, const engine::Color& textColor);

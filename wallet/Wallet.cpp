@@ -116,6 +116,10 @@ engine::Routine Wallet::Wallet_Data(std::function<void()> ac) {
     if (ac) ac();
 }
 
+void Wallet::Reload() {
+    if (element().activeInHierarchy()) StartCoroutine(Wallet_Data(nullptr));
+}
+
 bool Wallet::SetWallet(const std::string& data) {
     auto body = core::parseJson(data);
     const auto& d = core::jsonData(body);

@@ -58,6 +58,8 @@ public:
 
     // Loads the balances; callable at any time (also by other screens after a payment).
     engine::Routine Wallet_Data(std::function<void()> ac);
+    // Loads the balances again while the screen is shown (showing a shown screen loads nothing).
+    void Reload();
     bool SetWallet(const std::string& data);
     // The balances shown may be older than the backend's (no connection): marked until an answer.
     void markNotCurrent() { setState(BalanceState::NotCurrent); }

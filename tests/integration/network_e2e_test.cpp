@@ -13,12 +13,16 @@
 
 #include "support/ChildProcess.h"
 #include "support/DevServer.h"
+#include "support/JournalFile.h"
 #include "support/TcpProxy.h"
 #include "support/TestPaths.h"
 
 using testsupport::ChildProcess;
 using testsupport::DevServer;
 using testsupport::TcpProxy;
+using testsupport::boardDifferences;
+using testsupport::countKind;
+using testsupport::journalLines;
 
 namespace {
 
@@ -72,35 +76,6 @@ std::unique_ptr<MatchRun> startRun(const std::string& root, const std::string& r
                    {"TABLORIX_NO_OPEN", "1"}}));
     }
     return run;
-}
-
-std::vector<nlohmann::json> journalLines(const std::string& file) {
-    std::vector<nlohmann::json> out;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        auto j = nlohmann::json::parse(line, nullptr, false);
-        if (!j.is_discarded()) out.push_back(std::move(j));
-    }
-    return out;
-}
-
-int countKind(const std::vector<nlohmann::json>& lines, const std::string& kind) {
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](auto& l) { return l.value("kind", "") == kind; }));
-}
-
-// Where a "positions" line shows a token whose point on this client is not the server's, or
-// whose server point is missing: "r-1 client 5 server -" for each such token; empty when none.
-// The line's own "agree" is not trusted (a missing server point counts as agreement there).
-std::string boardDifferences(const nlohmann::json& positions) {
-    std::string out;
-    if (!positions.contains("tokens") || positions["tokens"].empty()) return "no tokens";
-    for (auto& t : positions["tokens"]) {
-        auto point = [&](const char* key) { return t.contains(key) && t[key].is_string() ? t[key].get<std::string>() : "-"; };
-        std::string client = point("client"), server = point("server");
-        if (server == "-" || client != server)
-            out += t.value("token", "?") + " client " + client + " server " + server + "; ";
-    }
-    return out;
 }
 
 // Reads every client's output (a full pipe would stall its match), cuts the cut run's second
@@ -174,8 +149,7 @@ TEST_F(NetworkE2E, SameNamedPlayersOnAJitteryNetworkAndACutConnectionAgreeWithTh
         auto lines = journalLines(r->journal(1));
         EXPECT_GE(countKind(lines, "disconnected"), 1);
         bool rejoined = std::any_of(lines.begin(), lines.end(), [](auto& l) {
-            return l.value("kind", "") == "received" && (l["event"].value("en", "") == "MATCH_STATE" ||
-                                                         l["event"].value("en", "") == "WINNER");
+            return testsupport::receivedEvent(l, "MATCH_STATE") || testsupport::receivedEvent(l, "WINNER");
         });
         EXPECT_TRUE(rejoined) << "the cut client re-joined the match";
     }

@@ -161,6 +161,21 @@ TEST_F(RealChannel, ACutConnectionIsNoticedAtOnceAndComesBackAfterTheCut) {
     ASSERT_TRUE(client.runUntil(connected, 5 + 5));
 }
 
+TEST_F(RealChannel, ASilentNetworkIsNoticedByItsSilenceDuringAMatchAndTheChannelComesBackAfterIt) {
+    testsupport::LogCapture capture;
+    auto server = startServer();
+    testsupport::TcpProxy proxy("127.0.0.1", static_cast<std::uint16_t>(server.port), {0, 0.05, 3});
+    RealClient client(proxy.wsUrl());
+    client.showChannel();
+    ASSERT_TRUE(client.runUntil(connected, 20));
+    Socket::Instance->watchMatch(1);  // silent for two 1 s phases: dead
+    proxy.stall(3);
+    // Nothing closes: only the silence tells, long before the pings would.
+    ASSERT_TRUE(client.runUntil([] { return !connected(); }, 15));
+    EXPECT_TRUE(capture.contains("nothing heard for 2 s")) << "the connection ended for another reason";
+    ASSERT_TRUE(client.runUntil(connected, 3 + 5 + 10));
+}
+
 TEST_F(RealChannel, AServerThatChecksTheTokenRefusesAWrongOne) {
     testsupport::LogCapture capture;
     auto server = startServer({"--token", "right"});

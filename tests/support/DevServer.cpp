@@ -61,6 +61,22 @@ nlohmann::json DevServer::getJson(const std::string& path, const std::string& to
     return nlohmann::json::parse(r.body);
 }
 
+nlohmann::json DevServer::postForm(const std::string& path, const std::vector<std::pair<std::string, std::string>>& fields,
+                                   const std::string& token) const {
+    auto request = platform::HttpRequest::form(url + path, fields);
+    request.header("Authorization", "Bearer " + token);
+    auto r = exchange(std::move(request));
+    if (!r.ok) throw std::runtime_error("POST " + path + " failed: " + std::to_string(r.status) + " " + r.body);
+    return nlohmann::json::parse(r.body);
+}
+
+nlohmann::json DevServer::send(platform::HttpRequest request) {
+    std::string what = request.method + " " + request.url;
+    auto r = exchange(std::move(request));
+    if (!r.ok) throw std::runtime_error(what + " failed: " + std::to_string(r.status) + " " + r.body);
+    return nlohmann::json::parse(r.body);
+}
+
 void DevServer::storeSignIn(const std::string& prefsFile, const SignedInUser& user) {
     platform::SqlitePreferenceStore prefs(prefsFile);
     prefs.setString("Token", user.token);

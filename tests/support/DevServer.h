@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/HttpClient.h"
 #include "support/ChildProcess.h"
 
 namespace testsupport {
@@ -32,6 +33,11 @@ public:
     SignedInUser signIn(const std::string& mobile, const std::string& otp);
     // GET of `path` under the base URL (with the user's token when given), parsed; throws on failure.
     nlohmann::json getJson(const std::string& path, const std::string& token = "") const;
+    // Form POST of `fields` to `path` with the user's token, parsed; throws on failure.
+    nlohmann::json postForm(const std::string& path, const std::vector<std::pair<std::string, std::string>>& fields,
+                            const std::string& token) const;
+    // Any request to the devserver (a full URL), parsed; throws on failure.
+    static nlohmann::json send(platform::HttpRequest request);
     // Writes what a signed-in client keeps ("Token", "User", "Contact", "User_ID") to a store file.
     static void storeSignIn(const std::string& prefsFile, const SignedInUser& user);
 };

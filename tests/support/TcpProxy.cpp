@@ -35,6 +35,12 @@ public:
         stopped_ = true;
         timer_.cancel();
     }
+    // From now on what is read is dropped, and the end of the stream is not passed on.
+    void blackhole() {
+        blackholed_ = true;
+        queue_.clear();
+        timer_.cancel();
+    }
 
 private:
     struct Chunk {
@@ -46,6 +52,10 @@ private:
         auto self = shared_from_this();
         from_.async_read_some(asio::buffer(buffer_), [self](boost::system::error_code ec, std::size_t n) {
             if (self->stopped_) return;
+            if (self->blackholed_) {
+                if (!ec) self->read();
+                return;
+            }
             if (ec) return self->onEnd_();
             Clock::time_point due = Clock::now() + self->delay_();
             if (!self->queue_.empty() && due < self->queue_.back().due) due = self->queue_.back().due;
@@ -56,15 +66,15 @@ private:
     }
 
     void waitForHead() {
-        if (queue_.empty() || stopped_) return;
+        if (queue_.empty() || stopped_ || blackholed_) return;
         auto self = shared_from_this();
         timer_.expires_at(queue_.front().due);
         timer_.async_wait([self](boost::system::error_code ec) {
-            if (ec || self->stopped_) return;
+            if (ec || self->stopped_ || self->blackholed_) return;
             self->writing_ = true;
             asio::async_write(self->to_, asio::buffer(self->queue_.front().bytes), [self](boost::system::error_code ec, std::size_t) {
                 self->writing_ = false;
-                if (self->stopped_) return;
+                if (self->stopped_ || self->blackholed_) return;
                 if (ec) return self->onEnd_();
                 self->queue_.pop_front();
                 self->waitForHead();
@@ -81,6 +91,7 @@ private:
     std::deque<Chunk> queue_;
     bool writing_ = false;
     bool stopped_ = false;
+    bool blackholed_ = false;
 };
 
 struct Link {
@@ -88,6 +99,12 @@ struct Link {
     tcp::socket client, server;
     std::shared_ptr<Pump> up, down;
     bool closed = false;
+    bool blackholed = false;
+    void blackhole() {
+        blackholed = true;
+        if (up) up->blackhole();
+        if (down) down->blackhole();
+    }
     void close() {
         if (closed) return;
         closed = true;
@@ -131,8 +148,16 @@ struct TcpProxy::Impl {
             accept();
             if (Clock::now() < refusedUntil) return link->close();
             links.push_back(link);
+            if (Clock::now() < stalledUntil) {
+                // Accepted by the kernel, answered by nobody: what reaches it is dropped.
+                link->up = std::make_shared<Pump>(link->client, link->server, [] { return Clock::duration{}; }, [] {});
+                link->blackhole();
+                link->up->start();
+                return;
+            }
             link->server.async_connect(target, [this, link](boost::system::error_code ec) {
                 if (ec || link->closed) return link->close();
+                if (link->blackholed) return;
                 link->client.set_option(tcp::no_delay(true));
                 link->server.set_option(tcp::no_delay(true));
                 ++accepted;
@@ -154,6 +179,7 @@ struct TcpProxy::Impl {
     std::uint16_t port = 0;
     std::list<std::shared_ptr<Link>> links;
     Clock::time_point refusedUntil{};
+    Clock::time_point stalledUntil{};
     std::atomic<int> accepted{0};
     std::thread thread;
 };
@@ -175,6 +201,16 @@ void TcpProxy::cut(double seconds) {
         impl_->refusedUntil = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
         for (auto& l : impl_->links) l->close();
         impl_->links.clear();
+        done.set_value();
+    });
+    done.get_future().wait();
+}
+
+void TcpProxy::stall(double seconds) {
+    std::promise<void> done;
+    asio::post(impl_->io, [this, seconds, &done] {
+        impl_->stalledUntil = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        for (auto& l : impl_->links) l->blackhole();
         done.set_value();
     });
     done.get_future().wait();

@@ -1,7 +1,8 @@
 #pragma once
 // A TCP proxy on loopback for tests of bad networks: every chunk is held for a random delay
-// (order kept) in each direction, and cut() drops every connection and refuses new ones for a
-// while. It runs its own io_context on its own thread.
+// (order kept) in each direction, cut() drops every connection and refuses new ones for a
+// while, and stall() makes the network go silent without closing anything. It runs its own
+// io_context on its own thread.
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,10 @@ public:
     std::string wsUrl() const;
     // Closes every connection now and refuses new ones for `seconds`.
     void cut(double seconds);
+    // A silent drop (a network switch, a dead route): every open connection stays open on both
+    // ends but carries nothing, ever again, and its ends are not passed on; connections made
+    // within `seconds` get the same; later ones pass as usual.
+    void stall(double seconds);
     // Connections accepted from now on go to `targetPort` (a server restarted elsewhere).
     void retarget(std::uint16_t targetPort);
     int accepted() const;  // connections passed through so far

@@ -342,16 +342,21 @@ TEST_F(Channel, MatchRequestsWaitForTheJoinOfTheNextConnection) {
     EXPECT_EQ(order, (std::vector<std::string>{"JOIN_USER", "PROFILE_DETAILS", "GPLS", "GPL", "LEFT_TABLE"}));
 }
 
+// The player is told of no lost connection: the old one was closed on purpose.
 TEST_F(Channel, ANewSignInReconnectsWithTheNewTokenBeforeSending) {
     serverAccepts();
     h.prefs.setString("Token", "fresh");
     socket().SendEvent(SocketEvent::JOIN_USER, {{"user_id", "u1"}});
     ASSERT_EQ(h.sockets.made.size(), 2u);
+    EXPECT_FALSE(socket().Connected());
+    EXPECT_FALSE(socket().Reconnecting());
     ws().accept();
     ws().deliver(sio::open());
     EXPECT_EQ(ws().sentFrames[0], R"(40{"token":"fresh"})");
     ws().deliver(sio::connectAck());
     EXPECT_EQ(emitted(), std::vector<std::string>{R"(42["req",{"en":"JOIN_USER","data":{"user_id":"u1"}}])"});
+    ws().drop("reset");  // a loss after that is told as one
+    EXPECT_TRUE(socket().Reconnecting());
 }
 
 TEST_F(Channel, ASecondChannelDestroysItselfAndTheFirstKeepsItsRegistry) {

@@ -750,4 +750,40 @@ TEST_F(OneDepositTest, AnUnconfirmedPaymentSendsThePlayerToTheWalletWithoutAFail
     EXPECT_TRUE(h.device.notifications.empty()) << "no cashback reminder for a payment that may have gone through";
 }
 
+// The push of a credit can be lost (a link down, a user not joined yet): a payment that went
+// through, or may have, reads the wallet again, also when the wallet stayed shown under the
+// deposit screen all along; a failed one reads nothing.
+TEST_F(OneDepositTest, APaymentThatMayHaveGoneThroughReadsTheWalletAgain) {
+    struct Case {
+        const char* name;
+        const char* amount;
+        const char* status;  // null: the sheet closed without an answer and the gateway cannot tell
+        bool reads;
+    } cases[] = {
+        {"paid", "450", "suceess", true},
+        {"not known", "460", nullptr, true},
+        {"failed", "470", "failed", false},
+    };
+    openAddCash();
+    h.http.reply("gateway/pg/orders", kGatewayOrder);
+    h.http.reply("gateway/pg/orders/order_1", "<html>Bad Gateway</html>", 502);
+    h.http.reply("api/wallet", R"({"data":{"amount":0,"unplayed_amount":550,"bonus":60,"new":"0"}})");
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.find("**/addCashPanel").setActive(true);
+        h.frame();
+        ASSERT_TRUE(h.shown("**/walletPanel")) << "the wallet stays shown under the deposit screen";
+        payWith(c.amount);
+        h.frame();
+        int reads = sentTo("api/wallet");
+        if (c.status) h.payment.status(c.status, h.payment.started.back()[1]);
+        else h.payment.verify(h.payment.started.back()[1]);
+        h.frame();
+        h.frame();
+        EXPECT_EQ(sentTo("api/wallet"), reads + (c.reads ? 1 : 0));
+        EXPECT_FALSE(h.shown("**/addCashPanel"));
+    }
+    EXPECT_EQ(h.text("**/walletPanel/Unplayed_Amount_Text"), "₹550");
+}
+
 }  // namespace

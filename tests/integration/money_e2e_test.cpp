@@ -1,0 +1,391 @@
+// Money moves end to end, headless, against the devserver, with the network faults that make
+// them go wrong: a storm of deposit presses while the order and the payment are slow, a
+// withdrawal whose answer is lost, a deposit paid while the realtime link is down, and spoiled
+// wallet answers after a withdrawal. What counts is the devserver's own record afterwards.
+// REST goes through an HTTP-aware proxy that holds, drops or replaces chosen answers; the
+// client's script comes through a FIFO so that the test adds lines as the faults happen.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/DevServer.h"
+#include "support/HttpFaultProxy.h"
+#include "support/TcpProxy.h"
+#include "support/TestPaths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ChildProcess;
+using testsupport::DevServer;
+using testsupport::HttpFaultProxy;
+using testsupport::TcpProxy;
+
+const std::string kClient = testsupport::binaryDir() + "/bin/tablorix-client";
+constexpr double kGuard = 60;   // seconds; only a failure guard
+constexpr double kDown = 3600;  // a cut that lasts until the test ends it
+
+// A new player with winnings and a complete profile.
+const char* kWinner =
+    R"({"newUser":{"winning":1000,"profile":{"name":"Meera Rao","email":"meera@example.com","address":"1 Lake Road",)"
+    R"("city":"Pune","state":"Maharashtra","country":"India"}}})";
+
+std::uint16_t portOf(const std::string& url) {
+    std::smatch m;
+    std::regex_search(url, m, std::regex(":(\\d+)/"));
+    return static_cast<std::uint16_t>(std::stoi(m[1]));
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int occurrences(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+// The client with its script fed through a FIFO: lines are added as the test goes, and a
+// screenshot line is the mark the test reads back to know the lines before it have run.
+class FedClient {
+public:
+    FedClient(const fs::path& dir, const std::string& name, const std::string& baseUrl, const std::string& realtimeUrl)
+        : dir_(dir), name_(name) {
+        auto fifo = dir / (name + ".fifo");
+        if (::mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+        fd_ = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // held open: the client never reads an end
+        if (fd_ < 0) throw std::runtime_error("cannot open the script FIFO");
+        std::vector<std::string> argv{"sh", "-c", "exec \"$@\" < \"$SCRIPT_FIFO\"", "sh"};
+        for (auto& word : ChildProcess::command(kClient)) argv.push_back(word);
+        argv.insert(argv.end(), {"--headless", "--prefs", (dir / (name + ".sqlite")).string(), "--log", logFile().string(),
+                                 "--script", "-"});
+        process_.emplace(ChildProcess::start(argv, {{"TABLORIX_BASE_URL", baseUrl},
+                                                    {"TABLORIX_REALTIME_URL", realtimeUrl},
+                                                    {"TABLORIX_NO_OPEN", "1"},
+                                                    {"DBUS_SESSION_BUS_ADDRESS", ""},
+                                                    {"SCRIPT_FIFO", fifo.string()}}));
+    }
+    ~FedClient() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FedClient(const FedClient&) = delete;
+    FedClient& operator=(const FedClient&) = delete;
+
+    void say(const std::string& lines) {
+        ASSERT_EQ(::write(fd_, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    }
+    // Lines, then a mark that the test waits for.
+    void sayAndReach(const std::string& lines, const std::string& mark) {
+        say(lines + "screenshot " + (dir_ / (name_ + "-" + mark + ".png")).string() + "\n");
+        ASSERT_TRUE(process_->readLineMatching(std::regex("^screenshot .*-" + mark + "\\.png$"), kGuard))
+            << "the client never reached " << mark << "\n" << process_->transcript() << "\n" << log();
+    }
+    // The script's end: the client's exit status (-1 when it did not end).
+    int finish(const std::string& lines) {
+        say(lines);
+        while (process_->readLine(kGuard)) {
+        }
+        auto st = process_->wait(kGuard);
+        return st ? st->code : -1;
+    }
+    fs::path logFile() const { return dir_ / (name_ + ".log"); }
+    std::string log() const { return readFile(logFile()); }
+    std::string transcript() const { return process_->transcript(); }
+
+private:
+    fs::path dir_;
+    std::string name_;
+    int fd_ = -1;
+    std::optional<ChildProcess> process_;
+};
+
+class MoneyE2E : public ::testing::Test {
+protected:
+    void start(const std::string& settings = "{}") {
+        dir_ = testsupport::makeTempDir("tablorix-money");
+        server_.emplace(DevServer::start((dir_ / "state").string(), {"--otp", "123456"}, {{"DEVSERVER_SETTINGS", settings}}));
+        proxy_.emplace("127.0.0.1", portOf(server_->url));
+    }
+    ~MoneyE2E() override {
+        proxy_.reset();
+        if (server_) server_->process.terminate();
+        if (!dir_.empty() && !HasFailure()) fs::remove_all(dir_);
+    }
+    // A signed-in player whose client keeps its store under `name`.
+    testsupport::SignedInUser player(const std::string& name, const std::string& mobile) {
+        auto user = server_->signIn(mobile, "123456");
+        DevServer::storeSignIn((dir_ / (name + ".sqlite")).string(), user);
+        return user;
+    }
+    std::unique_ptr<FedClient> client(const std::string& name, const std::string& realtimeUrl = "") {
+        return std::make_unique<FedClient>(dir_, name, proxy_->url(), realtimeUrl.empty() ? server_->wsUrl() : realtimeUrl);
+    }
+    nlohmann::json wallet(const testsupport::SignedInUser& u) { return server_->getJson("api/wallet", u.token)["data"]; }
+    static std::string text(const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+    // The devserver's state file once it has stopped (it writes everything on the way out).
+    nlohmann::json stoppedState() {
+        server_->process.terminate();
+        server_.reset();
+        return nlohmann::json::parse(readFile(dir_ / "state" / "state.json"));
+    }
+    std::string seen() const {
+        std::string out;
+        for (auto& s : proxy_->seen()) out += s + "\n";
+        return out;
+    }
+
+    fs::path dir_;
+    std::optional<DevServer> server_;
+    std::optional<HttpFaultProxy> proxy_;
+};
+
+const char* kMenuWithTheWelcomeCredit =
+    "wait-for **/menuPanel shown 30\n"
+    "wait-for **/Wallet_Amount_Text text=₹60 20\n"
+    "wait-for **/Balances_Not_Current hidden 20\n";
+
+const char* kAddCashOpen =
+    "tap **/WalletAddCashButton\n"
+    "wait-for **/PresetContent/1 shown 20\n"
+    "wait-for **/addCashPanel/**/AddNowText text=\"Add ₹100 Now\" 20\n";
+
+const std::string kPress = "press OnAddNowClick\n";
+
+// ---- deposits ----
+
+TEST_F(MoneyE2E, AStormOfDepositPressesMakesOneOrderAndChargesOnce) {
+    start();
+    auto user = player("storm", "9812345601");
+    const char* kOrder = "GET /razorpay/create/*";
+    const char* kGatewayOrder = "POST /gateway/pg/orders";
+    const char* kPay = "POST /gateway/sdk/pay";
+    proxy_->hold(kOrder);
+    proxy_->hold(kGatewayOrder);
+    proxy_->hold(kPay);
+    auto c = client("storm");
+    // Three presses in one frame, then more in later frames at each slow step.
+    c->say(std::string(kMenuWithTheWelcomeCredit) + kAddCashOpen + kPress + kPress + kPress);
+    ASSERT_TRUE(proxy_->waitForHeld(kOrder, 1, kGuard)) << c->transcript() << seen();
+    c->sayAndReach(kPress + kPress + "expect **/addCashPanel/**/AddCashLoader shown\n", "order-held");
+    ASSERT_EQ(proxy_->requests(kOrder), 1) << "one order for five presses\n" << seen();
+    proxy_->release(kOrder);
+    ASSERT_TRUE(proxy_->waitForHeld(kGatewayOrder, 1, kGuard)) << c->transcript() << seen();
+    c->sayAndReach(kPress + kPress + "expect **/addCashPanel/**/AddCashLoader shown\n", "gateway-held");
+    ASSERT_EQ(proxy_->requests(kOrder) + proxy_->requests(kGatewayOrder), 2) << "one order each for seven presses\n" << seen();
+    proxy_->release(kGatewayOrder);
+    c->say("wait-for **/PaymentSheet/**/StatusText text=\"Pay to Tablorix Ludo\" 20\n" + kPress + kPress +
+           "tap **/PaymentSheet/**/Pay\n");
+    ASSERT_TRUE(proxy_->waitForHeld(kPay, 1, kGuard)) << c->transcript() << seen();
+    c->sayAndReach(kPress + kPress + "expect **/PaymentSheet/**/StatusText text=Paying…\n", "pay-held");
+    proxy_->release(kPay);
+    int status = c->finish("wait-for **/addCashPanel hidden 20\n"
+                           "wait-for **/walletPanel/Unplayed_Amount_Text text=₹150 20\n"
+                           "expect **/walletPanel/Bonus_Amount_Text text=₹110\n"
+                           "quit\n");
+    ASSERT_EQ(status, 0) << c->transcript() << c->log();
+
+    // One order asked for, one gateway order, one payment: eleven presses, ten ignored.
+    EXPECT_EQ(proxy_->requests(kOrder), 1) << seen();
+    EXPECT_EQ(proxy_->requests(kGatewayOrder), 1) << seen();
+    EXPECT_EQ(proxy_->requests(kPay), 1) << seen();
+    EXPECT_EQ(occurrences(c->log(), "deposit press ignored"), 10);
+    // Charged once: the first deposit of ₹100, doubled by its bonus.
+    auto w = wallet(user);
+    EXPECT_EQ(text(w["unplayed_amount"]), "150");
+    EXPECT_EQ(text(w["bonus"]), "110");
+    int deposits = 0, bonuses = 0;
+    auto history = server_->getJson("api/transaction/0/100", user.token);
+    for (auto& row : history["data"]) {
+        deposits += row["description"] == "Deposit";
+        bonuses += row["description"] == "Deposit bonus";
+    }
+    EXPECT_EQ(deposits, 1);
+    EXPECT_EQ(bonuses, 1);
+    auto state = stoppedState();
+    EXPECT_EQ(state["orders"].size(), 1u) << state["orders"].dump();
+    EXPECT_EQ(state["gatewayOrders"].size(), 1u);
+}
+
+// A deposit of ₹100 paid on the gateway's page away from this client (another device): the
+// backend order, the gateway order and the payment, as the gateway's own page makes them.
+void payElsewhere(const DevServer& server, const testsupport::SignedInUser& user) {
+    auto order = server.getJson("razorpay/create/" + user.id + "/100", user.token)["data"]["id"].get<std::string>();
+    nlohmann::ordered_json body{{"order_amount", "100"}, {"order_id", order}, {"order_currency", "INR"},
+                                {"customer_details", {{"customer_id", user.id + "-"}, {"customer_name", "User"},
+                                                      {"customer_email", ""}, {"customer_phone", "+91" + user.mobile}}}};
+    auto create = platform::HttpRequest::raw("POST", server.url + "gateway/pg/orders", "application/json", body.dump());
+    create.header("x-client-id", "devserver-app-id").header("x-client-secret", "devserver-secret");
+    std::string session = DevServer::send(std::move(create))["payment_session_id"];
+    auto pay = platform::HttpRequest::raw("POST", server.url + "gateway/sdk/pay", "application/json", "{}");
+    pay.header("x-payment-session-id", session);
+    ASSERT_EQ(DevServer::send(std::move(pay))["status"], "suceess");
+}
+
+class DepositWhileTheLinkIsDown : public MoneyE2E, public ::testing::WithParamInterface<bool> {};
+
+// Paid here or elsewhere while the realtime link is cut and REST is up: the push of the credit
+// is lost, and the balances come from the wallet read again.
+TEST_P(DepositWhileTheLinkIsDown, ShowsTheCreditOnceTheLinkIsBack) {
+    bool here = GetParam();
+    start();
+    auto user = player("cut", "9812345602");
+    TcpProxy realtime("127.0.0.1", portOf(server_->url), TcpProxy::Options{});
+    auto c = client("cut", realtime.wsUrl());
+    c->sayAndReach(kMenuWithTheWelcomeCredit, "online");
+    realtime.cut(kDown);
+    c->sayAndReach("wait-for **/NoConnectionBar shown 30\n", "offline");
+    if (here) {
+        c->sayAndReach(std::string(kAddCashOpen) + kPress +
+                           "wait-for **/PaymentSheet/**/StatusText text=\"Pay to Tablorix Ludo\" 20\n"
+                           "tap **/PaymentSheet/**/Pay\n"
+                           "wait-for **/addCashPanel hidden 20\n",
+                       "paid");
+    } else {
+        payElsewhere(*server_, user);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(text(wallet(user)["unplayed_amount"]), "150") << "credited while the link was down";
+    realtime.cut(0);
+    int status = c->finish("wait-for **/walletPanel/Unplayed_Amount_Text text=₹150 45\n"
+                           "wait-for **/Balances_Not_Current hidden 20\n"
+                           "wait-for **/NoConnectionBar hidden 20\n"
+                           "expect **/walletPanel/Bonus_Amount_Text text=₹110\n"
+                           "expect **/walletPanel/Wallet_Amount_Text text=₹260\n"
+                           "quit\n");
+    EXPECT_EQ(status, 0) << c->transcript() << c->log();
+}
+
+INSTANTIATE_TEST_SUITE_P(MoneyE2E, DepositWhileTheLinkIsDown, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "PaidHere" : "PaidElsewhere"); });
+
+// ---- withdrawals ----
+
+// The withdrawal screen open with one UPI account selected and ₹150 typed.
+const char* kWithdrawalReady =
+    "wait-for **/menuPanel shown 30\n"
+    "wait-for **/User_Name text=\"Meera Rao\" 15\n"  // the profile has loaded: ready to withdraw
+    "wait-for **/Winning_Amount_Text text=₹1000 10\n"
+    "tap **/WithdrawButton\n"
+    "wait-for **/Withdrawal_Screen shown 10\n"
+    "wait-for **/WithdrawalLoader hidden 10\n"
+    "wait-for **/UpiCell/**/Label text=meera@okbank 10\n"
+    "tap **/UpiCell/toggle\n"
+    "type **/Withdrawal_Screen/**/Amount_InputField 150\n"
+    "expect **/Warning_Text text=\"\"\n";
+
+// Back on the wallet with the new winning balance, and today's total on the withdrawal screen.
+const char* kPaidOutOnce =
+    "wait-for **/walletPanel shown 10\n"
+    "wait-for **/Winning_Amount_Text text=₹850 10\n"
+    "tap **/WithdrawButton\n"
+    "wait-for **/WithdrawalLoader hidden 10\n"
+    "expect **/amountWithdrawnText text=150\n";
+
+struct LostAnswer {
+    const char* name;
+    bool dropped;      // the connection closes after the backend answered; else an error answer comes instead
+    bool checksFail;   // today's withdrawals cannot be read either: the player has to press again
+};
+
+class LostWithdrawalAnswer : public MoneyE2E, public ::testing::WithParamInterface<LostAnswer> {};
+
+TEST_P(LostWithdrawalAnswer, IsCheckedAndPaidOutOnce) {
+    const auto& p = GetParam();
+    start(kWinner);
+    auto user = player("payout", "9812345603");
+    server_->postForm("api/vpa/register", {{"vpa", "meera@okbank"}}, user.token);
+    const char* kWithdraw = "POST /api/withdrawal";
+    const char* kWalletRead = "GET /api/wallet";
+    const char* kToday = "GET /api/withdrawal/today";
+    auto c = client("payout");
+    c->sayAndReach(kWithdrawalReady, "ready");
+
+    if (p.dropped) proxy_->drop(kWithdraw);
+    else proxy_->replace(kWithdraw, {HttpFaultProxy::message(502, "<html>Bad Gateway</html>", "text/html")});
+    proxy_->hold(kWalletRead);  // the check's first read waits until the screen has been looked at
+    if (p.checksFail) proxy_->drop(kToday, 3);
+    c->say("press SeletedToggle\n");
+    ASSERT_TRUE(proxy_->waitForHeld(kWalletRead, 1, kGuard)) << c->transcript() << seen();
+    EXPECT_EQ(proxy_->spoiled(kWithdraw), 1) << "the backend had answered: " << seen();
+    c->sayAndReach("expect toast text=\"Checking your withdrawal…\"\n"
+                   "expect **/WithdrawalButton not-interactable\n"
+                   "expect **/WithdrawLoader shown\n",
+                   "checking");
+    proxy_->release(kWalletRead);
+    std::string outcome = p.checksFail ? "wait-for toast text=\"Your withdrawal could not be checked. Press Withdraw to check it again.\" 30\n"
+                                         "expect **/Withdrawal_Screen shown\n"
+                                         "press SeletedToggle\n"
+                                         "wait-for toast text=\"Withdrawal of ₹150 successful\" 20\n"
+                                       : "wait-for toast text=\"Your withdrawal of ₹150 went through\" 20\n";
+    int status = c->finish(outcome + kPaidOutOnce + "quit\n");
+    ASSERT_EQ(status, 0) << c->transcript() << c->log();
+
+    EXPECT_EQ(proxy_->requests(kWithdraw), p.checksFail ? 2 : 1) << seen();
+    EXPECT_EQ(text(wallet(user)["amount"]), "850") << "paid out once";
+    auto today = server_->getJson("api/withdrawal/today", user.token)["data"];
+    EXPECT_EQ(today["withdrawals"].size(), 1u) << today.dump();
+    EXPECT_EQ(text(today["total"]), "150");
+}
+
+INSTANTIATE_TEST_SUITE_P(MoneyE2E, LostWithdrawalAnswer,
+                         ::testing::Values(LostAnswer{"Dropped", true, false}, LostAnswer{"AnError", false, false},
+                                           LostAnswer{"DroppedAndUnchecked", true, true},
+                                           LostAnswer{"AnErrorAndUnchecked", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MoneyE2E, SpoiledWalletAnswersAfterAWithdrawalLeaveTheLastGoodBalancesMarked) {
+    start(kWinner);
+    auto user = player("spoiled", "9812345604");
+    server_->postForm("api/vpa/register", {{"vpa", "meera@okbank"}}, user.token);
+    const char* kWalletRead = "GET /api/wallet";
+    // Each answered 200, each plainly no balance: negative, beyond any wallet, cut short.
+    const std::vector<std::string> spoiled{
+        HttpFaultProxy::message(200, R"({"data":{"amount":"-850","unplayed_amount":"50","bonus":"10","new":"0"}})"),
+        HttpFaultProxy::message(200, R"({"data":{"amount":"850","unplayed_amount":"99999999999999","bonus":"10","new":"0"}})"),
+        HttpFaultProxy::message(200, R"({"data":{"amount":"850","unplayed_amount":"5)"),
+    };
+    // The balances before the withdrawal, the last good ones until a good answer comes.
+    const std::string lastGood = "expect **/Wallet_Amount_Text text=₹1060\n"
+                                 "expect **/Winning_Amount_Text text=₹1000\n"
+                                 "expect **/walletPanel/Unplayed_Amount_Text text=₹50\n"
+                                 "expect **/walletPanel/Bonus_Amount_Text text=₹10\n"
+                                 "expect **/Balances_Not_Current shown\n";
+    auto c = client("spoiled");
+    c->sayAndReach(kWithdrawalReady, "ready");
+    proxy_->replace(kWalletRead, spoiled);
+    c->sayAndReach("press SeletedToggle\n"
+                   "wait-for toast text=\"Withdrawal of ₹150 successful\" 20\n"
+                   "wait-for **/walletPanel shown 10\n"
+                   "wait-for **/Balances_Not_Current shown 10\n" +
+                       lastGood,
+                   "spoiled-1");
+    for (int k = 2; k <= static_cast<int>(spoiled.size()); ++k) {
+        ASSERT_TRUE(proxy_->waitForSpoiled(kWalletRead, k, kGuard)) << c->transcript() << seen();
+        c->sayAndReach(lastGood, "spoiled-" + std::to_string(k));
+    }
+    int status = c->finish("wait-for **/Winning_Amount_Text text=₹850 30\n"
+                           "wait-for **/Balances_Not_Current hidden 5\n"
+                           "expect **/Wallet_Amount_Text text=₹910\n"
+                           "quit\n");
+    ASSERT_EQ(status, 0) << c->transcript() << c->log();
+    EXPECT_EQ(proxy_->spoiled(kWalletRead), 3);
+    EXPECT_EQ(text(wallet(user)["amount"]), "850");
+    EXPECT_EQ(occurrences(c->log(), "wallet answer refused, the last balances stay"), 3);
+}
+
+}  // namespace
