@@ -27,12 +27,7 @@ constexpr double kGuard = 90;  // seconds; only a failure guard
 constexpr const char* kZone = "IST-5:30";
 constexpr const char* kGatewaySecret = "e2e-gateway-secret-4f1c";
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
 class DepositE2E : public ::testing::Test {
 protected:

@@ -23,12 +23,7 @@ using testsupport::DevServer;
 const std::string kClient = testsupport::binaryDir() + "/bin/tablorix-client";
 constexpr double kGuard = 180;  // seconds; only a failure guard
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
 TEST(LongListsE2E, AHundredThousandRowsShowTheFirstPageOfEveryList) {
     fs::path dir = testsupport::makeTempDir("tablorix-long-lists");

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -47,12 +49,7 @@ std::uint16_t portOf(const std::string& url) {
     return static_cast<std::uint16_t>(std::stoi(m[1]));
 }
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
 int occurrences(const std::string& text, const std::string& what) {
     int n = 0;
@@ -94,6 +91,17 @@ public:
         say(lines + "screenshot " + (dir_ / (name_ + "-" + mark + ".png")).string() + "\n");
         ASSERT_TRUE(process_->readLineMatching(std::regex("^screenshot .*-" + mark + "\\.png$"), kGuard))
             << "the client never reached " << mark << "\n" << process_->transcript() << "\n" << log();
+    }
+    // Waits for what `proxyWait` waits for (given the seconds to wait at most); false when the
+    // client ends first (its script failed) or the guard runs out.
+    bool until(const std::function<bool(double)>& proxyWait) {
+        for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < std::chrono::duration<double>(kGuard);) {
+            if (proxyWait(0.2)) return true;
+            while (process_->readLine(0)) {
+            }
+            if (process_->wait(0)) return false;
+        }
+        return false;
     }
     // The script's end: the client's exit status (-1 when it did not end).
     int finish(const std::string& lines) {
@@ -168,31 +176,47 @@ const std::string kPress = "press OnAddNowClick\n";
 
 // ---- deposits ----
 
-TEST_F(MoneyE2E, AStormOfDepositPressesMakesOneOrderAndChargesOnce) {
+// The payment is slow (its answer held), or its answer is lost and the sheet closes: then the
+// gateway is asked whether the order was paid, and that answer is held.
+class DepositStorm : public MoneyE2E, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DepositStorm, MakesOneOrderAndChargesOnce) {
+    bool payAnswerLost = GetParam();
     start();
     auto user = player("storm", "9812345601");
     const char* kOrder = "GET /razorpay/create/*";
     const char* kGatewayOrder = "POST /gateway/pg/orders";
     const char* kPay = "POST /gateway/sdk/pay";
+    const char* kVerify = "GET /gateway/pg/orders/*";
     proxy_->hold(kOrder);
     proxy_->hold(kGatewayOrder);
-    proxy_->hold(kPay);
+    if (payAnswerLost) {
+        proxy_->drop(kPay);
+        proxy_->hold(kVerify);
+    } else {
+        proxy_->hold(kPay);
+    }
     auto c = client("storm");
     // Three presses in one frame, then more in later frames at each slow step.
     c->say(std::string(kMenuWithTheWelcomeCredit) + kAddCashOpen + kPress + kPress + kPress);
-    ASSERT_TRUE(proxy_->waitForHeld(kOrder, 1, kGuard)) << c->transcript() << seen();
+    ASSERT_TRUE(c->until([&](double t) { return proxy_->waitForHeld(kOrder, 1, t); })) << c->transcript() << seen();
     c->sayAndReach(kPress + kPress + "expect **/addCashPanel/**/AddCashLoader shown\n", "order-held");
     ASSERT_EQ(proxy_->requests(kOrder), 1) << "one order for five presses\n" << seen();
     proxy_->release(kOrder);
-    ASSERT_TRUE(proxy_->waitForHeld(kGatewayOrder, 1, kGuard)) << c->transcript() << seen();
+    ASSERT_TRUE(c->until([&](double t) { return proxy_->waitForHeld(kGatewayOrder, 1, t); })) << c->transcript() << seen();
     c->sayAndReach(kPress + kPress + "expect **/addCashPanel/**/AddCashLoader shown\n", "gateway-held");
     ASSERT_EQ(proxy_->requests(kOrder) + proxy_->requests(kGatewayOrder), 2) << "one order each for seven presses\n" << seen();
     proxy_->release(kGatewayOrder);
     c->say("wait-for **/PaymentSheet/**/StatusText text=\"Pay to Tablorix Ludo\" 20\n" + kPress + kPress +
            "tap **/PaymentSheet/**/Pay\n");
-    ASSERT_TRUE(proxy_->waitForHeld(kPay, 1, kGuard)) << c->transcript() << seen();
-    c->sayAndReach(kPress + kPress + "expect **/PaymentSheet/**/StatusText text=Paying…\n", "pay-held");
-    proxy_->release(kPay);
+    const char* slow = payAnswerLost ? kVerify : kPay;
+    ASSERT_TRUE(c->until([&](double t) { return proxy_->waitForHeld(slow, 1, t); })) << c->transcript() << seen();
+    c->sayAndReach(kPress + kPress +
+                       (payAnswerLost ? "expect **/PaymentSheet hidden\nexpect **/addCashPanel/**/AddCashLoader shown\n"
+                                      : "expect **/PaymentSheet/**/StatusText text=Paying…\n"),
+                   "pay-held");
+    ASSERT_EQ(proxy_->requests(kOrder) + proxy_->requests(kGatewayOrder), 2) << "one order each for eleven presses\n" << seen();
+    proxy_->release(slow);
     int status = c->finish("wait-for **/addCashPanel hidden 20\n"
                            "wait-for **/walletPanel/Unplayed_Amount_Text text=₹150 20\n"
                            "expect **/walletPanel/Bonus_Amount_Text text=₹110\n"
@@ -203,6 +227,7 @@ TEST_F(MoneyE2E, AStormOfDepositPressesMakesOneOrderAndChargesOnce) {
     EXPECT_EQ(proxy_->requests(kOrder), 1) << seen();
     EXPECT_EQ(proxy_->requests(kGatewayOrder), 1) << seen();
     EXPECT_EQ(proxy_->requests(kPay), 1) << seen();
+    EXPECT_EQ(proxy_->requests(kVerify), payAnswerLost ? 1 : 0) << seen();
     EXPECT_EQ(occurrences(c->log(), "deposit press ignored"), 10);
     // Charged once: the first deposit of ₹100, doubled by its bonus.
     auto w = wallet(user);
@@ -220,6 +245,9 @@ TEST_F(MoneyE2E, AStormOfDepositPressesMakesOneOrderAndChargesOnce) {
     EXPECT_EQ(state["orders"].size(), 1u) << state["orders"].dump();
     EXPECT_EQ(state["gatewayOrders"].size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(MoneyE2E, DepositStorm, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "PaymentAnswerLost" : "PaymentSlow"); });
 
 // A deposit of ₹100 paid on the gateway's page away from this client (another device): the
 // backend order, the gateway order and the payment, as the gateway's own page makes them.
@@ -320,7 +348,7 @@ TEST_P(LostWithdrawalAnswer, IsCheckedAndPaidOutOnce) {
     proxy_->hold(kWalletRead);  // the check's first read waits until the screen has been looked at
     if (p.checksFail) proxy_->drop(kToday, 3);
     c->say("press SeletedToggle\n");
-    ASSERT_TRUE(proxy_->waitForHeld(kWalletRead, 1, kGuard)) << c->transcript() << seen();
+    ASSERT_TRUE(c->until([&](double t) { return proxy_->waitForHeld(kWalletRead, 1, t); })) << c->transcript() << seen();
     EXPECT_EQ(proxy_->spoiled(kWithdraw), 1) << "the backend had answered: " << seen();
     c->sayAndReach("expect toast text=\"Checking your withdrawal…\"\n"
                    "expect **/WithdrawalButton not-interactable\n"
@@ -375,7 +403,7 @@ TEST_F(MoneyE2E, SpoiledWalletAnswersAfterAWithdrawalLeaveTheLastGoodBalancesMar
                        lastGood,
                    "spoiled-1");
     for (int k = 2; k <= static_cast<int>(spoiled.size()); ++k) {
-        ASSERT_TRUE(proxy_->waitForSpoiled(kWalletRead, k, kGuard)) << c->transcript() << seen();
+        ASSERT_TRUE(c->until([&](double t) { return proxy_->waitForSpoiled(kWalletRead, k, t); })) << c->transcript() << seen();
         c->sayAndReach(lastGood, "spoiled-" + std::to_string(k));
     }
     int status = c->finish("wait-for **/Winning_Amount_Text text=₹850 30\n"

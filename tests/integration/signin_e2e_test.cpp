@@ -22,12 +22,7 @@ using testsupport::ChildProcess;
 const std::string kClient = testsupport::binaryDir() + "/bin/tablorix-client";
 constexpr double kGuard = 90;  // seconds; only a failure guard
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
 class SignInE2E : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 #pragma once
-// Where tests find the source tree, the build tree and a fresh temporary folder.
+// Where tests find the source tree, the build tree and a fresh temporary folder; a file's text.
 
+#include <filesystem>
 #include <string>
 
 namespace testsupport {
@@ -10,5 +11,7 @@ std::string binaryDir();
 std::string assetsDir();
 // A new empty folder under the system's temporary folder; removed by the caller or left for inspection.
 std::string makeTempDir(const std::string& prefix);
+// The whole text of a file; empty when it cannot be read.
+std::string readFile(const std::filesystem::path& path);
 
 }  // namespace testsupport
