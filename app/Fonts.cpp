@@ -19,7 +19,8 @@ Fonts::Fonts(std::string regularFile, std::string boldFile) : files_{std::move(r
 }
 
 Fonts::~Fonts() {
-    for (auto& [key, f] : open_) TTF_CloseFont(f);
+    for (auto* f : open_)
+        if (f) TTF_CloseFont(f);
 }
 
 std::string Fonts::defaultFile(bool bold) {
@@ -30,12 +31,15 @@ std::string Fonts::defaultFile(bool bold) {
 
 TTF_Font* Fonts::font(int pixelSize, bool bold) {
     int size = std::clamp(pixelSize, kMinSize, kMaxSize);
-    auto key = std::make_pair(size, bold);
-    if (auto it = open_.find(key); it != open_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(files_[bold ? 1 : 0].c_str(), size);
-    if (!f) throw std::runtime_error(std::string("cannot open font: ") + TTF_GetError());
-    open_[key] = f;
-    return f;
+    int face = bold ? 1 : 0;
+    if (!open_[face]) {
+        open_[face] = TTF_OpenFont(files_[face].c_str(), size);
+        if (!open_[face]) throw std::runtime_error(std::string("cannot open font: ") + TTF_GetError());
+    } else if (size != size_[face] && TTF_SetFontSize(open_[face], size) != 0) {
+        throw std::runtime_error(std::string("cannot size font: ") + TTF_GetError());
+    }
+    size_[face] = size;
+    return open_[face];
 }
 
 int Fonts::width(const std::string& text, int pixelSize, bool bold) {

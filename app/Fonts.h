@@ -1,11 +1,10 @@
 #pragma once
-// TrueType fonts by pixel size: a regular and a bold face with the rupee sign.
+// TrueType fonts by pixel size: a regular and a bold face with the rupee sign, each opened once
+// and set to the size asked for (a face opened per size holds its own tables and glyph cache).
 
 #include <SDL2/SDL_ttf.h>
 
-#include <map>
 #include <string>
-#include <utility>
 
 namespace app {
 
@@ -18,13 +17,15 @@ public:
     Fonts& operator=(const Fonts&) = delete;
 
     static std::string defaultFile(bool bold);  // the Debian DejaVu Sans faces
+    // Valid until the next call: the same face may be set to another size.
     TTF_Font* font(int pixelSize, bool bold);
     int width(const std::string& text, int pixelSize, bool bold);
     int lineHeight(int pixelSize, bool bold);
 
 private:
     std::string files_[2];
-    std::map<std::pair<int, bool>, TTF_Font*> open_;
+    TTF_Font* open_[2] = {nullptr, nullptr};
+    int size_[2] = {0, 0};
 };
 
 }  // namespace app

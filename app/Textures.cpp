@@ -15,6 +15,10 @@ namespace app {
 
 namespace {
 constexpr std::uint64_t kTextKeepFrames = 300;
+// A sprite's pixels (what its turned and cut variants are made from) stay while it is drawn:
+// loading them again costs a frame tens of ms for the board. One not drawn for this long keeps
+// only its textures.
+constexpr std::uint64_t kPixelsKeepFrames = kTextKeepFrames;
 }
 
 Textures::Textures(SDL_Renderer* renderer, Fonts& fonts, SpriteArt& art, std::string assetsDir)
@@ -86,14 +90,16 @@ Textures::Sprite Textures::load(const std::string& name) {
     if (decoded) {
         sprite.pixels = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(decoded);
-        sprite.texture = fromSurface(sprite.pixels);
+        sprite.known = sprite.pixels != nullptr;
+        sprite.pixelsUsedFrame = frame_;
         return sprite;
     }
     if (engine::Pictures::find(name)) return sprite;
     if (SDL_Texture* t = art_.draw(artRenderer(), name)) {  // our drawn stand-ins come last
         sprite.pixels = readBack(artRenderer_, t);
         SDL_DestroyTexture(t);
-        sprite.texture = fromSurface(sprite.pixels);
+        sprite.known = sprite.pixels != nullptr;
+        sprite.pixelsUsedFrame = frame_;
         return sprite;
     }
     platform::log::info("sprite '{}' is not known yet; drawn as a plain shape", name);
@@ -111,13 +117,17 @@ Textures::Sprite* Textures::find(const std::string& name) {
     return &it->second;
 }
 
-SDL_Texture* Textures::sprite(const std::string& name, std::uint64_t* version) {
-    Sprite* s = find(name);
-    if (version) *version = s->version;
-    return s->texture;
+SDL_Surface* Textures::pixels(Sprite& s, const std::string& name) {
+    if (!s.pixels) s.pixels = load(name).pixels;
+    s.pixelsUsedFrame = frame_;
+    return s.pixels;
 }
 
-bool Textures::hasSprite(const std::string& name, std::uint64_t& version) { return sprite(name, &version) != nullptr; }
+bool Textures::hasSprite(const std::string& name, std::uint64_t& version) {
+    Sprite* s = find(name);
+    version = s->version;
+    return s->known;
+}
 
 namespace {
 
@@ -190,13 +200,18 @@ SDL_Surface* makeVariant(const SDL_Surface* src, Orientation o, const std::vecto
 SDL_Texture* Textures::variant(const std::string& name, Orientation o, const std::vector<engine::Vec2>& mask, int& w,
                                int& h) {
     Sprite* s = find(name);
-    if (!s->texture) return nullptr;
+    if (!s->known) return nullptr;
+    s->pixelsUsedFrame = frame_;
+    if (!s->texture && o.identity() && mask.empty()) {
+        s->texture = fromSurface(pixels(*s, name));
+        s->known = s->texture != nullptr;
+    }
     SDL_Texture* t = s->texture;
     if (!o.identity() || !mask.empty()) {
-        if (!s->pixels) return nullptr;
         auto& v = s->variants[variantKey(o, mask)];
         if (!v.texture) {
-            SDL_Surface* made = makeVariant(s->pixels, o, mask);
+            SDL_Surface* from = pixels(*s, name);
+            SDL_Surface* made = from ? makeVariant(from, o, mask) : nullptr;
             v.texture = fromSurface(made);
             if (made) SDL_FreeSurface(made);
         }
@@ -226,12 +241,17 @@ SDL_Texture* Textures::text(const std::string& text, int pixelSize, bool bold, i
 
 void Textures::endFrame() {
     ++frame_;
-    for (auto& [name, sprite] : sprites_)
+    for (auto& [name, sprite] : sprites_) {
         std::erase_if(sprite.variants, [this](auto& kv) {
             bool old = frame_ - kv.second.usedFrame > kTextKeepFrames;
             if (old && kv.second.texture) SDL_DestroyTexture(kv.second.texture);
             return old;
         });
+        if (sprite.pixels && frame_ - sprite.pixelsUsedFrame > kPixelsKeepFrames) {
+            SDL_FreeSurface(sprite.pixels);
+            sprite.pixels = nullptr;
+        }
+    }
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.usedFrame <= kTextKeepFrames) {
             ++it;

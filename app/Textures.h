@@ -24,15 +24,14 @@ public:
     Textures(const Textures&) = delete;
     Textures& operator=(const Textures&) = delete;
 
-    // Null when the sprite is not known; `version` tells a changed picture apart.
-    SDL_Texture* sprite(const std::string& name, std::uint64_t* version = nullptr);
+    // False when the sprite is not known; `version` tells a changed picture apart.
     bool hasSprite(const std::string& name, std::uint64_t& version);
     // The sprite turned and mirrored by `o`, its alpha cut to `mask` (triangles in the variant's
     // unit square; empty for none); `w` and `h` tell its size. Null when the sprite is not known.
     SDL_Texture* variant(const std::string& name, Orientation o, const std::vector<engine::Vec2>& mask, int& w, int& h);
     // A white rendering of the text, to be tinted.
     SDL_Texture* text(const std::string& text, int pixelSize, bool bold, int& w, int& h);
-    void endFrame();  // drops text textures not used for a while
+    void endFrame();  // drops textures not used for a while, and pixels no variant was made from
 
 private:
     struct Variant {
@@ -40,8 +39,10 @@ private:
         std::uint64_t usedFrame = 0;
     };
     struct Sprite {
-        SDL_Texture* texture = nullptr;
-        SDL_Surface* pixels = nullptr;  // RGBA32, what variants are made from
+        bool known = false;
+        SDL_Texture* texture = nullptr;  // as it is, made when first drawn so
+        SDL_Surface* pixels = nullptr;   // RGBA32, what textures are made from; loaded again when let go
+        std::uint64_t pixelsUsedFrame = 0;
         std::uint64_t version = 0;
         std::map<std::string, Variant> variants;
     };
@@ -51,6 +52,7 @@ private:
         std::uint64_t usedFrame = 0;
     };
     Sprite load(const std::string& name);
+    SDL_Surface* pixels(Sprite& s, const std::string& name);
     SDL_Texture* fromSurface(SDL_Surface* s);
     SDL_Renderer* artRenderer();
     SDL_Surface* readBack(SDL_Renderer* renderer, SDL_Texture* target);

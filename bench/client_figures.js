@@ -2,7 +2,7 @@
 // with balances, quit, idle wake-ups and CPU, resident memory (menu and match, headless), the
 // window's frame statistics per screen (from the client's own frame log, under Xvfb) and the
 // stripped size. Prints each beside the figure measured before these were worked on.
-//   node bench/client_figures.js [--runs N] [--no-window]    (./run bench runs it)
+//   node bench/client_figures.js [--runs N] [--no-window] [--client FILE]    (./run bench runs it)
 'use strict';
 const { spawn, execFileSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -10,8 +10,8 @@ const os = require('node:os');
 const path = require('node:path');
 
 const root = path.resolve(__dirname, '..');
-const client = path.join(root, 'build/bin/tablorix-client');
 const args = process.argv.slice(2);
+const client = args.includes('--client') ? path.resolve(args[args.indexOf('--client') + 1]) : path.join(root, 'build/bin/tablorix-client');
 const runs = Number(args[args.indexOf('--runs') + 1]) || 6;
 const withWindow = !args.includes('--no-window');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tablorix-figures-'));
@@ -75,7 +75,8 @@ function script(name, lines) {
   return file;
 }
 
-// CPU nanoseconds (schedstat) and context switches summed over every thread, and resident KB.
+// CPU nanoseconds (schedstat) and context switches summed over every thread, resident KB and the
+// anonymous part of it (the process's own memory; the rest is shared libraries' file pages).
 function processSample(pid) {
   let cpuNs = 0, switches = 0;
   for (const tid of fs.readdirSync(`/proc/${pid}/task`)) {
@@ -85,8 +86,9 @@ function processSample(pid) {
       for (const m of status.matchAll(/^(?:non)?voluntary_ctxt_switches:\s+(\d+)/gm)) switches += Number(m[1]);
     } catch { /* the thread ended */ }
   }
-  const rss = Number(/^VmRSS:\s+(\d+)/m.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
-  return { cpuNs, switches, rss, at: nowMs() };
+  const status = fs.readFileSync(`/proc/${pid}/status`, 'utf8');
+  const kb = (field) => Number(new RegExp(`^${field}:\\s+(\\d+)`, 'm').exec(status)[1]);
+  return { cpuNs, switches, rss: kb('VmRSS'), anon: kb('RssAnon'), at: nowMs() };
 }
 
 function rates(a, b) {
@@ -178,7 +180,7 @@ async function headlessIdleAndMemory(env) {
   await lineMatching(c, new RegExp(`automation line ${lines.length - 1}: wait`), 200);  // 4 s into the match
   const match = processSample(c.pid);
   if ((await c.exited) !== 0) throw new Error('idle/match run failed');
-  return { ...rates(a, b), menuRss: b.rss, matchRss: match.rss };
+  return { ...rates(a, b), menuRss: b.rss, menuAnon: b.anon, matchRss: match.rss, matchAnon: match.anon };
 }
 
 async function startXvfb(width, height) {
@@ -239,6 +241,8 @@ async function main() {
   row('quit (ms)', 'about 17', range(quits), '≤ 5');
   row('resident on the menu (MB)', '30', (idle.menuRss / 1024).toFixed(1), '16');
   row('resident in a match (MB)', 'not measured', (idle.matchRss / 1024).toFixed(1), '16');
+  row('of which anonymous, on the menu (MB)', 'not measured', (idle.menuAnon / 1024).toFixed(1), '');
+  row('of which anonymous, in a match (MB)', 'not measured', (idle.matchAnon / 1024).toFixed(1), '');
   row('wake-ups per idle second on the menu', 'about 60 (a frame each 1/60 s)', idle.wakeups.toFixed(1), '');
   row('CPU idle on the menu (% of a core)', 'not measured', idle.cpuPercent.toFixed(2), '');
   for (const win of windows) {
