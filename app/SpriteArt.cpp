@@ -72,13 +72,6 @@ void circle(SDL_Renderer* r, float cx, float cy, float rad, Rgb c, Uint8 a = 255
     polygon(r, pts, c, a);
 }
 
-void roundedSquare(SDL_Renderer* r, float x, float y, float s, float rad, Rgb c) {
-    rect(r, x + rad, y, s - 2 * rad, s, c);
-    rect(r, x, y + rad, s, s - 2 * rad, c);
-    for (auto [cx, cy] : {std::pair{x + rad, y + rad}, {x + s - rad, y + rad}, {x + rad, y + s - rad}, {x + s - rad, y + s - rad}})
-        circle(r, cx, cy, rad, c);
-}
-
 void star(SDL_Renderer* r, float cx, float cy, float outer, Rgb c) {
     for (int i = 0; i < 5; ++i) {
         float a0 = -kPi / 2 + 2 * kPi * static_cast<float>(i) / 5;
