@@ -29,6 +29,11 @@ struct Counter {
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
+int failed(const char* what) {
+    std::fprintf(stderr, "bench_realtime_loopback: %s\n", what);
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,16 +43,17 @@ int main(int argc, char** argv) {
     int port = 0;
     auto server = bench::startSocketIoServer(port);
     testsupport::RealClient client("ws://127.0.0.1:" + std::to_string(port) + "/");
+    client.prefs.setString("User_ID", "bench-user");  // match requests wait for the joined user
     client.showChannel();
     auto connected = [] { return Socket::Instance && Socket::Instance->Connected(); };
-    if (!client.runUntil(connected, 20)) return 1;
+    if (!client.runUntil(connected, 20)) return failed("no connection");
 
     Counter rolls;
     Socket::Instance->AddListener(SocketEvent::ROLL_DICE, SocketHandler::bind<&Counter::OnEvent>(&rolls));
     auto t0 = Clock::now();
     for (int i = 0; i < roundTrips; ++i) {
         Socket::Instance->SendEvent(SocketEvent::ROLL_DICE);
-        if (!client.runUntil([&] { return rolls.n > i; }, 10)) return 1;
+        if (!client.runUntil([&] { return rolls.n > i; }, 10)) return failed("no answer");
     }
     auto t1 = Clock::now();
     std::printf("round trips: %d in %.3f s = %.0f /s (%.1f us each)\n", roundTrips, seconds(t0, t1),
@@ -57,16 +63,16 @@ int main(int argc, char** argv) {
     Socket::Instance->AddListener(SocketEvent::TURN, SocketHandler::bind<&Counter::OnEvent>(&turns));
     Socket::Instance->SendEvent(SocketEvent::GPLS, {{"push", {bench::pushedTurn()}}, {"repeat", burst}});
     auto t2 = Clock::now();
-    if (!client.runUntil([&] { return turns.n >= burst; }, 60)) return 1;
+    if (!client.runUntil([&] { return turns.n >= burst; }, 60)) return failed("burst lost");
     auto t3 = Clock::now();
     std::printf("pushed events: %d handled in %.3f s = %.0f /s\n", burst, seconds(t2, t3), burst / seconds(t2, t3));
 
     server.kill9();
-    if (!client.runUntil([&] { return !connected(); }, 10)) return 1;
+    if (!client.runUntil([&] { return !connected(); }, 10)) return failed("drop not noticed");
     auto t4 = Clock::now();
     auto again = bench::startSocketIoServer(port, port);
     auto t5 = Clock::now();
-    if (!client.runUntil(connected, 30)) return 1;
+    if (!client.runUntil(connected, 30)) return failed("no reconnect");
     auto t6 = Clock::now();
     std::printf("reconnect: %.3f s after the connection dropped (server back after %.3f s)\n", seconds(t4, t6),
                 seconds(t4, t5));

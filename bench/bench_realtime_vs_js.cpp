@@ -72,6 +72,7 @@ bool pump(testsupport::RealClient& c, const std::function<bool()>& done, double 
 
 Figures ours(int port, int roundTrips, int burst) {
     testsupport::RealClient client("ws://127.0.0.1:" + std::to_string(port) + "/");
+    client.prefs.setString("User_ID", "bench-user");  // match requests wait for the joined user
     client.showChannel();
     if (!pump(client, [] { return Socket::Instance && Socket::Instance->Connected(); }, 20)) throw std::runtime_error("no connection");
     Counter rolls{&client.io}, turns{&client.io};
