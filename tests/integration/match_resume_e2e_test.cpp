@@ -59,12 +59,6 @@ const Case kCases[] = {
     {"cut", Trouble::Cut, 6, 30, 45, 12},
 };
 
-std::uint16_t portOf(const std::string& url) {
-    std::smatch m;
-    std::regex_search(url, m, std::regex(R"(:(\d+)/)"));
-    return static_cast<std::uint16_t>(std::stoi(m[1]));
-}
-
 struct Shown {
     std::string reason, winnerId, local;
 };
@@ -110,7 +104,7 @@ std::unique_ptr<MatchRun> startRun(const std::string& root, const Case& c, unsig
     for (int k = 0; k < 2; ++k) {
         run->users[k] = run->server->signIn(kMobiles[k], kOtp);
         DevServer::storeSignIn(run->prefs(k), run->users[k]);
-        run->proxies[k] = std::make_unique<TcpProxy>("127.0.0.1", portOf(run->server->url),
+        run->proxies[k] = std::make_unique<TcpProxy>("127.0.0.1", run->server->port(),
                                                      TcpProxy::Options{0, 0.3, seed * 2 + static_cast<unsigned>(k)});
         run->startClient(k, true);
     }

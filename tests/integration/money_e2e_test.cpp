@@ -43,12 +43,6 @@ const char* kWinner =
     R"({"newUser":{"winning":1000,"profile":{"name":"Meera Rao","email":"meera@example.com","address":"1 Lake Road",)"
     R"("city":"Pune","state":"Maharashtra","country":"India"}}})";
 
-std::uint16_t portOf(const std::string& url) {
-    std::smatch m;
-    std::regex_search(url, m, std::regex(":(\\d+)/"));
-    return static_cast<std::uint16_t>(std::stoi(m[1]));
-}
-
 using testsupport::readFile;
 
 int occurrences(const std::string& text, const std::string& what) {
@@ -127,7 +121,7 @@ protected:
     void start(const std::string& settings = "{}") {
         dir_ = testsupport::makeTempDir("tablorix-money");
         server_.emplace(DevServer::start((dir_ / "state").string(), {"--otp", "123456"}, {{"DEVSERVER_SETTINGS", settings}}));
-        proxy_.emplace("127.0.0.1", portOf(server_->url));
+        proxy_.emplace("127.0.0.1", server_->port());
     }
     ~MoneyE2E() override {
         proxy_.reset();
@@ -272,7 +266,7 @@ TEST_P(DepositWhileTheLinkIsDown, ShowsTheCreditOnceTheLinkIsBack) {
     bool here = GetParam();
     start();
     auto user = player("cut", "9812345602");
-    TcpProxy realtime("127.0.0.1", portOf(server_->url), TcpProxy::Options{});
+    TcpProxy realtime("127.0.0.1", server_->port(), TcpProxy::Options{});
     auto c = client("cut", realtime.wsUrl());
     c->sayAndReach(kMenuWithTheWelcomeCredit, "online");
     realtime.cut(kDown);

@@ -45,12 +45,6 @@ struct MatchRun {
     std::string journal(int k) const { return dir + "/" + std::to_string(k) + ".journal"; }
 };
 
-std::uint16_t portOf(const std::string& url) {
-    std::smatch m;
-    std::regex_search(url, m, std::regex(R"(:(\d+)/)"));
-    return static_cast<std::uint16_t>(std::stoi(m[1]));
-}
-
 std::unique_ptr<MatchRun> startRun(const std::string& root, const std::string& ruleset, bool cut, unsigned seed) {
     auto run = std::make_unique<MatchRun>();
     run->ruleset = ruleset;
@@ -66,7 +60,7 @@ std::unique_ptr<MatchRun> startRun(const std::string& root, const std::string& r
         run->users[k] = run->server->signIn(kMobiles[k], kOtp);
         auto prefs = run->dir + "/" + std::to_string(k) + "/prefs.sqlite";
         DevServer::storeSignIn(prefs, run->users[k]);
-        run->proxies[k] = std::make_unique<TcpProxy>("127.0.0.1", portOf(run->server->url),
+        run->proxies[k] = std::make_unique<TcpProxy>("127.0.0.1", run->server->port(),
                                                      TcpProxy::Options{0, 0.3, seed * 2 + static_cast<unsigned>(k)});
         std::vector<std::string> argv{testsupport::binaryDir() + "/bin/tablorix-client", "--headless", "--bot",
                                       "--match", ruleset, "--prefs", prefs, "--journal", run->journal(k),

@@ -28,18 +28,12 @@ constexpr double kGuard = 90;      // seconds; only a failure guard
 constexpr double kDown = 3600;     // a cut that lasts until the test ends it
 const char* kBalance = "₹60";      // a new player's welcome credit and bonus
 
-std::uint16_t portOf(const std::string& url) {
-    std::smatch m;
-    std::regex_search(url, m, std::regex(":(\\d+)/"));
-    return static_cast<std::uint16_t>(std::stoi(m[1]));
-}
-
 class OfflineE2E : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = testsupport::makeTempDir("tablorix-offline");
         server_.emplace(DevServer::start((dir_ / "state").string(), {"--otp", "123456"}));
-        proxy_.emplace("127.0.0.1", portOf(server_->url), TcpProxy::Options{});
+        proxy_.emplace("127.0.0.1", server_->port(), TcpProxy::Options{});
         auto user = server_->signIn("9812345680", "123456");
         DevServer::storeSignIn((dir_ / "prefs.sqlite").string(), user);
     }

@@ -41,6 +41,11 @@ DevServer DevServer::start(const std::string& stateDir, const std::vector<std::s
 
 std::string DevServer::wsUrl() const { return "ws" + url.substr(4); }
 
+std::uint16_t DevServer::port() const {
+    auto colon = url.rfind(':');
+    return static_cast<std::uint16_t>(std::stoi(url.substr(colon + 1)));
+}
+
 SignedInUser DevServer::signIn(const std::string& mobile, const std::string& otp) {
     auto reg = exchange(platform::HttpRequest::form(url + "api/register", {{"mobile", "+91" + mobile}, {"deviceId", "e2e"}}));
     if (!reg.ok) throw std::runtime_error("register failed: " + std::to_string(reg.status) + " " + reg.body);

@@ -4,6 +4,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <nlohmann/json.hpp>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,7 @@ public:
 
     std::string url;  // "http://127.0.0.1:PORT/"
     std::string wsUrl() const;
+    std::uint16_t port() const;  // the PORT of `url`
     ChildProcess process;
 
     // Registers `mobile` and verifies it with `otp`; throws std::runtime_error on any failure.
