@@ -23,6 +23,13 @@ MatchScreen::MatchScreen(const std::string& type, int stake) {
 
 void MatchScreen::push(const json& envelope) { ws().deliver(sio::event("res", envelope.dump())); }
 
+void MatchScreen::comeBack() {
+    ws().accept();
+    ws().deliver(sio::open());
+    ws().deliver(sio::connectAck());
+    push("CALL_JOIN_USER", json::object());
+}
+
 std::vector<std::string> MatchScreen::sentText() {
     std::vector<std::string> out;
     for (auto& f : ws().sentFrames) {

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "core/GlobalVariables.h"
+#include "ludo/DiceController.h"
 #include "ludo/GameManager.h"
+#include "ludo/PlayerController.h"
 #include "support/Harness.h"
 
 namespace ludotest {
@@ -32,6 +34,20 @@ struct MatchScreen {
     // The opponent is found with the local user in `localSeat`; runs to the start of play.
     void seat(int localSeat, const std::string& opponentPic = "2");
     json users(int localSeat, const std::string& opponentPic = "2") const;
+
+    // The seated players' tokens (1–4) and the local dice, by the seat the local user has.
+    std::string localSeat() const { return std::to_string(core::GlobalVariables::LocalUser); }
+    ludo::PlayerController& local(int n) {
+        return *(core::GlobalVariables::LocalUser == 0 ? gm().SecondPlayer : gm().FirstPlayer)[n - 1];
+    }
+    ludo::PlayerController& opponent(int n) {
+        return *(core::GlobalVariables::LocalUser == 0 ? gm().FirstPlayer : gm().SecondPlayer)[n - 1];
+    }
+    ludo::DiceController& localDice() {
+        return *gm().baseOfPlayers[0]->child(0)->getComponentInChildren<ludo::DiceController>();
+    }
+    // The server takes the new connection and asks for the join, as it does for a valid token.
+    void comeBack();
 };
 
 }  // namespace ludotest

@@ -25,17 +25,6 @@ struct Match : MatchScreen {
         seat(localSeat);
         clearSent();
     }
-    std::string localSeat() const { return std::to_string(GlobalVariables::LocalUser); }
-    PlayerController& local(int n) { return *(GlobalVariables::LocalUser == 0 ? gm().SecondPlayer : gm().FirstPlayer)[n - 1]; }
-    PlayerController& opponent(int n) { return *(GlobalVariables::LocalUser == 0 ? gm().FirstPlayer : gm().SecondPlayer)[n - 1]; }
-    ludo::DiceController& localDice() { return *gm().baseOfPlayers[0]->child(0)->getComponentInChildren<ludo::DiceController>(); }
-    // The server takes the new connection and asks for the join, as it does for a valid token.
-    void comeBack() {
-        ws().accept();
-        ws().deliver(sio::open());
-        ws().deliver(sio::connectAck());
-        push("CALL_JOIN_USER", json::object());
-    }
 };
 
 }  // namespace

@@ -122,17 +122,7 @@ struct Match : MatchScreen {
         clearSent();
     }
     ~Match() { GameManager::openScreen = GameManager::defaultOpenScreen; }
-    std::string localSeat() const { return std::to_string(GlobalVariables::LocalUser); }
     std::string opponentSeat() const { return std::to_string(1 - GlobalVariables::LocalUser); }
-    PlayerController& local(int n) { return *(GlobalVariables::LocalUser == 0 ? gm().SecondPlayer : gm().FirstPlayer)[n - 1]; }
-    PlayerController& opponent(int n) { return *(GlobalVariables::LocalUser == 0 ? gm().FirstPlayer : gm().SecondPlayer)[n - 1]; }
-    ludo::DiceController& localDice() { return *gm().baseOfPlayers[0]->child(0)->getComponentInChildren<ludo::DiceController>(); }
-    void comeBack() {
-        ws().accept();
-        ws().deliver(sio::open());
-        ws().deliver(sio::connectAck());
-        push("CALL_JOIN_USER", json::object());
-    }
     // The local player rolls `dice` in a fresh dice phase.
     void localRoll(int dice) {
         push("DGTS", {{"turn", localSeat()}, {"timer", 10}});
