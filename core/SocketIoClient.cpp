@@ -14,6 +14,14 @@ namespace core {
 namespace {
 constexpr std::size_t kMaxBuffered = 256;
 constexpr double kWatchdogSlack = 0.001;  // past the end of the silence allowed
+// During a match: a ping after this much silence, and again as long as it lasts; a peer that
+// answers pings is dead after kProbedSilence without anything heard.
+constexpr double kProbeEvery = 2.5;
+constexpr double kProbedSilence = 7.5;
+// During a match: an attempt without an answer after kRaceAfter is joined by another one, up to
+// kMaxAttempts under way at once (each within its own time limit).
+constexpr double kRaceAfter = 0.5;
+constexpr std::size_t kMaxAttempts = 8;
 
 engine::Scheduler& clock() { return engine::Scheduler::current(); }
 }  // namespace
@@ -47,6 +55,7 @@ void SocketIoClient::connect() {
 
 void SocketIoClient::close() {
     state_ = State::Closed;
+    closeEarlier();
     clock().cancelOwned(&watchdogKey_);
     clock().cancelOwned(&reconnectKey_);
     reconnectScheduled_ = false;
@@ -58,6 +67,7 @@ void SocketIoClient::reconnectNow() {
     bool wasConnected = state_ == State::Connected;
     clock().cancelOwned(&reconnectKey_);
     reconnectScheduled_ = false;
+    closeEarlier();
     if (ws_) ws_->close();
     state_ = State::Idle;
     if (wasConnected && onClose) onClose("reconnect");
@@ -71,23 +81,88 @@ void SocketIoClient::startAttempt() {
     if (ws_) ws_->close();
     ws_ = factory_.create();
     state_ = State::Connecting;
+    answered_ = false;
+    pongSeen_ = false;
     lastHeard_ = clock().now();
     attemptStarted_ = lastHeard_;
     watchAlive();
     std::weak_ptr<bool> alive = alive_;
     platform::WebSocket* socket = ws_.get();
-    auto mine = [this, alive, socket] { return !alive.expired() && ws_.get() == socket; };
     platform::WebSocketHandlers h;
-    h.onOpen = [this, mine] {
-        if (mine()) state_ = State::Handshaking;
+    h.onOpen = [this, alive, socket] {
+        if (!alive.expired() && ws_.get() == socket) state_ = State::Handshaking;
     };
-    h.onMessage = [this, mine](const std::string& text) {
-        if (mine()) handleText(text);
+    h.onMessage = [this, alive, socket](const std::string& text) {
+        if (alive.expired() || (ws_.get() != socket && !promote(socket))) return;
+        handleText(text);
     };
-    h.onClose = [this, mine](const std::string& reason) {
-        if (mine()) transportEnded(reason);
+    h.onClose = [this, alive, socket](const std::string& reason) {
+        if (alive.expired()) return;
+        if (ws_.get() == socket) return transportEnded(reason);
+        forget(socket);
+    };
+    h.onPong = [this, alive, socket] {
+        if (alive.expired() || ws_.get() != socket) return;
+        lastHeard_ = clock().now();
+        pongSeen_ = true;
     };
     ws_->connect(options_.url, std::move(h));
+}
+
+void SocketIoClient::raceAnotherAttempt() {
+    if (earlier_.size() + 1 >= kMaxAttempts) {
+        earlier_.front().ws->close();
+        earlier_.erase(earlier_.begin());
+    }
+    platform::log::info("realtime: no answer after {} s, one more attempt beside it", kRaceAfter);
+    earlier_.push_back({std::move(ws_), attemptStarted_});
+    startAttempt();
+}
+
+bool SocketIoClient::promote(platform::WebSocket* socket) {
+    auto it = std::find_if(earlier_.begin(), earlier_.end(),
+                           [socket](const Attempt& a) { return a.ws.get() == socket && !a.ended; });
+    if (it == earlier_.end()) return false;
+    Attempt chosen = std::move(*it);
+    earlier_.erase(it);
+    closeEarlier();
+    if (ws_) ws_->close();
+    ws_ = std::move(chosen.ws);
+    attemptStarted_ = chosen.startedAt;
+    if (state_ == State::Idle) {  // the newest had failed and was waiting to try again
+        clock().cancelOwned(&reconnectKey_);
+        reconnectScheduled_ = false;
+    }
+    state_ = State::Handshaking;
+    answered_ = false;
+    pongSeen_ = false;
+    watchAlive();
+    return true;
+}
+
+// Called from the attempt's own handler: it is kept, closed, until the next clean-up.
+void SocketIoClient::forget(platform::WebSocket* socket) {
+    for (auto& a : earlier_)
+        if (a.ws.get() == socket) a.ended = true;
+}
+
+void SocketIoClient::closeEarlier() {
+    for (auto& a : earlier_) a.ws->close();
+    earlier_.clear();
+}
+
+void SocketIoClient::dropExpiredEarlier() {
+    double now = clock().now();
+    std::erase_if(earlier_, [&](Attempt& a) {
+        bool expired = a.ended || now - a.startedAt > options_.connectTimeout;
+        if (expired) a.ws->close();
+        return expired;
+    });
+}
+
+void SocketIoClient::probe() {
+    lastProbe_ = clock().now();
+    if (ws_) ws_->ping();
 }
 
 void SocketIoClient::send(const std::string& text) {
@@ -97,6 +172,10 @@ void SocketIoClient::send(const std::string& text) {
 void SocketIoClient::handleText(const std::string& text) {
     if (text.empty()) return;
     lastHeard_ = clock().now();
+    if (!answered_) {
+        answered_ = true;
+        closeEarlier();
+    }
     std::string_view rest = std::string_view(text).substr(1);
     switch (text[0]) {
         case '0': handleOpenPacket(rest); break;
@@ -135,6 +214,7 @@ void SocketIoClient::handleSocketPacket(std::string_view payload) {
             state_ = State::Connected;
             failures_ = 0;
             watchAlive();  // from the attempt's time limit to the connection's silence allowed
+            if (matchRunning()) probe();  // does this peer answer pings?
             // The open handler speaks first (the user's join), then what waited for the connection.
             if (onOpen) onOpen();
             if (state_ != State::Connected) break;
@@ -202,11 +282,15 @@ void SocketIoClient::scheduleReconnect() {
 
 double SocketIoClient::silenceAllowed() const {
     double limit = pingInterval_ + pingTimeout_;
-    return silenceLimit_ > 0 ? std::min(limit, silenceLimit_) : limit;
+    if (!matchRunning()) return limit;
+    limit = std::min(limit, silenceLimit_);
+    return pongSeen_ ? std::min(limit, kProbedSilence) : limit;
 }
 
 void SocketIoClient::setSilenceLimit(double seconds) {
+    bool started = !matchRunning() && seconds > 0;
     silenceLimit_ = seconds;
+    if (state_ == State::Connected && started && !pongSeen_) probe();
     if (state_ != State::Idle && state_ != State::Closed) watchAlive();
 }
 
@@ -214,6 +298,8 @@ void SocketIoClient::watchAlive() {
     // One timer at the end of the silence allowed rather than a poll: a client that waits for
     // pings wakes only when something is due.
     double due = state_ == State::Connected ? lastHeard_ + silenceAllowed() : attemptStarted_ + options_.connectTimeout;
+    if (state_ == State::Connected && matchRunning()) due = std::min(due, std::max(lastHeard_, lastProbe_) + kProbeEvery);
+    if (state_ != State::Connected && racing()) due = std::min(due, attemptStarted_ + kRaceAfter);
     double in = std::max(0.0, due - clock().now()) + kWatchdogSlack;
     clock().cancelOwned(&watchdogKey_);
     clock().repeat(&watchdogKey_, in, in, [this] { checkAlive(); });
@@ -222,15 +308,23 @@ void SocketIoClient::watchAlive() {
 void SocketIoClient::checkAlive() {
     if (state_ == State::Idle || state_ == State::Closed) return;
     double now = clock().now();
+    dropExpiredEarlier();
     if (state_ != State::Connected) {
-        if (now - attemptStarted_ <= options_.connectTimeout) return watchAlive();
-        platform::log::warn("realtime: no answer to the connection attempt for {} s", options_.connectTimeout);
-        return transportEnded("connect timeout");
+        double ran = now - attemptStarted_;
+        if (ran > options_.connectTimeout) {
+            platform::log::warn("realtime: no answer to the connection attempt for {} s", options_.connectTimeout);
+            return transportEnded("connect timeout");
+        }
+        if (racing() && ran >= kRaceAfter) return raceAnotherAttempt();
+        return watchAlive();
     }
     double limit = silenceAllowed();
-    if (now - lastHeard_ <= limit) return watchAlive();  // heard since
-    platform::log::warn("realtime: nothing heard for {} s, the connection counts as dead", limit);
-    transportEnded("silent");
+    if (now - lastHeard_ > limit) {
+        platform::log::warn("realtime: nothing heard for {} s, the connection counts as dead", limit);
+        return transportEnded("silent");
+    }
+    if (matchRunning() && now - std::max(lastHeard_, lastProbe_) >= kProbeEvery) probe();
+    watchAlive();
 }
 
 void SocketIoClient::emit(const std::string& event, const std::string& argJson) {

@@ -5,6 +5,11 @@
 // shorter one a caller sets for a while); an attempt not accepted within `connectTimeout`
 // fails. An open connection that has carried nothing for pingInterval + pingTimeout, or for a
 // shorter silence limit a caller sets, counts as dead.
+// While a silence limit is set (a match runs) the link is watched closely: a connection quiet for
+// a moment is sent a WebSocket ping, and one whose peer has answered pings counts as dead after a
+// few seconds without a word or a pong, whatever the limit; an attempt without an answer for half
+// a second is joined by a fresh one (a network that came back carries only new connections), and
+// the first of them to answer becomes the connection.
 
 #include <functional>
 #include <memory>
@@ -76,6 +81,14 @@ private:
     double silenceAllowed() const;
     void checkAlive();
     void send(const std::string& text);
+    bool matchRunning() const { return silenceLimit_ > 0; }
+    bool racing() const { return matchRunning() && !answered_; }
+    void raceAnotherAttempt();
+    bool promote(platform::WebSocket* socket);  // an earlier attempt answered first
+    void forget(platform::WebSocket* socket);   // an earlier attempt failed
+    void closeEarlier();
+    void dropExpiredEarlier();
+    void probe();
 
     platform::WebSocketFactory& factory_;
     Options options_;
@@ -90,6 +103,16 @@ private:
     int failures_ = 0;  // failed attempts and lost connections since the last accepted one
     double attemptStarted_ = 0;
     double silenceLimit_ = 0;
+    // The connection's peer has answered a ping, and when the last one went out.
+    bool pongSeen_ = false;
+    double lastProbe_ = 0;
+    bool answered_ = false;  // the newest attempt has heard from the server
+    struct Attempt {
+        std::unique_ptr<platform::WebSocket> ws;
+        double startedAt = 0;
+        bool ended = false;
+    };
+    std::vector<Attempt> earlier_;  // attempts still under way beside the newest (ws_)
     double reconnectCap_ = 0;
     bool reconnectScheduled_ = false;
     // Owner keys of this client's repeating timers on the scheduler.

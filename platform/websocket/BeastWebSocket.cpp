@@ -39,6 +39,10 @@ void BeastWebSocket::send(const std::string& text) {
     if (session_) session_->send(text);
 }
 
+void BeastWebSocket::ping() {
+    if (session_) session_->ping();
+}
+
 void BeastWebSocket::close() {
     if (!session_) return;
     session_->close();

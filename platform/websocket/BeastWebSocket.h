@@ -27,6 +27,7 @@ public:
     // A second connect() closes the current connection silently first.
     void connect(const std::string& url, WebSocketHandlers handlers) override;
     void send(const std::string& text) override;
+    void ping() override;
     void close() override;
 
 private:

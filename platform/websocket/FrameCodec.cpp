@@ -149,7 +149,7 @@ bool FrameReader::frameDone(FrameSink& sink) {
     inPayload_ = false;
     switch (frameOpcode_) {
     case Opcode::Ping: return sink.onPing(control_);
-    case Opcode::Pong: return true;
+    case Opcode::Pong: return sink.onPong();
     case Opcode::Close: {
         closed_ = true;
         if (control_.size() == 1) return fault(sink, closecode::ProtocolError, "close frame of one byte");

@@ -27,6 +27,7 @@ public:
     virtual bool onText(const std::string& text) = 0;
     virtual bool onBinary(std::size_t bytes) = 0;
     virtual bool onPing(std::string_view payload) = 0;
+    virtual bool onPong() = 0;
     virtual bool onClose(std::uint16_t code, std::string_view reason) = 0;
     // The stream is broken; `code` is the close code to answer with. Nothing is read after it.
     virtual void onFault(std::uint16_t code, const std::string& what) = 0;

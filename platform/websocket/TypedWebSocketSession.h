@@ -66,6 +66,10 @@ public:
         queueFrame(websocket::Opcode::Text, text);
     }
 
+    void ping() override {
+        if (state_ == State::Open && !closeSent_) queueFrame(websocket::Opcode::Ping, {});
+    }
+
     void close() override {
         handlers_.reset();
         if (state_ == State::Open) {
@@ -213,6 +217,11 @@ private:
     bool onPing(std::string_view payload) override {
         if (!closeSent_) queueFrame(websocket::Opcode::Pong, payload);
         return true;
+    }
+
+    bool onPong() override {
+        if (state_ == State::Open && handlers_ && handlers_->onPong) handlers_->onPong();
+        return state_ != State::Closed;
     }
 
     bool onClose(std::uint16_t code, std::string_view reason) override {

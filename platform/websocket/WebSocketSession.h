@@ -16,6 +16,7 @@ public:
     // Ends the session with onClose(reason), posted: used for failures found before any I/O.
     virtual void failLater(std::string reason, WebSocketHandlers handlers) = 0;
     virtual void send(std::string text) = 0;
+    virtual void ping() = 0;
     // Flushes the send queue, then the close handshake; no handler runs from here on.
     virtual void close() = 0;
 };

@@ -55,7 +55,7 @@ struct Case {
 const Case kCases[] = {
     {"restart", Trouble::Restart, 4, 30, 40, 0},
     {"cut-past-seat", Trouble::CutPastSeat, 3, 4, 60, 10},
-    {"silence", Trouble::Silence, 7, 60, 60, 20},
+    {"silence", Trouble::Silence, 10, 60, 60, 20},  // the devserver's own phases: two are 20 s
     {"cut", Trouble::Cut, 6, 30, 45, 12},
 };
 
@@ -261,6 +261,7 @@ TEST_F(MatchResumeE2E, RestartsDropsSilenceAndCutsEndOnTheServersResultOnBothCli
                 auto noticed = firstFrom(lines, *r.troubleAt, [](auto& l) { return l.value("kind", "") == "disconnected"; });
                 ASSERT_TRUE(noticed) << "the silent drop was never noticed";
                 EXPECT_LT(*testsupport::utcMilliseconds(*noticed), back) << "the drop was noticed only after the network came back";
+                EXPECT_LT(secondsBetween(*r.troubleAt, *noticed), 10.0) << "a silent link is noticed within 10 s";
                 EXPECT_TRUE(testsupport::receivedEvent(*report, "MATCH_STATE"));
                 EXPECT_NE(r.shown[1]->reason, "disconnect");
                 expectPlayedOn(lines, *testsupport::utcMilliseconds(*report));

@@ -43,6 +43,7 @@ std::optional<Server> startServer(std::vector<std::string> extraArgs = {}) {
 // What a connection reported, in order.
 struct Events {
     int opens = 0;
+    int pongs = 0;
     std::vector<std::string> messages;
     std::vector<std::string> closes;
     std::thread::id thread = std::this_thread::get_id();
@@ -50,7 +51,8 @@ struct Events {
     WebSocketHandlers handlers() {
         return {[this] { check(), ++opens; },
                 [this](const std::string& text) { check(), messages.push_back(text); },
-                [this](const std::string& reason) { check(), closes.push_back(reason); }};
+                [this](const std::string& reason) { check(), closes.push_back(reason); },
+                [this] { check(), ++pongs; }};
     }
     void check() const {
         EXPECT_EQ(std::this_thread::get_id(), thread);
@@ -157,6 +159,22 @@ TEST_F(WebSocketTest, DroppedConnectionReportsOnce) {
     ASSERT_TRUE(IoLoop::drain(io_));
     ASSERT_EQ(events.closes.size(), 1u);
     EXPECT_EQ(events.closes[0].rfind("connection lost", 0), 0u) << events.closes[0];
+}
+
+// The liveness probe of a quiet link: the peer's pong comes back through the handlers.
+TEST_F(WebSocketTest, APingIsAnsweredByThePeersPong) {
+    BeastWebSocket socket(io_);
+    Events events;
+    ASSERT_TRUE(open(socket, events, plainUrl("/")));
+    socket.ping();
+    socket.ping();
+    ASSERT_TRUE(IoLoop::runUntil(io_, [&] { return events.pongs == 2; }));
+    EXPECT_TRUE(events.messages.empty());
+    socket.close();
+    ASSERT_TRUE(IoLoop::drain(io_));
+    socket.ping();  // closed: dropped
+    ASSERT_TRUE(IoLoop::drain(io_));
+    EXPECT_EQ(events.pongs, 2);
 }
 
 TEST_F(WebSocketTest, IncomingMessageLimit) {

@@ -4,6 +4,10 @@
 
 namespace testsupport {
 
+FakeWebSocket::~FakeWebSocket() {
+    if (alive_) (*alive_)[index_] = false;
+}
+
 void FakeWebSocket::connect(const std::string& u, platform::WebSocketHandlers handlers) {
     url = u;
     handlers_ = std::move(handlers);
@@ -11,6 +15,15 @@ void FakeWebSocket::connect(const std::string& u, platform::WebSocketHandlers ha
 
 void FakeWebSocket::send(const std::string& text) {
     if (open && !ended_) sentFrames.push_back(text);
+}
+
+void FakeWebSocket::ping() {
+    if (open && !ended_) ++pings;
+}
+
+void FakeWebSocket::pong() {
+    if (ended_ || !open) return;
+    if (handlers_.onPong) handlers_.onPong();
 }
 
 void FakeWebSocket::close() {
@@ -41,7 +54,10 @@ void FakeWebSocket::refuse(const std::string& reason) { drop(reason); }
 
 std::unique_ptr<platform::WebSocket> FakeWebSocketFactory::create() {
     auto ws = std::make_unique<FakeWebSocket>();
+    ws->alive_ = &alive;
+    ws->index_ = made.size();
     made.push_back(ws.get());
+    alive.push_back(true);
     return ws;
 }
 

@@ -271,13 +271,14 @@ TEST_F(Channel, TheJitterCutsEachWaitByUpToHalf) {
     }
 }
 
-// A running match: a link that has carried nothing for two phases is dead, a lost one is tried
-// again within half a second; an attempt that gets no answer fails after 4 s.
+// A running match with a peer that never answers pings: a link that has carried nothing for two
+// phases is dead, a lost one is tried again within half a second.
 TEST_F(Channel, DuringAMatchASilentLinkIsDeadAfterTwoPhasesAndIsReopenedAtOnce) {
     serverAccepts();
     socket().watchMatch(3);
     h.advance(5.9);
     EXPECT_TRUE(socket().Connected());
+    EXPECT_GE(ws().pings, 3) << "a quiet link is probed";
     ws().deliver("2");  // anything heard resets the watch
     h.advance(5.9);
     EXPECT_TRUE(socket().Connected());
@@ -292,16 +293,110 @@ TEST_F(Channel, DuringAMatchASilentLinkIsDeadAfterTwoPhasesAndIsReopenedAtOnce) 
         h.advance(0.51);
         EXPECT_EQ(h.sockets.made.size(), made + 1) << "failure " << i + 1;
     }
-    // An attempt that hangs is given up after 4 s.
-    std::size_t made = h.sockets.made.size();
-    h.advance(4.1);
-    EXPECT_EQ(h.sockets.made.size(), made);
-    h.advance(0.6);
-    EXPECT_EQ(h.sockets.made.size(), made + 1);
     serverAccepts();
-    socket().watchMatch(0);  // the match is over: only the ping rule
+    socket().watchMatch(0);  // the match is over: only the ping rule, and no probes
+    int pings = ws().pings;
     h.advance(30);
     EXPECT_TRUE(socket().Connected());
+    EXPECT_EQ(ws().pings, pings);
+}
+
+// With a peer that answers pings, a quiet match keeps its link as long as the pongs come back,
+// and a link gone silent is dead after 7.5 s however long the phases are.
+TEST_F(Channel, DuringAMatchAPeerThatAnswersPingsIsDeadSevenAndAHalfSecondsAfterItsLastWord) {
+    serverAccepts();
+    socket().watchMatch(10);
+    EXPECT_EQ(ws().pings, 1) << "the first probe goes out when the match starts";
+    ws().pong();
+    for (int i = 0; i < 24; ++i) {  // a minute in which the server says nothing but pong
+        int pings = ws().pings;
+        h.advance(2.45);
+        ASSERT_EQ(ws().pings, pings) << "not before 2.5 s of silence, at " << i;
+        h.advance(0.1);
+        ASSERT_EQ(ws().pings, pings + 1) << "a ping after each 2.5 s of silence, at " << i;
+        ws().pong();
+    }
+    EXPECT_TRUE(socket().Connected());
+    h.advance(7.4);  // the pongs stop
+    EXPECT_TRUE(socket().Connected());
+    EXPECT_FALSE(socket().Reconnecting());
+    h.advance(0.2);
+    EXPECT_FALSE(socket().Connected()) << "7.6 s without a word or a pong, with 20 s of phases' silence allowed";
+    h.advance(0.26);
+    EXPECT_EQ(h.sockets.made.size(), 2u);
+    // A new connection must show again that its peer answers pings.
+    serverAccepts();
+    EXPECT_EQ(ws().pings, 1);
+    h.advance(7.6);
+    EXPECT_TRUE(socket().Connected()) << "no pong yet on this connection: the two phases' rule";
+}
+
+// During a match an attempt without an answer is joined by another after each half second; each
+// keeps its own 4 s; the first to answer is the connection and the others are closed.
+TEST_F(Channel, DuringAMatchUnansweredAttemptsOverlapAndTheFirstToAnswerWins) {
+    auto& made = h.sockets;
+    serverAccepts();
+    socket().watchMatch(3);
+    ws().drop("network switched");
+    h.advance(0.26);
+    ASSERT_EQ(made.made.size(), 2u);
+    made.made[1]->accept();  // the transport opens, the server says nothing
+    h.advance(0.49);
+    EXPECT_EQ(made.made.size(), 2u);
+    h.advance(0.02);
+    ASSERT_EQ(made.made.size(), 3u) << "a second attempt after half a second without an answer";
+    EXPECT_FALSE(made.closedByClient(1)) << "the first attempt goes on beside it";
+    h.advance(3.1);
+    ASSERT_EQ(made.made.size(), 9u);
+    EXPECT_FALSE(made.closedByClient(1)) << "eight attempts under way";
+    h.advance(0.5);
+    EXPECT_EQ(made.made.size(), 10u);
+    EXPECT_TRUE(made.closedByClient(1)) << "the first one's 4 s are over";
+    EXPECT_FALSE(made.closedByClient(2));
+    // The second-newest answers first.
+    ASSERT_TRUE(made.exists(8) && made.exists(9));
+    auto* winner = made.made[8];
+    winner->accept();
+    winner->deliver(sio::open());
+    EXPECT_TRUE(made.closedByClient(9));
+    EXPECT_TRUE(made.closedByClient(2));
+    winner->deliver(sio::connectAck());
+    EXPECT_TRUE(socket().Connected());
+    h.advance(5);
+    EXPECT_EQ(made.made.size(), 10u);
+    EXPECT_FALSE(made.closedByClient(8));
+}
+
+// The newest attempt refused while an earlier one is under way: the earlier one answering is
+// the connection, and the retry that was due does not replace it.
+TEST_F(Channel, DuringAMatchAnEarlierAttemptStillCountsAfterTheNewestIsRefused) {
+    auto& made = h.sockets;
+    serverAccepts();
+    socket().watchMatch(3);
+    ws().drop("network switched");
+    h.advance(0.26);
+    h.advance(0.55);
+    ASSERT_EQ(made.made.size(), 3u);
+    made.made[2]->refuse("no route");
+    ASSERT_TRUE(made.exists(1));
+    auto* earlier = made.made[1];
+    earlier->accept();
+    earlier->deliver(sio::open());
+    earlier->deliver(sio::connectAck());
+    EXPECT_TRUE(socket().Connected());
+    h.advance(2);
+    EXPECT_EQ(made.made.size(), 3u);
+    EXPECT_TRUE(socket().Connected());
+}
+
+TEST_F(Channel, OutsideAMatchAnAttemptWithoutAnAnswerIsGivenUpAfterFourSeconds) {
+    ws().accept();
+    h.advance(3.9);
+    EXPECT_EQ(h.sockets.made.size(), 1u) << "one attempt at a time";
+    h.advance(0.2);
+    EXPECT_TRUE(ws().closedByClient);
+    h.advance(0.26);
+    EXPECT_EQ(h.sockets.made.size(), 2u);
 }
 
 TEST_F(Channel, PingsAreAnsweredAndSilenceBeyondIntervalPlusTimeoutIsADeadConnection) {

@@ -34,6 +34,7 @@ struct Recorder : FrameSink {
     bool onText(const std::string& text) override { return events.push_back("text " + text), true; }
     bool onBinary(std::size_t n) override { return events.push_back("binary " + std::to_string(n)), true; }
     bool onPing(std::string_view p) override { return events.push_back("ping " + std::string(p)), true; }
+    bool onPong() override { return events.push_back("pong"), true; }
     bool onClose(std::uint16_t code, std::string_view reason) override {
         events.push_back("close " + std::to_string(code) + " " + std::string(reason));
         return false;
@@ -73,7 +74,7 @@ TEST(WebSocketFrames, MessagesComeOutWholeHoweverTheReadsCutThem) {
          serverFrame(Opcode::Text, "he", false) + serverFrame(Opcode::Ping, "p1") +
              serverFrame(Opcode::Continuation, "ll", false) + serverFrame(Opcode::Pong, "x") +
              serverFrame(Opcode::Continuation, "o") + serverFrame(Opcode::Text, "next"),
-         {"ping p1", "text hello", "text next"}},
+         {"ping p1", "pong", "text hello", "text next"}},
         {"binary is counted, not delivered", serverFrame(Opcode::Binary, "abc") + serverFrame(Opcode::Text, "t"),
          {"binary 3", "text t"}},
         {"UTF-8 split across fragments", serverFrame(Opcode::Text, "\xc3", false) + serverFrame(Opcode::Continuation, "\xa9"),
