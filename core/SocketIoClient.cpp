@@ -103,7 +103,7 @@ void SocketIoClient::startAttempt() {
     };
     h.onPong = [this, alive, socket] {
         if (alive.expired() || ws_.get() != socket) return;
-        lastHeard_ = clock().now();
+        lastPong_ = clock().now();
         pongSeen_ = true;
     };
     ws_->connect(options_.url, std::move(h));
@@ -282,9 +282,7 @@ void SocketIoClient::scheduleReconnect() {
 
 double SocketIoClient::silenceAllowed() const {
     double limit = pingInterval_ + pingTimeout_;
-    if (!matchRunning()) return limit;
-    limit = std::min(limit, silenceLimit_);
-    return pongSeen_ ? std::min(limit, kProbedSilence) : limit;
+    return matchRunning() ? std::min(limit, silenceLimit_) : limit;
 }
 
 void SocketIoClient::setSilenceLimit(double seconds) {
@@ -298,7 +296,10 @@ void SocketIoClient::watchAlive() {
     // One timer at the end of the silence allowed rather than a poll: a client that waits for
     // pings wakes only when something is due.
     double due = state_ == State::Connected ? lastHeard_ + silenceAllowed() : attemptStarted_ + options_.connectTimeout;
-    if (state_ == State::Connected && matchRunning()) due = std::min(due, std::max(lastHeard_, lastProbe_) + kProbeEvery);
+    if (state_ == State::Connected && matchRunning()) {
+        if (pongSeen_) due = std::min(due, lastSign() + kProbedSilence);
+        due = std::min(due, std::max(lastSign(), lastProbe_) + kProbeEvery);
+    }
     if (state_ != State::Connected && racing()) due = std::min(due, attemptStarted_ + kRaceAfter);
     double in = std::max(0.0, due - clock().now()) + kWatchdogSlack;
     clock().cancelOwned(&watchdogKey_);
@@ -323,7 +324,11 @@ void SocketIoClient::checkAlive() {
         platform::log::warn("realtime: nothing heard for {} s, the connection counts as dead", limit);
         return transportEnded("silent");
     }
-    if (matchRunning() && now - std::max(lastHeard_, lastProbe_) >= kProbeEvery) probe();
+    if (matchRunning() && pongSeen_ && now - lastSign() > kProbedSilence) {
+        platform::log::warn("realtime: no word and no pong for {} s, the connection counts as dead", kProbedSilence);
+        return transportEnded("silent");
+    }
+    if (matchRunning() && now - std::max(lastSign(), lastProbe_) >= kProbeEvery) probe();
     watchAlive();
 }
 

@@ -7,10 +7,12 @@
 // shorter silence limit a caller sets, counts as dead.
 // While a silence limit is set (a match runs) the link is watched closely: a connection quiet for
 // a moment is sent a WebSocket ping, and one whose peer has answered pings counts as dead after a
-// few seconds without a word or a pong, whatever the limit; an attempt without an answer for half
+// few seconds without a word or a pong, however long the limit (a pong does not stand in for the
+// server's words: the limit still holds for them); an attempt without an answer for half
 // a second is joined by a fresh one (a network that came back carries only new connections), and
 // the first of them to answer becomes the connection.
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -78,7 +80,8 @@ private:
     void transportEnded(const std::string& reason);
     void scheduleReconnect();
     void watchAlive();  // (re)arms the watchdog for the end of the silence allowed
-    double silenceAllowed() const;
+    double silenceAllowed() const;  // without a word from the server
+    double lastSign() const { return std::max(lastHeard_, lastPong_); }  // a word or a pong
     void checkAlive();
     void send(const std::string& text);
     bool matchRunning() const { return silenceLimit_ > 0; }
@@ -106,6 +109,7 @@ private:
     // The connection's peer has answered a ping, and when the last one went out.
     bool pongSeen_ = false;
     double lastProbe_ = 0;
+    double lastPong_ = 0;
     bool answered_ = false;  // the newest attempt has heard from the server
     struct Attempt {
         std::unique_ptr<platform::WebSocket> ws;

@@ -271,7 +271,7 @@ TEST(LudoResume, DuringAMatchALinkSilentForTwoPhasesIsReopenedAndTheBannerSaysSo
     EXPECT_EQ(m.h.text("**/ReconnectingText"), "Reconnecting...");
     for (auto* kept : {"**/Board", "**/ClockText", "**/FirstPlayerChanceDot", "**/SecondPlayerChanceDot"})
         EXPECT_TRUE(m.h.shown(kept)) << kept << " stays on screen";
-    m.h.advance(0.5);
+    m.h.advance(0.3);
     EXPECT_EQ(m.h.sockets.made.size(), made + 1) << "reopened at once";
     m.comeBack();
     m.h.frame();

@@ -301,14 +301,15 @@ TEST_F(Channel, DuringAMatchASilentLinkIsDeadAfterTwoPhasesAndIsReopenedAtOnce) 
     EXPECT_EQ(ws().pings, pings);
 }
 
-// With a peer that answers pings, a quiet match keeps its link as long as the pongs come back,
-// and a link gone silent is dead after 7.5 s however long the phases are.
-TEST_F(Channel, DuringAMatchAPeerThatAnswersPingsIsDeadSevenAndAHalfSecondsAfterItsLastWord) {
+// With a peer that answers pings, a quiet match keeps its link while the pongs come back, and a
+// link gone silent is dead after 7.5 s however long the phases are; pongs alone do not keep a
+// server that says nothing for two phases.
+TEST_F(Channel, DuringAMatchAPeerThatAnswersPingsIsDeadSevenAndAHalfSecondsAfterItsLastSign) {
     serverAccepts();
     socket().watchMatch(10);
     EXPECT_EQ(ws().pings, 1) << "the first probe goes out when the match starts";
     ws().pong();
-    for (int i = 0; i < 24; ++i) {  // a minute in which the server says nothing but pong
+    for (int i = 0; i < 7; ++i) {  // 18 s in which the server says nothing but pong
         int pings = ws().pings;
         h.advance(2.45);
         ASSERT_EQ(ws().pings, pings) << "not before 2.5 s of silence, at " << i;
@@ -317,18 +318,25 @@ TEST_F(Channel, DuringAMatchAPeerThatAnswersPingsIsDeadSevenAndAHalfSecondsAfter
         ws().pong();
     }
     EXPECT_TRUE(socket().Connected());
-    h.advance(7.4);  // the pongs stop
+    h.advance(2.3);
+    ws().pong();
+    EXPECT_FALSE(socket().Connected()) << "20 s without a word: two phases, pongs or not";
+    h.advance(0.26);
+    ASSERT_EQ(h.sockets.made.size(), 2u);
+    serverAccepts();
+    EXPECT_EQ(ws().pings, 1) << "a new connection must show again that its peer answers pings";
+    h.advance(7.6);
+    EXPECT_TRUE(socket().Connected()) << "no pong yet on this connection: only the two phases' rule";
+    ws().pong();
+    for (int i = 0; i < 10; ++i) {  // words and pongs
+        h.advance(2.0);
+        ws().deliver("2");
+    }
+    h.advance(7.4);  // then nothing at all
     EXPECT_TRUE(socket().Connected());
     EXPECT_FALSE(socket().Reconnecting());
     h.advance(0.2);
-    EXPECT_FALSE(socket().Connected()) << "7.6 s without a word or a pong, with 20 s of phases' silence allowed";
-    h.advance(0.26);
-    EXPECT_EQ(h.sockets.made.size(), 2u);
-    // A new connection must show again that its peer answers pings.
-    serverAccepts();
-    EXPECT_EQ(ws().pings, 1);
-    h.advance(7.6);
-    EXPECT_TRUE(socket().Connected()) << "no pong yet on this connection: the two phases' rule";
+    EXPECT_FALSE(socket().Connected()) << "7.6 s without a word or a pong";
 }
 
 // During a match an attempt without an answer is joined by another after each half second; each
