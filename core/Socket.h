@@ -78,8 +78,9 @@ public:
                    double phaseEndsAt = std::numeric_limits<double>::infinity());
     // JOIN_USER for the stored user (none without one).
     void SendJoinUser();
-    // While a match runs, a phase of `phaseSeconds`: a link silent for two phases counts as
-    // dead, and a lost one is tried again within half a second. 0 ends the watch.
+    // While a match runs, a phase of `phaseSeconds`: a link silent for two phases, or one whose
+    // peer answers pings and has given neither word nor pong for 7.5 s, counts as dead, and a lost
+    // one is tried again within half a second (SocketIoClient::setSilenceLimit). 0 ends the watch.
     void watchMatch(double phaseSeconds);
     // The user was joined on the current connection (match requests wait for it).
     bool joined() const { return joined_; }
