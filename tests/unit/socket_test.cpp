@@ -56,6 +56,13 @@ struct Channel : ::testing::Test {
         ws().deliver(sio::connectAck());
     }
     void push(const std::string& envelope) { ws().deliver(sio::event("res", envelope)); }
+    // A match at 3 s phases loses its connection; the first attempt to reopen it is under way.
+    void loseTheLinkInAMatch() {
+        serverAccepts();
+        socket().watchMatch(3);
+        ws().drop("network switched");
+        h.advance(0.26);
+    }
     // The user is joined on this connection (match requests wait for it); the frames so far are forgotten.
     void joinUser() {
         socket().SendEvent(SocketEvent::JOIN_USER, {{"user_id", "u1"}});
@@ -343,10 +350,7 @@ TEST_F(Channel, DuringAMatchAPeerThatAnswersPingsIsDeadSevenAndAHalfSecondsAfter
 // keeps its own 4 s; the first to answer is the connection and the others are closed.
 TEST_F(Channel, DuringAMatchUnansweredAttemptsOverlapAndTheFirstToAnswerWins) {
     auto& made = h.sockets;
-    serverAccepts();
-    socket().watchMatch(3);
-    ws().drop("network switched");
-    h.advance(0.26);
+    loseTheLinkInAMatch();
     ASSERT_EQ(made.made.size(), 2u);
     made.made[1]->accept();  // the transport opens, the server says nothing
     h.advance(0.49);
@@ -379,10 +383,7 @@ TEST_F(Channel, DuringAMatchUnansweredAttemptsOverlapAndTheFirstToAnswerWins) {
 // the connection, and the retry that was due does not replace it.
 TEST_F(Channel, DuringAMatchAnEarlierAttemptStillCountsAfterTheNewestIsRefused) {
     auto& made = h.sockets;
-    serverAccepts();
-    socket().watchMatch(3);
-    ws().drop("network switched");
-    h.advance(0.26);
+    loseTheLinkInAMatch();
     h.advance(0.55);
     ASSERT_EQ(made.made.size(), 3u);
     made.made[2]->refuse("no route");
