@@ -16,6 +16,9 @@ namespace core {
 
 namespace {
 constexpr std::size_t kMaxHeld = 16;
+// Match events wait at most this long for a reported match's screen (it starts on the next frame).
+constexpr std::size_t kMaxHeldEvents = 64;
+constexpr double kMaxEventHold = 2.0;
 // How long a lost link waits at most between attempts while a match runs.
 constexpr double kMatchReconnectCap = 0.5;
 
@@ -27,6 +30,21 @@ bool isMatchRequest(SocketEvent e) {
         case SocketEvent::ROLL_DICE:
         case SocketEvent::TURN:
         case SocketEvent::LEFT_TABLE: return true;
+        default: return false;
+    }
+}
+
+// The game server's words about a running match.
+bool isMatchEvent(SocketEvent e) {
+    switch (e) {
+        case SocketEvent::GTS:
+        case SocketEvent::ROLL_DICE:
+        case SocketEvent::GTE:
+        case SocketEvent::WINNER:
+        case SocketEvent::TURN:
+        case SocketEvent::DGTS:
+        case SocketEvent::DGTE:
+        case SocketEvent::MATCH_STATE: return true;
         default: return false;
     }
 }
@@ -188,7 +206,27 @@ void Socket::OnSocketResponse(const nlohmann::json& envelope) {
     dispatch(*e, envelope);
 }
 
+void Socket::holdMatchEvents() {
+    holdingEvents_ = true;
+    holdingSince_ = engine::Scheduler::current().now();
+}
+
+void Socket::releaseMatchEvents() {
+    holdingEvents_ = false;
+    auto held = std::exchange(heldEvents_, {});
+    for (auto& [e, envelope] : held) dispatch(e, envelope);
+}
+
 void Socket::dispatch(SocketEvent e, const nlohmann::json& envelope) {
+    if (holdingEvents_ && isMatchEvent(e)) {
+        bool waiting = engine::Scheduler::current().now() - holdingSince_ < kMaxEventHold;
+        if (waiting && heldEvents_.size() < kMaxHeldEvents) {
+            heldEvents_.emplace_back(e, envelope);
+            return;
+        }
+        platform::log::warn("the reported match's screen is not up; its events go on");
+        releaseMatchEvents();
+    }
     auto it = listeners_.find(e);
     if (it == listeners_.end() || !it->second || it->second->empty()) {
         if ((e == SocketEvent::MATCH_STATE || e == SocketEvent::WINNER) && unheardMatchEvent) {

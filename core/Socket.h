@@ -84,6 +84,11 @@ public:
     void watchMatch(double phaseSeconds);
     // The user was joined on the current connection (match requests wait for it).
     bool joined() const { return joined_; }
+    // From a reported match until its screen has applied the report, the match's events wait:
+    // one that came right behind the report would reach no listener, or one on a board not set yet.
+    void holdMatchEvents();
+    // Hands the waiting events to their listeners, in their order.
+    void releaseMatchEvents();
 
     // The channel's own handlers on the Socket.IO client.
     void OnSocketOpen();
@@ -108,6 +113,9 @@ private:
     bool joined_ = false;
     bool joining_ = false;  // CALL_JOIN_USER is being handled: the held requests go after it
     std::vector<HeldRequest> held_;
+    bool holdingEvents_ = false;
+    double holdingSince_ = 0;
+    std::vector<std::pair<SocketEvent, nlohmann::json>> heldEvents_;
     bool connected_ = false;
     bool opened_ = false;
     bool renewing_ = false;  // reconnecting with a new token

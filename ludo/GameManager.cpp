@@ -193,7 +193,9 @@ void GameManager::Start() {
     if (resumeWith) {
         auto envelope = std::move(*resumeWith);
         resumeWith.reset();
-        return resume(envelope);
+        resume(envelope);
+        if (core::Socket::Instance) core::Socket::Instance->releaseMatchEvents();
+        return;
     }
     later(1, [] {
         if (core::Socket::Instance) core::Socket::Instance->SendEvent(SocketEvent::GPLS);
@@ -226,6 +228,7 @@ void GameManager::OnDisable() {
 }
 
 void GameManager::OnDestroy() {
+    if (resumeWith && core::Socket::Instance) core::Socket::Instance->releaseMatchEvents();
     scheduler().cancelOwned(&clockOwner_);
     scheduler().cancelOwned(&waitingOwner_);
     scheduler().cancelOwned(&reportOwner_);

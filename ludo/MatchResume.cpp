@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
+#include "core/Socket.h"
 #include "engine/Stage.h"
 #include "ludo/GameManager.h"
 #include "platform/Log.h"
@@ -66,6 +67,7 @@ void resumeReportedMatch(const nlohmann::json& envelope) {
     platform::log::info("the server reports a match of this user ({}): opening it", en);
     GlobalVariables::IsLudoTwoPlayer = true;
     GameManager::resumeWith = envelope;
+    if (core::Socket::Instance) core::Socket::Instance->holdMatchEvents();
     stage.loadScreen("Ludo");
 }
 

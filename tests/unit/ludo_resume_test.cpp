@@ -103,6 +103,24 @@ TEST_F(Restarted, AMatchStateOutsideTheMatchOpensItWithThePlayersStakeClockAndBo
     EXPECT_EQ(sentEvents().back(), "TURN");
 }
 
+// The events that come with the report, before the match screen is up, are applied after it.
+TEST_F(Restarted, EventsRightBehindTheReportAreAppliedAfterIt) {
+    auto state = matchState();
+    state["turn"] = "0";  // the opponent's move phase: its token 2 on 27, a 5 rolled
+    state["turn_count"] = {3, 4};
+    json move = {{"msg", "Turn Success!"},
+                 {"data", {{"currentToken", "r-2"}, {"turn", "0"}, {"turn_count", 4}, {"kill", 0}, {"dice", 5},
+                           {"position", "27"}, {"newPosition", "32"}, {"score", 31}, {"opponentScore", 57}}}};
+    push("MATCH_STATE", state);
+    push("TURN", move);
+    push("DGTS", {{"turn", "1"}, {"timer", 10}});
+    h.advance(3.0);
+    ASSERT_EQ(screenName(), "Ludo");
+    auto& gm = *GameManager::Instance;
+    EXPECT_EQ(gm.SecondPlayer[1]->positionId(), "32") << "the move that came right after the state is walked";
+    EXPECT_TRUE(gm.IsDicePlayerTurn) << "the local dice phase that followed is open";
+}
+
 TEST_F(Restarted, AResultMissedWhileAwayIsShownOnTheMatchScreen) {
     push("WINNER", winner());
     h.advance(0.5);
