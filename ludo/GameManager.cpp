@@ -267,7 +267,9 @@ void GameManager::sendGPL() {
     else if (type == "dice") data["type_number"] = TotalMoves;
     else if (type == "score") data["type_number"] = kScoreTarget;
     showCounters();
-    if (core::Socket::Instance) core::Socket::Instance->SendEvent(SocketEvent::GPL, data);
+    if (!core::Socket::Instance) return;
+    core::Socket::Instance->SendEvent(SocketEvent::GPL, data);
+    tableAsked_ = true;
 }
 
 void GameManager::showCounters() {
@@ -292,9 +294,10 @@ void GameManager::OnPlayerJOinGame(const json& res) {
         std::string msg = jsonText(data, "msg");
         platform::log::warn("table refused: {}", core::logExcerpt(msg, 120));
         ui::ToastPopUpManager::PopUp(msg.empty() ? std::string("The table could not be joined") : msg);
-        if (!isGameStarted) awaitReport("");
+        if (!isGameStarted) awaitReport([this] { matchOver(""); });
         return;
     }
+    heard();
     TotalMoves = core::requireInt(jsonText(data, "type_number"), "type_number");
     MovesText->text = "Moves\n" + std::to_string(TotalMoves);
     if (jsonText(data, "seat") != "2") return;
@@ -776,23 +779,44 @@ void GameManager::watchLink(double phaseSeconds) {
 // state or its result); a server that reports nothing has lost it.
 void GameManager::Update(float) {
     auto* socket = core::Socket::Instance;
-    if (!socket || !isGameStarted || over_ || GameWinPanle->activeInHierarchy()) return;
+    if (!socket) return;
+    if (searching()) return watchSearch(*socket);
+    if (!isGameStarted || over_ || GameWinPanle->activeInHierarchy()) return;
     if (!socket->joined()) {
         linkWasDown_ = true;
         return;
     }
     if (!linkWasDown_) return;
     linkWasDown_ = false;
-    awaitReport("This match is over");
+    awaitReport([this] { matchOver("This match is over"); });
 }
 
-void GameManager::awaitReport(const std::string& message) {
+void GameManager::watchSearch(const core::Socket& socket) {
+    if (!socket.joined()) {
+        linkWasDown_ = true;
+        return;
+    }
+    if (!linkWasDown_ || awaitingReport_) return;
+    linkWasDown_ = false;
+    // A table request still waiting for the join is answered now; one sent before the loss is
+    // answered by nothing when the server dropped the seat with the link.
+    awaitReport([this] { searchLost(); });
+}
+
+// The seat may be gone with the link (its stake given back) or still held: the search ends on
+// both sides, and a new one is the player's to ask for.
+void GameManager::searchLost() {
+    if (core::Socket::Instance) core::Socket::Instance->SendEvent(SocketEvent::LEFT_TABLE);
+    matchOver(kSearchLost);
+}
+
+void GameManager::awaitReport(std::function<void()> ifNothing) {
     awaitingReport_ = true;
     scheduler().cancelOwned(&reportOwner_);
-    scheduler().repeat(&reportOwner_, kReportWait, kReportWait, [this, message] {
+    scheduler().repeat(&reportOwner_, kReportWait, kReportWait, [this, ifNothing = std::move(ifNothing)] {
         scheduler().cancelOwned(&reportOwner_);
         awaitingReport_ = false;
-        matchOver(message);
+        ifNothing();
     });
 }
 

@@ -13,6 +13,10 @@
 
 #include "engine/Component.h"
 
+namespace core {
+class Socket;
+}  // namespace core
+
 namespace engine {
 class Image;
 class Text;
@@ -41,6 +45,7 @@ public:
     static inline std::optional<nlohmann::json> resumeWith;
     // After a re-join, how long the screen waits for the server to report the match.
     static constexpr double kReportWait = 3.0;
+    static constexpr const char* kSearchLost = "The connection was lost while searching. Please try again.";
 
     // Session state.
     bool IsDicePlayerTurn = false;
@@ -140,10 +145,15 @@ private:
     void resume(const nlohmann::json& envelope);
     // A match event arrived: the server still reports this match.
     void heard();
-    // Waits kReportWait for the server to report the match; without a report, `message` is shown
-    // and the menu opens.
-    void awaitReport(const std::string& message);
+    // Waits kReportWait for the server to report the match; without a report, `ifNothing` runs.
+    void awaitReport(std::function<void()> ifNothing);
+    // `message` (if any) is shown and the menu opens.
     void matchOver(const std::string& message);
+    // The table was asked for and no opponent has come yet.
+    bool searching() const { return tableAsked_ && UserData.empty() && !isGameStarted && !over_; }
+    // A search whose link was lost: after the re-join the server reports the table or the match.
+    void watchSearch(const core::Socket& socket);
+    void searchLost();
     void watchLink(double phaseSeconds);
     bool repeatsOpenDicePhase(const std::string& turn) const;
     bool alreadyApplied(const nlohmann::json& turn, bool success);
@@ -179,6 +189,7 @@ private:
     int stateTurnCount_[2] = {-1, -1};
     bool linkWasDown_ = false;
     bool awaitingReport_ = false;
+    bool tableAsked_ = false;
     bool over_ = false;
     int dicePhases_ = 0;
     int localRollPhase_ = -1;

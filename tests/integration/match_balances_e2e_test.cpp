@@ -1,7 +1,8 @@
 // The balances a client shows after a paid match ends, on the devserver: two players take the
 // same ₹20 stake, one leaves once play has begun, so the other wins by it. Back on the menu each
 // client must show what the stake took and, for the winner, the prize; the server's wallet must
-// say the same.
+// say the same. And a search whose link is cut: the player is told, and the menu shows the stake
+// given back.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/DevServer.h"
+#include "support/TcpProxy.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -20,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::ChildProcess;
 using testsupport::DevServer;
+using testsupport::TcpProxy;
 
 constexpr const char* kOtp = "123456";
 constexpr double kGuard = 240;  // seconds; only a failure guard
@@ -63,13 +66,14 @@ protected:
         if (!HasFailure()) fs::remove_all(dir_);
     }
 
-    ChildProcess startClient(const std::string& name, const testsupport::SignedInUser& user, const std::string& script) {
+    ChildProcess startClient(const std::string& name, const testsupport::SignedInUser& user, const std::string& script,
+                             const std::string& realtimeUrl = "") {
         auto prefs = (dir_ / (name + ".sqlite")).string();
         DevServer::storeSignIn(prefs, user);
         std::ofstream(dir_ / (name + ".script")) << script;
         return ChildProcess::start({testsupport::binaryDir() + "/bin/tablorix-client", "--headless", "--bot", "--prefs", prefs,
                                     "--log", (dir_ / (name + ".log")).string(), "--script", (dir_ / (name + ".script")).string()},
-                                   {{"TABLORIX_BASE_URL", server_->url}, {"TABLORIX_REALTIME_URL", server_->wsUrl()},
+                                   {{"TABLORIX_BASE_URL", server_->url}, {"TABLORIX_REALTIME_URL", realtimeUrl.empty() ? server_->wsUrl() : realtimeUrl},
                                     {"TABLORIX_NO_OPEN", "1"}, {"DBUS_SESSION_BUS_ADDRESS", ""}});
     }
 
@@ -112,6 +116,42 @@ TEST_F(MatchBalancesE2E, TheWinnerShowsThePrizeAndTheLoserTheStakeTaken) {
     auto books = [](const nlohmann::json& w) { return nlohmann::json{w["amount"], w["unplayed_amount"], w["bonus"]}; };
     EXPECT_EQ(books(winnerWallet), (nlohmann::json{38, 81, 19})) << winnerWallet;
     EXPECT_EQ(books(loserWallet), (nlohmann::json{0, 81, 19})) << loserWallet;
+}
+
+TEST_F(MatchBalancesE2E, ASearchWhoseLinkIsCutEndsOnTheMenuWithTheStakeGivenBack) {
+    server_.emplace(DevServer::start((dir_ / "state").string(), {"--otp", kOtp, "--bot-wait", "600"},
+                                     {{"DEVSERVER_SETTINGS", kSettings}}));
+    auto user = server_->signIn("9876500103", kOtp);
+    TcpProxy realtime("127.0.0.1", server_->port(), TcpProxy::Options{});
+    auto client = startClient("searcher", user,
+                              kToTheStake +
+                                  "wait-for **/SearchingPanel shown 30\n"
+                                  "wait-for **/Reconnecting shown 60\n"
+                                  "wait-for toast text=\"The connection was lost while searching. Please try again.\" 60\n"
+                                  "wait-for **/menuPanel shown 30\n"
+                                  "wait-for **/Wallet_Amount_Text text=₹120 30\n"
+                                  "expect **/Unplayed_Amount_Text text=₹100\n"
+                                  "expect **/Bonus_Amount_Text text=₹20\n"
+                                  "quit\n",
+                              realtime.wsUrl());
+    auto unplayed = [&] { return server_->getJson("api/wallet", user.token)["data"]["unplayed_amount"]; };
+    bool cut = false;
+    std::optional<ChildProcess::ExitStatus> exit;
+    for (auto start = std::chrono::steady_clock::now();
+         !exit && std::chrono::steady_clock::now() - start < std::chrono::duration<double>(kGuard);) {
+        while (client.readLine(0.05)) {
+        }
+        if (!cut && unplayed() == 81) {  // seated: the stake is taken
+            realtime.cut(3);
+            cut = true;
+        }
+        exit = client.wait(0);
+    }
+    ASSERT_TRUE(cut) << "the table was never taken; see " << dir_;
+    ASSERT_TRUE(exit) << "the client did not finish; see " << dir_;
+    EXPECT_EQ(exit->code, 0) << client.transcript();
+    auto wallet = server_->getJson("api/wallet", user.token)["data"];
+    EXPECT_EQ((nlohmann::json{wallet["unplayed_amount"], wallet["bonus"]}), (nlohmann::json{100, 20})) << wallet;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A match across restarts, lost links and repeated events: a match the server reports while
 // another screen shows is opened and applied, a refused table is explained, a re-join the server
 // answers with nothing ends on the menu, the same event twice changes nothing, a tap during the
-// opponent's walk is handled, and a silent link is noticed within two phases.
+// opponent's walk is handled, a silent link is noticed within two phases, and a search whose link
+// was lost goes on or ends as the server answers.
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,46 @@ TEST(LudoResume, ARefusedTableWithoutAMatchGoesBackToTheMenu) {
     EXPECT_EQ(m.h.toasts(), std::vector<std::string>{"Insufficient balance"});
     m.h.advance(GameManager::kReportWait + 0.1);
     EXPECT_EQ(m.opened, std::vector<std::string>{"menu"});
+}
+
+// A search across a lost link. A server that still has the table answers the re-join (the
+// opponent, the match that began meanwhile, or the table request that waited for the join);
+// one that answers nothing dropped the seat with the link: the search ends on both sides.
+TEST(LudoResume, ASearchAcrossALostLinkGoesOnWhenTheServerAnswersAndEndsWhenItDoesNot) {
+    enum class Answer { Nothing, Opponent, MatchState, FirstSeat };
+    struct Case { const char* name; Answer answer; double dropAt; };
+    for (auto c : {Case{"nothing", Answer::Nothing, 3}, Case{"opponent", Answer::Opponent, 3},
+                   Case{"match state", Answer::MatchState, 3}, Case{"request sent after the join", Answer::FirstSeat, 1}}) {
+        SCOPED_TRACE(c.name);
+        Match m(0, false);
+        m.h.advance(c.dropAt);
+        if (c.dropAt > 2) m.push("GPL", {{"seat", "1"}, {"type_number", 60}, {"user", json::array()}});
+        m.ws().drop("network switched");
+        m.h.advance(2.5);
+        m.comeBack();
+        m.h.frame();
+        if (c.answer == Answer::Opponent) m.push("GPL", {{"seat", "2"}, {"type_number", 60}, {"user", m.users(0)}});
+        if (c.answer == Answer::MatchState) m.push("MATCH_STATE", matchState());
+        if (c.answer == Answer::FirstSeat) {
+            ASSERT_EQ(m.sent("GPL").size(), 1u) << "the table request waited for the join";
+            m.push("GPL", {{"seat", "1"}, {"type_number", 60}, {"user", json::array()}});
+        }
+        m.h.advance(GameManager::kReportWait + 0.1);
+        if (c.answer != Answer::Nothing) {
+            m.h.advance(10.0);
+            EXPECT_TRUE(m.sent("LEFT_TABLE").empty());
+            EXPECT_TRUE(m.opened.empty());
+            EXPECT_TRUE(m.h.toasts().empty());
+            EXPECT_EQ(m.gm().isGameStarted, c.answer != Answer::FirstSeat);
+            EXPECT_EQ(m.h.shown("**/SearchingPanel"), c.answer == Answer::FirstSeat);
+            continue;
+        }
+        EXPECT_EQ(m.sent("LEFT_TABLE").size(), 1u) << "a seat the server may still hold is given up";
+        EXPECT_EQ(m.h.toasts(), std::vector<std::string>{GameManager::kSearchLost});
+        EXPECT_TRUE(m.sent("GPL").empty()) << "no second table is asked for on the new link";
+        m.h.advance(2.1);
+        EXPECT_EQ(m.opened, std::vector<std::string>{"menu"});
+    }
 }
 
 // A re-join that the server answers with nothing (it lost the match): the screen says so and
