@@ -270,6 +270,9 @@ void GameManager::sendGPL() {
     if (!core::Socket::Instance) return;
     core::Socket::Instance->SendEvent(SocketEvent::GPL, data);
     tableAsked_ = true;
+    // The server says nothing while it looks for an opponent: only an unanswered ping tells a
+    // dead link, not phases.
+    watchLink(kSearchPhase);
 }
 
 void GameManager::showCounters() {

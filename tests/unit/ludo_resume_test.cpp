@@ -222,6 +222,30 @@ TEST(LudoResume, ASearchAcrossALostLinkGoesOnWhenTheServerAnswersAndEndsWhenItDo
     }
 }
 
+// A searching player's link is probed: a quiet search whose peer answers stays, a link gone
+// silent (a network switch) is noticed by its unanswered pings, long before the server's rule.
+TEST(LudoResume, WhileSearchingALinkThatStopsAnsweringPingsIsReopened) {
+    Match m(0, false);
+    m.h.advance(2.0);
+    m.push("GPL", {{"seat", "1"}, {"type_number", 60}, {"user", json::array()}});
+    std::size_t made = m.h.sockets.made.size();
+    int answered = 0;
+    for (int i = 1; i <= 24; ++i) {  // a minute's quiet search: the server's own ping each 25 s, every probe answered
+        m.h.advance(2.6);
+        if (i % 9 == 0) m.ws().deliver("2");
+        for (; answered < m.ws().pings; ++answered) m.ws().pong();
+    }
+    EXPECT_TRUE(core::Socket::Instance->Connected());
+    EXPECT_EQ(m.h.sockets.made.size(), made);
+    EXPECT_GT(m.ws().pings, 10);
+    m.h.advance(7.0);  // the network goes: no pong any more
+    EXPECT_TRUE(core::Socket::Instance->Connected());
+    m.h.advance(1.2);
+    EXPECT_FALSE(core::Socket::Instance->Connected());
+    m.h.advance(0.6);
+    EXPECT_GT(m.h.sockets.made.size(), made) << "reopened at once";
+}
+
 // A re-join that the server answers with nothing (it lost the match): the screen says so and
 // the menu opens; a re-join answered with the state keeps the match going.
 TEST(LudoResume, AReJoinWithoutReportEndsOnTheMenuAndOneWithTheStateGoesOn) {
