@@ -1,8 +1,8 @@
 // The balances a client shows after a paid match ends, on the devserver: two players take the
 // same ₹20 stake, one leaves once play has begun, so the other wins by it. Back on the menu each
 // client must show what the stake took and, for the winner, the prize; the server's wallet must
-// say the same. And a search whose link is cut: the player is told, and the menu shows the stake
-// given back.
+// say the same. And a search whose link is cut or goes silent: the player is told, and the menu
+// shows the stake given back.
 
 #include <gtest/gtest.h>
 
@@ -118,40 +118,48 @@ TEST_F(MatchBalancesE2E, TheWinnerShowsThePrizeAndTheLoserTheStakeTaken) {
     EXPECT_EQ(books(loserWallet), (nlohmann::json{0, 81, 19})) << loserWallet;
 }
 
-TEST_F(MatchBalancesE2E, ASearchWhoseLinkIsCutEndsOnTheMenuWithTheStakeGivenBack) {
-    server_.emplace(DevServer::start((dir_ / "state").string(), {"--otp", kOtp, "--bot-wait", "600"},
-                                     {{"DEVSERVER_SETTINGS", kSettings}}));
-    auto user = server_->signIn("9876500103", kOtp);
-    TcpProxy realtime("127.0.0.1", server_->port(), TcpProxy::Options{});
-    auto client = startClient("searcher", user,
-                              kToTheStake +
-                                  "wait-for **/SearchingPanel shown 30\n"
-                                  "wait-for **/Reconnecting shown 60\n"
-                                  "wait-for toast text=\"The connection was lost while searching. Please try again.\" 60\n"
-                                  "wait-for **/menuPanel shown 30\n"
-                                  "wait-for **/Wallet_Amount_Text text=₹120 30\n"
-                                  "expect **/Unplayed_Amount_Text text=₹100\n"
-                                  "expect **/Bonus_Amount_Text text=₹20\n"
-                                  "quit\n",
-                              realtime.wsUrl());
-    auto unplayed = [&] { return server_->getJson("api/wallet", user.token)["data"]["unplayed_amount"]; };
-    bool cut = false;
-    std::optional<ChildProcess::ExitStatus> exit;
-    for (auto start = std::chrono::steady_clock::now();
-         !exit && std::chrono::steady_clock::now() - start < std::chrono::duration<double>(kGuard);) {
-        while (client.readLine(0.05)) {
+// Cut: the connection closes and new ones are refused for 3 s. Silenced: nothing is carried and
+// nothing closed for 15 s (a network switch), so only the client's unanswered pings tell.
+TEST_F(MatchBalancesE2E, ASearchWhoseLinkIsLostEndsOnTheMenuWithTheStakeGivenBack) {
+    for (bool silenced : {false, true}) {
+        SCOPED_TRACE(silenced ? "silenced" : "cut");
+        std::string name = silenced ? "silenced" : "cut";
+        if (server_) server_->process.terminate();
+        server_.emplace(DevServer::start((dir_ / ("state-" + name)).string(), {"--otp", kOtp, "--bot-wait", "600"},
+                                         {{"DEVSERVER_SETTINGS", kSettings}}));
+        auto user = server_->signIn("9876500103", kOtp);
+        TcpProxy realtime("127.0.0.1", server_->port(), TcpProxy::Options{});
+        auto client = startClient(name, user,
+                                  kToTheStake +
+                                      "wait-for **/SearchingPanel shown 30\n"
+                                      "wait-for **/Reconnecting shown 60\n"
+                                      "wait-for toast text=\"The connection was lost while searching. Please try again.\" 60\n"
+                                      "wait-for **/menuPanel shown 30\n"
+                                      "wait-for **/Wallet_Amount_Text text=₹120 30\n"
+                                      "expect **/Unplayed_Amount_Text text=₹100\n"
+                                      "expect **/Bonus_Amount_Text text=₹20\n"
+                                      "quit\n",
+                                  realtime.wsUrl());
+        auto unplayed = [&] { return server_->getJson("api/wallet", user.token)["data"]["unplayed_amount"]; };
+        bool struck = false;
+        std::optional<ChildProcess::ExitStatus> exit;
+        for (auto start = std::chrono::steady_clock::now();
+             !exit && std::chrono::steady_clock::now() - start < std::chrono::duration<double>(kGuard);) {
+            while (client.readLine(0.05)) {
+            }
+            if (!struck && unplayed() == 81) {  // seated: the stake is taken
+                if (silenced) realtime.stall(15);
+                else realtime.cut(3);
+                struck = true;
+            }
+            exit = client.wait(0);
         }
-        if (!cut && unplayed() == 81) {  // seated: the stake is taken
-            realtime.cut(3);
-            cut = true;
-        }
-        exit = client.wait(0);
+        ASSERT_TRUE(struck) << "the table was never taken; see " << dir_;
+        ASSERT_TRUE(exit) << "the client did not finish; see " << dir_;
+        EXPECT_EQ(exit->code, 0) << client.transcript();
+        auto wallet = server_->getJson("api/wallet", user.token)["data"];
+        EXPECT_EQ((nlohmann::json{wallet["unplayed_amount"], wallet["bonus"]}), (nlohmann::json{100, 20})) << wallet;
     }
-    ASSERT_TRUE(cut) << "the table was never taken; see " << dir_;
-    ASSERT_TRUE(exit) << "the client did not finish; see " << dir_;
-    EXPECT_EQ(exit->code, 0) << client.transcript();
-    auto wallet = server_->getJson("api/wallet", user.token)["data"];
-    EXPECT_EQ((nlohmann::json{wallet["unplayed_amount"], wallet["bonus"]}), (nlohmann::json{100, 20})) << wallet;
 }
 
 }  // namespace
