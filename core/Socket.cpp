@@ -16,9 +16,9 @@ namespace core {
 
 namespace {
 constexpr std::size_t kMaxHeld = 16;
-// Match events wait at most this long for a reported match's screen (it starts on the next frame).
+// A reported match's screen starts on the next frame; its events wait for it this long at most.
 constexpr std::size_t kMaxHeldEvents = 64;
-constexpr double kMaxEventHold = 2.0;
+constexpr double kMaxEventHold = 2.0;  // seconds
 // How long a lost link waits at most between attempts while a match runs.
 constexpr double kMatchReconnectCap = 0.5;
 
