@@ -80,7 +80,8 @@ public:
     void SendJoinUser();
     // While a match runs, a phase of `phaseSeconds`: a link silent for two phases, or one whose
     // peer answers pings and has given neither word nor pong for 7.5 s, counts as dead, and a lost
-    // one is tried again within half a second (SocketIoClient::setSilenceLimit). 0 ends the watch.
+    // one is tried again within half a second (SocketIoClient::setSilenceLimit). An endless phase
+    // (a search) leaves only the pings' rule and the server's own; 0 ends the watch.
     void watchMatch(double phaseSeconds);
     // The user was joined on the current connection (match requests wait for it).
     bool joined() const { return joined_; }

@@ -45,7 +45,8 @@ public:
     static inline std::optional<nlohmann::json> resumeWith;
     // After a re-join, how long the screen waits for the server to report the match.
     static constexpr double kReportWait = 3.0;
-    static constexpr double kSearchPhase = 3600.0;  // the link's watch while searching: probes only
+    // The link's watch while searching has no phase: the server is quiet until an opponent comes.
+    static constexpr double kSearchPhase = std::numeric_limits<double>::infinity();
     static constexpr const char* kSearchLost = "The connection was lost while searching. Please try again.";
 
     // Session state.
