@@ -1,6 +1,6 @@
 'use strict';
 // The command line: the ready line, SIGTERM, state across restarts, TLS, bad arguments.
-const test = require('node:test');
+const test = require('./bounded-test');
 const assert = require('node:assert/strict');
 const { spawn, execFileSync } = require('child_process');
 const fs = require('fs');

@@ -1,6 +1,6 @@
 'use strict';
 // The analytics collector and the payment sheet's session API.
-const test = require('node:test');
+const test = require('./bounded-test');
 const assert = require('node:assert/strict');
 const { start, signIn } = require('./helpers');
 

@@ -1,6 +1,6 @@
 'use strict';
 // Full matches over socket.io between scripted clients (and the bot), with short phases.
-const test = require('node:test');
+const test = require('./bounded-test');
 const assert = require('node:assert/strict');
 const { start, signIn, connect, joined } = require('./helpers');
 const { scriptedDice } = require('../src/game/rules');

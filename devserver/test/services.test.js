@@ -1,6 +1,6 @@
 'use strict';
 // Payment gateway, picture upload, league server.
-const test = require('node:test');
+const test = require('./bounded-test');
 const assert = require('node:assert/strict');
 const { start, signIn, joined } = require('./helpers');
 
