@@ -1,0 +1,10 @@
+#include "matches/Components.h"
+
+#include "engine/ComponentRegistry.h"
+#include "matches/ReplayControls.h"
+
+namespace matches {
+
+void registerComponents(engine::ComponentRegistry& r) { r.add<ReplayControls>("ReplayControls"); }
+
+}  // namespace matches
