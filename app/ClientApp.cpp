@@ -394,7 +394,7 @@ int ClientApp::runReplay() {
         pendingShot_ = (std::filesystem::path(cmd_.screenshotFile) / name).string();
     };
     hooks.finished = [&](const std::string&) { done = true; };
-    int damaged = journal.damagedLines + (journal.truncated ? 1 : 0);
+    int damaged = journal.damagedLines;  // a cut last line that cannot be read is one of them
     matches::MatchReplay::begin(match, std::move(hooks), damaged);
     const auto frame = static_cast<std::int64_t>(kHeadlessFrameSeconds * 1e9);
     // A bound on the frames: the recorded match's length and a good while more.

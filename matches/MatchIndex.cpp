@@ -52,7 +52,7 @@ const json* userById(const json* users, const std::string& id, bool same) {
 
 IndexedMatch entryAt(const json& result, const std::string& utc) {
     const auto& f = following();
-    const json& outer = core::jsonData(result);
+    const json& outer = core::jsonData(core::jsonData(result));
     const json& game = outer.contains("gameData") ? outer["gameData"] : json();
     IndexedMatch m;
     m.userId = f.userId;
