@@ -98,6 +98,7 @@ private:
         m.timings = timings_;
         m.seating = eventOf(line);
         m.startedUtc = core::jsonText(line, "utc");
+        m.seatingLine = line;
         if (received(line, "WINNER")) {
             m.result = m.seating;
             m.resultUtc = m.startedUtc;

@@ -24,6 +24,7 @@ struct RecordedMatch {
     nlohmann::json result;        // the WINNER envelope; null when the journal ends before it
     std::string startedUtc;       // the seating's UTC time
     std::string resultUtc;        // the result's UTC time (the index names a match by it)
+    nlohmann::json seatingLine;   // the journal's line of the seating
     std::vector<RecordedLine> lines;  // after the seating, the result's line included
     bool hasResult() const { return !result.is_null(); }
 };

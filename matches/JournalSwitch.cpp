@@ -32,7 +32,7 @@ void JournalSwitch::stop() {
     core::MatchJournal::close();
 }
 
-bool JournalSwitch::on() { return core::MatchJournal::enabled() || !core::MatchJournal::file().empty(); }
+bool JournalSwitch::on() { return !core::MatchJournal::file().empty(); }
 
 void JournalSwitch::setOn(bool on) {
     core::prefs().setInt(kOffKey, on ? 0 : 1);

@@ -11,6 +11,7 @@
 #include "engine/Stage.h"
 #include "ludo/DiceController.h"
 #include "ludo/GameManager.h"
+#include "ludo/MatchBot.h"
 #include "ludo/PlayerController.h"
 #include "platform/PreferenceStore.h"
 
@@ -24,6 +25,8 @@ using nlohmann::json;
 
 // After the result, the screen shows it this long before the replay ends.
 constexpr double kResultShown = 2.0;
+// The longest a walk under way at the result is given to end.
+constexpr double kWalkEnds = 3.0;
 constexpr const char* kControlsPrefab = "ReplayControls";
 
 std::unique_ptr<MatchReplay>& running() {
@@ -81,7 +84,9 @@ struct MatchReplay::Saved {
     std::string gameType = GlobalVariables::GameType;
     int classic = GlobalVariables::ludo_classic_time, quick = GlobalVariables::superfast_time;
     std::int64_t stake = core::prefs().getInt("SelectedBetLudo", 0);
+    bool bot = ludo::MatchBot::enabled;
     ~Saved() {
+        ludo::MatchBot::enabled = bot;
         GlobalVariables::GameType = gameType;
         GlobalVariables::ludo_classic_time = classic;
         GlobalVariables::superfast_time = quick;
@@ -103,6 +108,7 @@ void MatchReplay::begin(RecordedMatch match, Hooks hooks, int damagedLines) {
     r.saved_ = std::make_shared<Saved>();
     core::Socket::replaying = true;
     core::MatchJournal::suspend(true);
+    ludo::MatchBot::enabled = false;  // the taps are the journal's
     const json& data = core::jsonData(r.match_.seating);
     if (auto t = core::parseInt(jsonText(r.match_.timings, "ludo_classic_time"))) GlobalVariables::ludo_classic_time = *t;
     if (auto t = core::parseInt(jsonText(r.match_.timings, "superfast_time"))) GlobalVariables::superfast_time = *t;
@@ -150,7 +156,11 @@ engine::Routine MatchReplay::play() {
             paused_ = true;
         }
     }
-    co_await engine::until([] { return tokensStill(); });
+    // A walk the result cut short (a tap the server no longer took) ends on the server's board.
+    for (double waited = 0; !tokensStill() && waited < kWalkEnds; waited += engine::Scheduler::current().frameDelta())
+        co_await engine::nextFrame();
+    if (ludo::GameManager::Instance != screen) co_return;
+    screen->settleWalks();
     if (moveDue && hooks_.moveShown) hooks_.moveShown();
     for (double shown = 0; shown < kResultShown; shown += engine::Scheduler::current().frameDelta()) co_await engine::nextFrame();
     say(closingLine());
