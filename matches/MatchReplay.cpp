@@ -141,7 +141,7 @@ engine::Routine MatchReplay::play() {
                 if (hooks_.moveShown) hooks_.moveShown();
             }
             co_await engine::nextFrame();
-            if (ludo::GameManager::Instance != screen) co_return;  // the player left the screen
+            if (ludo::GameManager::Instance != screen) co_return leave();
             if (!paused_) elapsed_ += engine::Scheduler::current().frameDelta() * speed_;
         }
         if (moveDue && hooks_.moveShown) {
@@ -159,13 +159,23 @@ engine::Routine MatchReplay::play() {
     // A walk the result cut short (a tap the server no longer took) ends on the server's board.
     for (double waited = 0; !tokensStill() && waited < kWalkEnds; waited += engine::Scheduler::current().frameDelta())
         co_await engine::nextFrame();
-    if (ludo::GameManager::Instance != screen) co_return;
+    if (ludo::GameManager::Instance != screen) co_return leave();
     screen->settleWalks();
     if (moveDue && hooks_.moveShown) hooks_.moveShown();
     for (double shown = 0; shown < kResultShown; shown += engine::Scheduler::current().frameDelta()) co_await engine::nextFrame();
     say(closingLine());
     if (hooks_.finished) hooks_.finished(closingLine());
 }
+
+namespace {
+engine::Routine endAfterThisFrame() {
+    co_await engine::nextFrame();
+    MatchReplay::end();
+}
+}  // namespace
+
+// The player left the screen: the replay ends once this routine has.
+void MatchReplay::leave() { engine::Scheduler::current().start(endAfterThisFrame()); }
 
 void MatchReplay::deliver(const RecordedLine& line) {
     const json& l = line.line;

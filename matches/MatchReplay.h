@@ -44,6 +44,7 @@ public:
 private:
     MatchReplay(RecordedMatch match, Hooks hooks, int damagedLines);
     engine::Routine play();
+    void leave();
     void deliver(const RecordedLine& line);
     std::string captionOf(const nlohmann::json& line) const;
     void say(const std::string& text) const;

@@ -50,7 +50,7 @@ MatchWords matchWords(const IndexedMatch& m) {
     else if (stake == 0) w.result = w.won ? "You won the free game" : "You lost the free game";
     else w.result = w.won ? "You won " + rupees(prize) : "You lost " + rupees(m.stake);
     if (!reason.empty() && !m.winnerId.empty()) w.result += " \xC2\xB7 " + reason;
-    if (!m.localPoints.empty() && !m.opponentPoints.empty()) w.result += " \xC2\xB7 " + m.localPoints + "\xE2\x80\x93" + m.opponentPoints;
+    if (!m.localPoints.empty() && !m.opponentPoints.empty()) w.points = m.localPoints + "\xE2\x80\x93" + m.opponentPoints;
     return w;
 }
 

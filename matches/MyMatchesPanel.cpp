@@ -80,7 +80,8 @@ void MyMatchesPanel::fillRow(engine::Element& row, const IndexedMatch& m) {
     if (auto* e = row.find("Result"))
         if (auto* t = e->getComponent<engine::Text>()) t->color = words.won ? engine::Color{1, 0.79f, 0.16f, 1} : engine::Color{0.94f, 0.6f, 0.6f, 1};
     auto local = core::localFromUtc(m.resultUtc, core::device().twelveHourClock());
-    setText(row, "When", local ? local->date + "  " + local->time : m.resultUtc);
+    std::string when = local ? local->date + "  " + local->time : m.resultUtc;
+    setText(row, "When", words.points.empty() ? when : when + "  \xC2\xB7  points " + words.points);
     if (auto* e = row.find("Avatar/Picture"))
         if (auto* img = e->getComponent<engine::Image>()) img->sprite = avatarSprite(m.opponentPicture);
     onTap(row, "Replay", [this, m] { replay(m); });
