@@ -1,6 +1,7 @@
 #include "matches/ReplayControls.h"
 
 #include "engine/ui/Text.h"
+#include "ludo/GameManager.h"
 #include "matches/MatchReplay.h"
 
 namespace matches {
@@ -22,6 +23,8 @@ void ReplayControls::Awake() {
         if (auto* r = MatchReplay::current()) r->setSpeed(r->speed() > 1 ? 1 : 4);
         refresh();
     });
+    // The board takes no tap during a replay (the layer under the bar holds them): the way out is here.
+    bindHandler("OnReplayCloseClick", [](const std::string&) { ludo::GameManager::openScreen("menu"); });
     refresh();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The replay's bar over the match screen: what happened last in words, play and pause, a step
-// to the next move, x1 and x4. Ends the replay when the screen goes.
+// to the next move, x1 and x4, and the way back to the menu; under it a layer that keeps taps
+// off the board. Ends the replay when the screen goes.
 
 #include "engine/Component.h"
 
