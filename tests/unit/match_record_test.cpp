@@ -202,6 +202,16 @@ TEST_F(Index, OutlivesTheJournalsRotationAndStaysWithinItsLimit) {
     EXPECT_EQ(newest.size(), 100u);  // bounded however many there are
 }
 
-TEST(JournalLimit, TheJournalItsRotatedPartAndTheIndexStayWithinEightMegabytes) {
-    EXPECT_LE(2 * core::MatchJournal::kRotateBytes + core::MatchJournal::kIndexBytes, 8L * 1024 * 1024);
+TEST_F(Index, TheJournalItsOlderPartAndTheIndexStayWithinEightMegabytes) {
+    core::MatchJournal::open(journal);
+    MatchIndex::follow(index);
+    std::string filler(600, 'x');
+    for (int i = 0; i < 20000; ++i) core::MatchJournal::write("positions", {{"note", filler}});  // 12 MB written
+    IndexedMatch m;
+    m.userId = "umyfbvyb61";
+    m.opponentName = std::string(300, 'n');
+    for (int i = 0; i < 2000; ++i) MatchIndex::append(index, m, core::MatchJournal::kIndexBytes);
+    auto total = std::filesystem::file_size(journal) + std::filesystem::file_size(journal + ".1") + std::filesystem::file_size(index);
+    EXPECT_LE(total, 8u * 1024 * 1024);
+    EXPECT_GT(std::filesystem::file_size(journal + ".1"), 3u * 1024 * 1024);  // the older part is kept, not dropped
 }
