@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "matches/MatchExport.h"
 #include "matches/MatchWords.h"
+#include "support/TestPaths.h"
 
 using matches::IndexedMatch;
 
@@ -58,4 +64,21 @@ TEST(MatchExport, NoTokenOtpOrSecretGoesToSupport) {
     EXPECT_EQ(text.find("s3"), std::string::npos) << text;
     EXPECT_EQ(out["event"]["data"]["token"], "r-1");  // a board token's label is no secret
     EXPECT_EQ(out["event"]["data"]["note"], "Bearer [removed] and more");
+}
+
+TEST(MatchExport, TheMatchsLinesInOneFileOfTheOwnersOnly) {
+    auto contents = matches::readJournalFile(testsupport::sourceDir() + "/tests/fixtures/journals/bot_match.journal");
+    const auto& match = contents.matches.at(0);
+    auto dir = testsupport::makeTempDir("match-export");
+    auto file = matches::exportMatch(match, dir, "a-token-that-is-not-there");
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(file);
+    for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
+    ASSERT_EQ(lines.size(), match.lines.size() + 1);
+    EXPECT_EQ(lines.front()["event"], match.seating);
+    EXPECT_EQ(lines.back()["event"], match.result);
+    struct stat st{};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    std::filesystem::remove_all(dir);
 }
