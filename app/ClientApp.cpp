@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "app/AutomationDriver.h"
 #include "app/LayoutCheck.h"
@@ -30,6 +31,7 @@
 #include "core/GlobalVariables.h"
 #include "core/MatchJournal.h"
 #include "core/Services.h"
+#include "core/Socket.h"
 #include "engine/Display.h"
 #include "engine/Engine.h"
 #include "engine/View.h"
@@ -43,6 +45,10 @@
 #include "platform/websocket/BeastWebSocketFactory.h"
 #include "ludo/DevMatch.h"
 #include "ludo/MatchBot.h"
+#include "matches/JournalReader.h"
+#include "matches/JournalSwitch.h"
+#include "matches/MatchReplay.h"
+#include "matches/ReplayControls.h"
 #include "product/Components.h"
 #include "wallet/PaymentSheet.h"
 
@@ -115,12 +121,15 @@ void ClientApp::installServices() {
     s.push = analytics_.get();
     s.payment = payment_.get();
     core::GlobalVariables::configure(settings_);
-    if (!cmd_.journalFile.empty()) {
-        try {
-            core::MatchJournal::open(cmd_.journalFile);
-        } catch (const std::runtime_error& e) {
-            throw UsageError(e.what());
-        }
+    if (!cmd_.replayFile.empty()) return;  // a replay records nothing
+    // Kept by default beside the preferences; --journal names another file.
+    bool chosen = !cmd_.journalFile.empty();
+    auto journal = chosen ? cmd_.journalFile : (std::filesystem::path(prefsFile).parent_path() / "match.journal").string();
+    try {
+        matches::JournalSwitch::start(journal, chosen);
+    } catch (const std::runtime_error& e) {
+        if (chosen) throw UsageError(e.what());
+        platform::log::warn("the match journal cannot be kept: {}", e.what());
     }
 }
 
@@ -286,6 +295,7 @@ void ClientApp::drainAnalytics() {
 }
 
 int ClientApp::run() {
+    if (!cmd_.replayFile.empty()) return runReplay();
     sdl_ = std::make_shared<SdlLibraries>();
     installServices();
     openSurface();
@@ -340,11 +350,73 @@ int ClientApp::run() {
     platform::log::info("client quits, peak resident {:.1f} MB", FrameStats::peakResidentMegabytes());
     drainAnalytics();
     int status = exit_.value_or(0);
+    matches::MatchReplay::end();
     driver_.reset();
     input_.reset();
     engine_.reset();
     core::services() = {};
+    matches::JournalSwitch::stop();
     return status;
+}
+
+int ClientApp::runReplay() {
+    auto journal = matches::readJournalFile(cmd_.replayFile);
+    if (journal.matches.empty()) throw UsageError("no match in the journal " + cmd_.replayFile);
+    int n = cmd_.replayMatch > 0 ? cmd_.replayMatch : static_cast<int>(journal.matches.size());
+    if (n > static_cast<int>(journal.matches.size()))
+        throw UsageError("the journal holds " + std::to_string(journal.matches.size()) + " matches, not " + std::to_string(n));
+    auto match = journal.matches[static_cast<std::size_t>(n - 1)];
+    std::filesystem::create_directories(cmd_.screenshotFile);
+    char dir[] = "/tmp/tablorix-replay-XXXXXX";
+    if (!::mkdtemp(dir)) throw std::runtime_error("cannot make a folder for the replay's preferences");
+    replayPrefsDir_ = dir;
+    cmd_.prefsFile = replayPrefsDir_ + "/prefs.sqlite";
+    sdl_ = std::make_shared<SdlLibraries>();
+    core::Socket::replaying = true;  // the channel never connects
+    installServices();
+    openSurface();
+    engine_ = std::make_unique<engine::Engine>(cmd_.assetsDir);
+    product::registerComponents(engine_->registry);
+    engine_->stage.registerScreens("screens.json");
+    input_ = std::make_unique<WindowInput>(engine_->stage);
+    prefs_->setString("User_ID", match.userId);
+    std::printf("replay of match %d of %s: %zu lines%s\n", n, cmd_.replayFile.c_str(), match.lines.size(),
+                journal.truncated ? ", the journal's last line is cut" : "");
+    int moves = 0;
+    bool done = false;
+    matches::MatchReplay::Hooks hooks;
+    hooks.caption = [](const std::string& text) {
+        if (auto* bar = matches::ReplayControls::Instance) bar->showCaption(text);
+    };
+    hooks.moveShown = [&] {
+        char name[32];
+        std::snprintf(name, sizeof name, "move-%03d.png", ++moves);
+        pendingShot_ = (std::filesystem::path(cmd_.screenshotFile) / name).string();
+    };
+    hooks.finished = [&](const std::string&) { done = true; };
+    int damaged = journal.damagedLines;  // a cut last line that cannot be read is one of them
+    matches::MatchReplay::begin(match, std::move(hooks), damaged);
+    const auto frame = static_cast<std::int64_t>(kHeadlessFrameSeconds * 1e9);
+    // A bound on the frames: the recorded match's length and a good while more.
+    const double limit = (match.lines.empty() ? 0 : match.lines.back().offset) + 120;
+    while (!done && engine_->scheduler.now() < limit) {
+        engine_->frameNanos(frame);
+        announceScreen();
+        if (!pendingShot_.empty()) takeScreenshot(std::exchange(pendingShot_, {}));
+    }
+    takeScreenshot((std::filesystem::path(cmd_.screenshotFile) / "result.png").string());
+    std::printf("board %s\n", matches::MatchReplay::boardLine().c_str());
+    auto* replay = matches::MatchReplay::current();
+    std::string said = replay ? replay->closingLine() : "the match screen was left";
+    std::string closing = done ? said : "the replay did not end: " + said;
+    std::printf("%s\n", closing.c_str());
+    std::fflush(stdout);
+    bool complete = done && match.hasResult();
+    matches::MatchReplay::end();
+    engine_.reset();
+    core::services() = {};
+    std::filesystem::remove_all(replayPrefsDir_);
+    return complete ? 0 : 1;
 }
 
 }  // namespace app

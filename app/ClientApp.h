@@ -63,6 +63,9 @@ private:
     bool stillSince(bool drawn, double idle, double period);
     std::uint64_t sceneHash();
     void drainAnalytics();
+    // --replay: plays the journal's match on the match screen as fast as frames go, a picture
+    // after each move; the exit status.
+    int runReplay();
 
     std::shared_ptr<void> sdl_;  // SDL's libraries, released after everything that uses them
     CommandLine cmd_;
@@ -91,6 +94,7 @@ private:
     std::uint64_t stillHash_ = 0;  // headless: the scene of the last frame that could idle
     bool quit_ = false;
     std::optional<int> exit_;
+    std::string replayPrefsDir_;  // a throw-away preference store for --replay
 };
 
 }  // namespace app

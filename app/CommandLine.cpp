@@ -8,7 +8,8 @@ std::string CommandLine::usage() {
     return "usage: tablorix-client [--settings FILE] [--prefs FILE] [--log FILE] [--journal FILE] [--assets DIR]\n"
            "                       [--headless] [--script FILE|-] [--bot] [--run-seconds S]\n"
            "                       [--screenshot FILE] [--size WxH] [--screen NAME]\n"
-           "                       [--match time|time2|score|dice]\n";
+           "                       [--match time|time2|score|dice]\n"
+           "       tablorix-client --replay JOURNAL [--match N] --screenshot DIR [--size WxH]\n";
 }
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& args, std::string& error) {
@@ -31,10 +32,16 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         else if (a == "--assets") { if (!value(c.assetsDir)) return std::nullopt; }
         else if (a == "--screenshot") { if (!value(c.screenshotFile)) return std::nullopt; }
         else if (a == "--screen") { if (!value(c.firstScreen)) return std::nullopt; }
+        else if (a == "--replay") { if (!value(c.replayFile)) return std::nullopt; }
         else if (a == "--match") {
             if (!value(c.match)) return std::nullopt;
+            if (auto n = core::parseInt(c.match); n && *n >= 1) {
+                c.replayMatch = *n;  // a match of the journal replayed
+                c.match.clear();
+                continue;
+            }
             if (c.match != "time" && c.match != "time2" && c.match != "score" && c.match != "dice") {
-                error = "--match needs one of time, time2, score, dice";
+                error = "--match needs one of time, time2, score, dice (or with --replay a match number)";
                 return std::nullopt;
             }
         }
@@ -67,6 +74,15 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             return std::nullopt;
         }
     }
+    if (c.replayMatch > 0 && c.replayFile.empty()) {
+        error = "--match N needs --replay JOURNAL";
+        return std::nullopt;
+    }
+    if (!c.replayFile.empty() && c.screenshotFile.empty()) {
+        error = "--replay needs --screenshot DIR for its pictures";
+        return std::nullopt;
+    }
+    if (!c.replayFile.empty()) c.headless = true;
     return c;
 }
 

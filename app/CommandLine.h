@@ -18,13 +18,15 @@ struct CommandLine {
     std::string settingsFile;  // empty: assets/settings.json beside the assets folder
     std::string prefsFile;     // empty: the user's data folder
     std::string logFile;
-    std::string journalFile;   // the match journal; empty: none
+    std::string journalFile;   // the match journal; empty: the one beside the preferences
+    std::string replayFile;    // a journal whose match is replayed headless (--replay)
+    int replayMatch = 0;       // that match's number in the journal; 0: the last one
     std::string scriptFile;    // "-" reads standard input
     std::string assetsDir;
     bool headless = false;
     bool bot = false;
     double runSeconds = 0;     // > 0: quit after this much time (smoke runs)
-    std::string screenshotFile;  // a PNG of the last frame, written when the client quits
+    std::string screenshotFile;  // a PNG of the last frame, written when the client quits; with --replay a folder
     std::string firstScreen;     // a screen to show first instead of index 0 (tools and tests)
     std::string match;           // a rule set: play a free-table match straight away (developers, tests)
     int width = 450, height = 800;  // the window or off-screen frame, pixels

@@ -25,6 +25,7 @@ struct Place {
     std::string file;
     long size = 0;  // bytes in the file now
     long rotateBytes = MatchJournal::kRotateBytes;
+    bool suspended = false;
 };
 Place& place() {
     static Place p;
@@ -63,11 +64,15 @@ void MatchJournal::close() {
     place() = Place{};
 }
 
-bool MatchJournal::enabled() { return journal() != nullptr; }
+bool MatchJournal::enabled() { return journal() != nullptr && !place().suspended; }
+
+const std::string& MatchJournal::file() { return place().file; }
+
+void MatchJournal::suspend(bool suspended) { place().suspended = suspended; }
 
 void MatchJournal::write(std::string_view kind, nlohmann::ordered_json fields) {
     auto& f = journal();
-    if (!f) return;
+    if (!f || place().suspended) return;
     nlohmann::ordered_json line;
     line["at"] = engine::Scheduler::hasCurrent() ? engine::Scheduler::current().now() : 0.0;
     line["utc"] = platform::isoUtcText(platform::utcMillisecondsNow());
@@ -81,6 +86,7 @@ void MatchJournal::write(std::string_view kind, nlohmann::ordered_json fields) {
     std::fwrite(text.data(), 1, text.size(), f.get());
     std::fflush(f.get());  // a crash or a kill keeps what was written
     p.size += static_cast<long>(text.size());
+    if (observer) observer(line);
 }
 
 // FILE becomes FILE.1 (an older FILE.1 goes) and FILE starts again with a session line.

@@ -59,7 +59,7 @@ void Socket::Awake() {
 }
 
 void Socket::Start() {
-    if (duplicate_) return;
+    if (duplicate_ || replaying) return;
     connected_ = false;
     SocketIoClient::Options o;
     o.url = GlobalVariables::settings().realtimeUrl;
@@ -120,6 +120,10 @@ nlohmann::ordered_json Socket::envelope(SocketEvent e, const nlohmann::ordered_j
 }
 
 void Socket::SendEvent(SocketEvent eventName, const nlohmann::ordered_json& data, double phaseEndsAt) {
+    if (replaying && isMatchRequest(eventName)) {
+        platform::log::info("req not sent, a recorded match is replayed: {}", core::eventName(eventName));
+        return;
+    }
     auto env = envelope(eventName, data);
     auto text = env.dump();
     platform::log::info("req -->> {}", logExcerpt(text));
@@ -144,7 +148,7 @@ void Socket::hold(std::string text, double phaseEndsAt) {
 }
 
 void Socket::watchMatch(double phaseSeconds) {
-    if (!client_) return;
+    if (!client_ || replaying) return;
     client_->setSilenceLimit(phaseSeconds > 0 ? 2 * phaseSeconds : 0);
     client_->setReconnectCap(phaseSeconds > 0 ? kMatchReconnectCap : 0);
 }
@@ -204,6 +208,10 @@ void Socket::OnSocketResponse(const nlohmann::json& envelope) {
     if (!e) return;
     if (MatchJournal::enabled() && MatchJournal::records(*e)) MatchJournal::write("received", {{"event", envelope}});
     dispatch(*e, envelope);
+}
+
+void Socket::deliver(const nlohmann::json& envelope) {
+    if (auto e = eventFromName(jsonText(envelope, "en"))) dispatch(*e, envelope);
 }
 
 void Socket::holdMatchEvents() {

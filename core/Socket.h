@@ -59,6 +59,10 @@ public:
     // reports a match of this user while another screen shows.
     static inline std::function<void(const nlohmann::json&)> unheardMatchEvent;
 
+    // A recorded match is being replayed on the match screen: the channel does not connect (when
+    // it has not yet), sends no match request and leaves the link's watch alone.
+    static inline bool replaying = false;
+
     Socket();
     ~Socket() override;
     void Awake() override;
@@ -90,6 +94,9 @@ public:
     void holdMatchEvents();
     // Hands the waiting events to their listeners, in their order.
     void releaseMatchEvents();
+
+    // An envelope of a recorded match to its listeners, as if received; it is not journalled again.
+    void deliver(const nlohmann::json& envelope);
 
     // The channel's own handlers on the Socket.IO client.
     void OnSocketOpen();

@@ -5,6 +5,7 @@
 #include "engine/ComponentRegistry.h"
 #include "lobby/Components.h"
 #include "ludo/Components.h"
+#include "matches/Components.h"
 #include "payout/Components.h"
 #include "social/Components.h"
 #include "ui/Components.h"
@@ -21,6 +22,7 @@ void registerComponents(engine::ComponentRegistry& registry) {
     social::registerComponents(registry);
     ludo::registerComponents(registry);
     analytics::registerComponents(registry);
+    matches::registerComponents(registry);
 }
 
 }  // namespace product

@@ -14,6 +14,7 @@
 #include "support/ChildProcess.h"
 #include "support/DevServer.h"
 #include "support/JournalFile.h"
+#include "support/Replay.h"
 #include "support/TcpProxy.h"
 #include "support/TestPaths.h"
 
@@ -139,6 +140,12 @@ TEST_F(NetworkE2E, SameNamedPlayersOnAJitteryNetworkAndACutConnectionAgreeWithTh
                 }
             }
             for (auto& l : lines) EXPECT_EQ(l.dump().find(r->users[k].token), std::string::npos) << "a token in the journal";
+            // The journal replayed ends where the server ended the match.
+            auto replay = testsupport::replayJournal(r->journal(k), r->dir + "/replay-" + std::to_string(k));
+            EXPECT_EQ(replay.status, 0);
+            EXPECT_EQ(replay.closing, testsupport::serverResult(lines));
+            EXPECT_NE(replay.closing.find("(" + winner + ")"), std::string::npos) << replay.closing;
+            EXPECT_EQ(replay.board, testsupport::lastServerBoard(lines));
         }
         if (!r->cut) continue;
         EXPECT_TRUE(r->cutDone);

@@ -1,0 +1,57 @@
+#include "matches/MatchWords.h"
+
+#include "core/Format.h"
+#include "ludo/ResultWords.h"
+
+namespace matches {
+
+namespace {
+std::string rupees(const std::string& amount) { return "\xE2\x82\xB9" + amount; }
+
+std::string ruleSetName(const std::string& type) {
+    if (type == "time") return "Classic";
+    if (type == "time2") return "Quick";
+    if (type == "score") return "Score";
+    if (type == "dice") return "Dice";
+    return "";
+}
+
+std::string reasonWon(const std::string& resion) {
+    if (resion == "skip") return "opponent missed 3 chances";
+    if (resion == "left") return "opponent left";
+    if (resion == "disconnect") return "opponent was away too long";
+    if (resion == "timeout") return "higher score when the time ran out";
+    if (resion == "dice") return "higher score after the last move";
+    if (resion == "score") return "reached the target first";
+    return "";
+}
+
+std::string reasonLost(const std::string& resion) {
+    if (resion == "skip") return "missed 3 chances";
+    if (resion == "left") return "you left";
+    if (resion == "disconnect") return "you were away too long";
+    if (resion == "timeout") return "lower score when the time ran out";
+    if (resion == "dice") return "lower score after the last move";
+    if (resion == "score") return "opponent reached the target first";
+    return "";
+}
+}  // namespace
+
+MatchWords matchWords(const IndexedMatch& m) {
+    MatchWords w;
+    auto stake = core::parseWhole(m.stake).value_or(0);
+    std::string rules = ruleSetName(m.type);
+    std::string prize = m.prize.empty() ? std::to_string(ludo::prizePool(stake)) : m.prize;
+    w.table = stake > 0 ? rupees(m.stake) + " table \xC2\xB7 prize " + rupees(prize) : "Free table";
+    if (!rules.empty()) w.table += " \xC2\xB7 " + rules;
+    w.won = !m.winnerId.empty() && m.winnerId == m.userId;
+    std::string reason = w.won ? reasonWon(m.resion) : reasonLost(m.resion);
+    if (m.winnerId.empty()) w.result = "No winner";
+    else if (stake == 0) w.result = w.won ? "You won the free game" : "You lost the free game";
+    else w.result = w.won ? "You won " + rupees(prize) : "You lost " + rupees(m.stake);
+    if (!reason.empty() && !m.winnerId.empty()) w.result += " \xC2\xB7 " + reason;
+    if (!m.localPoints.empty() && !m.opponentPoints.empty()) w.points = m.localPoints + "\xE2\x80\x93" + m.opponentPoints;
+    return w;
+}
+
+}  // namespace matches
