@@ -7,7 +7,7 @@
 
 #include "engine/Component.h"
 
-namespace account {
+namespace ui {
 
 inline std::vector<engine::Element*> refList(const engine::Component& owner, const std::string& field) {
     std::vector<engine::Element*> out;
@@ -31,4 +31,4 @@ std::vector<T*> refComponents(const engine::Component& owner, const std::string&
     return out;
 }
 
-}  // namespace account
+}  // namespace ui
