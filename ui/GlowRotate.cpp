@@ -1,0 +1,9 @@
+#include "ui/GlowRotate.h"
+
+namespace ui {
+
+void GlowRotate::Awake() { speed = params().value("speed", speed); }
+
+void GlowRotate::Update(float dt) { element().rotation += speed * dt; }
+
+}  // namespace ui
