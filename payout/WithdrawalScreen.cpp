@@ -8,6 +8,7 @@
 #include "core/StoredMoney.h"
 #include "core/Services.h"
 #include "core/WalletView.h"
+#include "engine/Params.h"
 #include "engine/Stage.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ProgressBar.h"

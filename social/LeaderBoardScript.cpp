@@ -5,6 +5,7 @@
 #include "core/MainMenu.h"
 #include "core/Money.h"
 #include "core/Format.h"
+#include "engine/Params.h"
 #include "engine/Pictures.h"
 #include "engine/Stage.h"
 #include "engine/ui/Image.h"

@@ -1,5 +1,6 @@
 #include "ui/BannerSlider.h"
 
+#include "engine/Params.h"
 #include "engine/ui/ScrollList.h"
 
 namespace ui {

@@ -1,5 +1,7 @@
 #include "ui/GlowRotate.h"
 
+#include "engine/Params.h"
+
 namespace ui {
 
 void GlowRotate::Awake() { speed = params().value("speed", speed); }

@@ -1,5 +1,7 @@
 #include "ui/Rotater.h"
 
+#include "engine/Params.h"
+
 namespace ui {
 
 using namespace engine;

@@ -1,5 +1,7 @@
 #include "ui/ScreenTransition.h"
 
+#include "engine/Params.h"
+
 namespace ui {
 
 void ScreenTransition::Awake() {

@@ -4,6 +4,7 @@
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
+#include "engine/Params.h"
 #include "platform/PreferenceStore.h"
 #include "ui/LayoutRefs.h"
 #include "ui/ToastPopUpManager.h"

@@ -11,6 +11,7 @@
 #include "core/MainMenu.h"
 #include "core/Services.h"
 #include "engine/Input.h"
+#include "engine/Params.h"
 #include "engine/Stage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

@@ -9,6 +9,7 @@
 #include "core/MainMenu.h"
 #include "core/Money.h"
 #include "core/Services.h"
+#include "engine/Params.h"
 #include "engine/Stage.h"
 #include "engine/ui/Text.h"
 #include "platform/DeviceServices.h"
