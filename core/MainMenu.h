@@ -1,6 +1,6 @@
 #pragma once
-// What the other screens ask of the main menu (its analytics, its avatars, its panels) and the stake
-// it funds. The menu registers itself while it exists: `instance` is null before the menu
+// What the other screens ask of the main menu (its analytics, its avatars, its panels), and the
+// stake it funds. The menu registers itself while it exists: `instance` is null before the menu
 // has woken and after it is destroyed, so every caller checks it.
 
 #include <string>
