@@ -6,7 +6,6 @@
 #include "account/Location.h"
 #include "account/LoginHandler.h"
 #include "account/ProfileHandler.h"
-#include "account/ScreenTransition.h"
 #include "account/TruecallerManager.h"
 #include "engine/ComponentRegistry.h"
 
@@ -20,7 +19,6 @@ void registerComponents(engine::ComponentRegistry& r) {
     r.add<LoadUserData>("LoadUserData");
     r.add<ForceUpdate>("ForceUpdate");
     r.add<Location>("Location");
-    r.add<ScreenTransition>("ScreenTransition");
 }
 
 }  // namespace account

@@ -9,6 +9,7 @@
 #include "core/Services.h"
 #include "core/StoredMoney.h"
 #include "core/Socket.h"
+#include "engine/Params.h"
 #include "engine/Pictures.h"
 #include "engine/Stage.h"
 #include "engine/ui/Button.h"

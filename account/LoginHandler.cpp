@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/ScreenTransition.h"
 #include "account/Validation.h"
 #include "core/Backend.h"
 #include "core/Format.h"
@@ -16,6 +15,7 @@
 #include "platform/DeviceServices.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "ui/ScreenTransition.h"
 #include "ui/ToastPopUpManager.h"
 
 namespace account {
@@ -40,9 +40,9 @@ void LoginHandler::Awake() {
     Verify = &ref<engine::Button>("Verify");
     OptTitle_Text = &ref<engine::Text>("OptTitle_Text");
     OptResend_Text = &ref<engine::Text>("OptResend_Text");
-    LoginPanel = &ref<ScreenTransition>("LoginPanel");
-    LoginPanelRewind = &ref<ScreenTransition>("LoginPanelRewind");
-    OtpInputRewind = &ref<ScreenTransition>("OtpInputRewind");
+    LoginPanel = &ref<ui::ScreenTransition>("LoginPanel");
+    LoginPanelRewind = &ref<ui::ScreenTransition>("LoginPanelRewind");
+    OtpInputRewind = &ref<ui::ScreenTransition>("OtpInputRewind");
     Otp_Input_Screen = &refElement("Otp_Input_Screen");
     Enter_your_name_screen = &refElement("Enter_your_name_screen");
     WarningText = &refElement("WarningText");

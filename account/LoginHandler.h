@@ -10,10 +10,11 @@ class Button;
 class InputField;
 class Text;
 }  // namespace engine
+namespace ui {
+class ScreenTransition;
+}
 
 namespace account {
-
-class ScreenTransition;
 
 class LoginHandler : public engine::Component {
 public:
@@ -27,9 +28,9 @@ public:
     engine::Button* Verify = nullptr;   // busy while a verification runs
     engine::Text* OptTitle_Text = nullptr;
     engine::Text* OptResend_Text = nullptr;
-    ScreenTransition* LoginPanel = nullptr;
-    ScreenTransition* LoginPanelRewind = nullptr;
-    ScreenTransition* OtpInputRewind = nullptr;
+    ui::ScreenTransition* LoginPanel = nullptr;
+    ui::ScreenTransition* LoginPanelRewind = nullptr;
+    ui::ScreenTransition* OtpInputRewind = nullptr;
     engine::Element* Otp_Input_Screen = nullptr;
     engine::Element* Enter_your_name_screen = nullptr;
     engine::Element* WarningText = nullptr;

@@ -1,7 +1,5 @@
 #include "account/ProfileHandler.h"
 
-#include "account/LayoutRefs.h"
-#include "account/ScreenTransition.h"
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
@@ -15,6 +13,8 @@
 #include "platform/DeviceServices.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
+#include "ui/LayoutRefs.h"
+#include "ui/ScreenTransition.h"
 #include "ui/ToastPopUpManager.h"
 
 namespace account {
@@ -46,12 +46,12 @@ void ProfileHandler::Awake() {
     Country_InputField = &ref<engine::InputField>("Country_InputField");
     ReferralCode_Text = &ref<engine::Text>("ReferralCode_Text");
     Loader = &refElement("Loader");
-    ProfileScreenRewind = &ref<ScreenTransition>("ProfileScreenRewind");
-    EditProfileScreenRewind = &ref<ScreenTransition>("EditProfileScreenRewind");
-    AvatarScreenRewind = &ref<ScreenTransition>("AvatarScreenRewind");
-    ShowProfile = refList(*this, "ShowProfile");
-    AvatarButtons = refComponents<engine::Button>(*this, "AvatarButtons");
-    SelectAvtarHighlighter = refList(*this, "SelectAvtarHighlighter");
+    ProfileScreenRewind = &ref<ui::ScreenTransition>("ProfileScreenRewind");
+    EditProfileScreenRewind = &ref<ui::ScreenTransition>("EditProfileScreenRewind");
+    AvatarScreenRewind = &ref<ui::ScreenTransition>("AvatarScreenRewind");
+    ShowProfile = ui::refList(*this, "ShowProfile");
+    AvatarButtons = ui::refComponents<engine::Button>(*this, "AvatarButtons");
+    SelectAvtarHighlighter = ui::refList(*this, "SelectAvtarHighlighter");
     TotalGamePlaytext = &ref<engine::Text>("TotalGamePlaytext");
     TotalWintext = &ref<engine::Text>("TotalWintext");
     TotalWithdrawaltext = &ref<engine::Text>("TotalWithdrawaltext");

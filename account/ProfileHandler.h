@@ -14,10 +14,11 @@ class Button;
 class InputField;
 class Text;
 }  // namespace engine
+namespace ui {
+class ScreenTransition;
+}
 
 namespace account {
-
-class ScreenTransition;
 
 class ProfileHandler : public engine::Component {
 public:
@@ -34,9 +35,9 @@ public:
     engine::InputField* Country_InputField = nullptr;
     engine::Text* ReferralCode_Text = nullptr;
     engine::Element* Loader = nullptr;
-    ScreenTransition* ProfileScreenRewind = nullptr;
-    ScreenTransition* EditProfileScreenRewind = nullptr;
-    ScreenTransition* AvatarScreenRewind = nullptr;
+    ui::ScreenTransition* ProfileScreenRewind = nullptr;
+    ui::ScreenTransition* EditProfileScreenRewind = nullptr;
+    ui::ScreenTransition* AvatarScreenRewind = nullptr;
     std::vector<engine::Element*> ShowProfile;
     std::vector<engine::Button*> AvatarButtons;
     std::vector<engine::Element*> SelectAvtarHighlighter;

@@ -5,6 +5,7 @@
 
 #include "app/RichText.h"
 #include "app/Shapes.h"
+#include "engine/Params.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"

@@ -4,9 +4,9 @@
 
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
+#include "core/Toast.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
-#include "ui/ToastPopUpManager.h"
 
 namespace core {
 
@@ -39,7 +39,7 @@ Reply Backend::send(const Endpoint& e, platform::HttpRequest request) {
         http().send(std::move(request), [done = std::move(done), toast, path](platform::HttpResponse r) {
             if (!r.ok) {
                 platform::log::warn("request {} failed: status {} {}", path, r.status, r.error);
-                if (!toast.empty()) ui::ToastPopUpManager::PopUp(toast);
+                if (!toast.empty()) core::Toast::show(toast);
             }
             done(std::move(r));
         });

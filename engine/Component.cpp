@@ -1,11 +1,23 @@
 #include "engine/Component.h"
 
+#include "engine/Params.h"
 #include "engine/Scheduler.h"
 #include "platform/Log.h"
 
 namespace engine {
 
+Component::Component() = default;
 Component::~Component() = default;
+
+const Params& Component::params() const {
+    static const Params none;
+    return params_ ? *params_ : none;
+}
+
+void Component::setParams(Params p) {
+    params_ = std::make_unique<Params>(std::move(p));
+    applyParams();
+}
 
 Scheduler& Component::scheduler() const { return Scheduler::current(); }
 
@@ -56,8 +68,8 @@ Element& Component::findPath(const std::string& path) const {
 }
 
 Element& Component::refElement(const std::string& field) const {
-    auto it = params_.find(field);
-    if (it != params_.end() && it->is_string()) return findPath(it->get<std::string>());
+    auto it = params().find(field);
+    if (it != params().end() && it->is_string()) return findPath(it->get<std::string>());
     return findPath("**/" + field);
 }
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class Params;
 class Scheduler;
 
 // A programming error in a layout or a component's lookup; names the path.
@@ -26,6 +27,7 @@ class Component {
 public:
     using Handler = std::function<void(const std::string& arg)>;
 
+    Component();  // out of line, as the destructor: Params is complete in Component.cpp only
     virtual ~Component();
     Element& element() const { return *element_; }
 
@@ -54,14 +56,11 @@ public:
     const Handler* handler(const std::string& name) const;
     const std::map<std::string, Handler>& handlers() const { return handlers_; }
 
-    // The component's settings from its layout.
-    const nlohmann::json& params() const { return params_; }
+    // The component's settings from its layout (engine/Params.h reads them); none: an empty object.
+    const Params& params() const;
     // Layouts set parameters before any component of the tree wakes; components that only read
     // their own parameters do it in applyParams, so no Awake elsewhere can be overwritten by them.
-    void setParams(nlohmann::json p) {
-        params_ = std::move(p);
-        applyParams();
-    }
+    void setParams(Params p);
     virtual void applyParams() {}
 
     // Finds an element for a field: the path given by the layout parameter of that name, else
@@ -89,7 +88,7 @@ protected:
 private:
     Element* element_ = nullptr;
     bool enabled_ = true;
-    nlohmann::json params_ = nlohmann::json::object();
+    std::unique_ptr<Params> params_;  // null until a layout sets some
     std::map<std::string, Handler> handlers_;
 };
 

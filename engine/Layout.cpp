@@ -4,6 +4,7 @@
 #include <functional>
 #include <sstream>
 
+#include "engine/Params.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Toggle.h"

@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "engine/Params.h"
 #include "engine/ui/LayoutParams.h"
 
 namespace engine {

@@ -1,6 +1,7 @@
 #pragma once
 // The add-cash prompt of a stake the wallet does not cover.
 
+#include "core/MainMenu.h"
 #include "core/Money.h"
 #include "engine/Component.h"
 
@@ -13,7 +14,7 @@ namespace lobby {
 
 class BetAddCash : public engine::Component {
 public:
-    static inline core::Money amount;
+    static inline core::Money& amount = core::MainMenu::stakeToAdd;
 
     engine::Text* WalletAmountText = nullptr;
     engine::Button* AddMoneyButton = nullptr;

@@ -3,6 +3,7 @@
 #include "core/Backend.h"
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
+#include "engine/Params.h"
 #include "engine/Stage.h"
 #include "lobby/BetScript.h"
 

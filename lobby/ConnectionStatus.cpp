@@ -4,8 +4,8 @@
 #include "core/SocketIoClient.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "core/WalletView.h"
 #include "platform/Log.h"
-#include "wallet/Wallet.h"
 
 namespace lobby {
 
@@ -45,7 +45,7 @@ void ConnectionStatus::showOffline(bool on) {
     retry->interactable = true;
     if (on) {
         overlay->setActive(false);
-        if (auto* w = wallet::Wallet::instance) w->markNotCurrent();
+        if (auto* w = core::WalletView::instance) w->markNotCurrent();
         platform::log::warn("no connection to the server after {} s", kGrace);
     }
 }
@@ -61,7 +61,7 @@ void ConnectionStatus::OnRetryClick() {
 }
 
 void ConnectionStatus::reloadBalances() {
-    if (auto* w = wallet::Wallet::instance) w->Reload();
+    if (auto* w = core::WalletView::instance) w->Reload();
 }
 
 }  // namespace lobby

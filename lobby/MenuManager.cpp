@@ -1,6 +1,5 @@
 #include "lobby/MenuManager.h"
 
-#include "account/LayoutRefs.h"
 #include "account/ProfileHandler.h"
 #include "account/Validation.h"
 #include "analytics/AnalyticsSink.h"
@@ -8,7 +7,9 @@
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
+#include "core/WalletView.h"
 #include "engine/Display.h"
+#include "engine/Params.h"
 #include "engine/Pictures.h"
 #include "engine/Stage.h"
 #include "engine/ui/Button.h"
@@ -18,7 +19,7 @@
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "ui/AudioManager.h"
-#include "wallet/Wallet.h"
+#include "ui/LayoutRefs.h"
 
 namespace lobby {
 
@@ -47,7 +48,7 @@ void MenuManager::Awake() {
     betPanel = &refElement("betPanel");
     LudoBetPanel = &refElement("LudoBetPanel");
     BubbleShooterBetPanel = &refElement("BubbleShooterBetPanel");
-    LudoButtons = account::refComponents<engine::Button>(*this, "LudoButtons");
+    LudoButtons = ui::refComponents<engine::Button>(*this, "LudoButtons");
     BubbleShooterButton = &ref<engine::Button>("BubbleShooterButton");
     settingsButton = &refElement("settingsButton");
     helpButton = &refElement("helpButton");
@@ -82,6 +83,7 @@ void MenuManager::Awake() {
     if (core::prefs().getString("Date") != today) core::prefs().setString("Date", today);
     // 2. the menu on screen; the channel reaches it while it exists
     if (!instance) instance = this;
+    if (!core::MainMenu::instance) core::MainMenu::instance = this;
     core::Socket::menu = this;
     // 3.
     core::device().keepAwake(true);
@@ -136,6 +138,7 @@ void MenuManager::OnDisable() {
 
 void MenuManager::OnDestroy() {
     if (instance == this) instance = nullptr;
+    if (core::MainMenu::instance == this) core::MainMenu::instance = nullptr;
     if (core::Socket::menu == this) core::Socket::menu = nullptr;
 }
 
@@ -232,6 +235,15 @@ void MenuManager::FirebaseAnalytics_Events(const std::string& Event_Name, const 
     analytics::AnalyticsSink::record(Event_Name, Event_Value, Event_Amount);
 }
 
+void MenuManager::showWalletPanel() {
+    if (walletPanel) walletPanel->setActive(true);
+    if (addCashPanel) addCashPanel->setActive(false);
+}
+
+bool MenuManager::showAvatar(int index, engine::Element& avatar) const {
+    return profileHandler && profileHandler->showAvatar(index, avatar);
+}
+
 // ---- stake funding
 
 void MenuManager::OnPlayGameClicked(int city) {
@@ -249,24 +261,24 @@ void MenuManager::OnPlayGameClicked(int city) {
     else if (GlobalVariables::IsBubbleShooter) s = prefs.getInt("SelectedBetBubbleShooter");
     else return;
 
-    using wallet::Wallet;
+    using core::WalletView;
     core::Money F = core::Money::fromRupees(s);
     Bet_FinalAmount = F;
     core::Money b = F.percent(5);  // exact: a stake is whole rupees
-    if (Wallet::Bonus > core::Money() && Wallet::Bonus > b) {
+    if (WalletView::Bonus > core::Money() && WalletView::Bonus > b) {
         F -= b;
         Bet_FinalAmount = F;
         if (F <= core::Money()) return startMatch();
     } else if (s <= 0) {
         return startMatch();
     }
-    if (Wallet::Unplayed_Amount > core::Money()) {
-        F -= Wallet::Unplayed_Amount;
+    if (WalletView::Unplayed_Amount > core::Money()) {
+        F -= WalletView::Unplayed_Amount;
         Bet_FinalAmount = F;
         if (F <= core::Money()) return startMatch();
     }
-    if (useWinning == "1" && Wallet::Winning_Amount > core::Money()) {
-        F -= Wallet::Winning_Amount;
+    if (useWinning == "1" && WalletView::Winning_Amount > core::Money()) {
+        F -= WalletView::Winning_Amount;
         Bet_FinalAmount = F;
         if (F <= core::Money()) return startMatch();
     }

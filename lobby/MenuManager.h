@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MainMenu.h"
 #include "core/Money.h"
 #include "core/Socket.h"
 #include "engine/Component.h"
@@ -21,7 +22,7 @@ class ProfileHandler;
 
 namespace lobby {
 
-class MenuManager : public engine::Component, public core::MenuHooks {
+class MenuManager : public engine::Component, public core::MenuHooks, public core::MainMenu {
 public:
     static inline MenuManager* instance = nullptr;
     static inline core::Money Bet_FinalAmount;
@@ -75,7 +76,9 @@ public:
     // Called by other screens and the channel.
     void JOinUserToSocket() override;
     void hideLoader() override;
-    void FirebaseAnalytics_Events(const std::string& Event_Name, const std::string& Event_Value, int Event_Amount);
+    void FirebaseAnalytics_Events(const std::string& Event_Name, const std::string& Event_Value, int Event_Amount) override;
+    void showWalletPanel() override;
+    bool showAvatar(int index, engine::Element& avatar) const override;
     void OnPlayGameClicked(int city);
 
     void OnOnlineUser(const nlohmann::json& data);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/Layout.h"
+#include "engine/Params.h"
 #include "engine/Stage.h"
 #include "engine/Trigger2D.h"
 #include "ludo/PathController.h"

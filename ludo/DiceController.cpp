@@ -3,6 +3,7 @@
 #include <random>
 
 #include "core/Socket.h"
+#include "engine/Params.h"
 #include "engine/Tween.h"
 #include "engine/ui/Image.h"
 #include "ludo/GameManager.h"

@@ -9,6 +9,7 @@
 #include "core/MatchJournal.h"
 #include "core/Services.h"
 #include "core/Socket.h"
+#include "engine/Params.h"
 #include "engine/Pictures.h"
 #include "engine/Scheduler.h"
 #include "engine/Stage.h"

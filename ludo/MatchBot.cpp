@@ -1,6 +1,7 @@
 #include "ludo/MatchBot.h"
 
 #include "core/GlobalVariables.h"
+#include "engine/Params.h"
 #include "ludo/DiceController.h"
 #include "ludo/GameManager.h"
 #include "ludo/PlayerController.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/Params.h"
 #include "ludo/PlayerController.h"
 
 namespace ludo {

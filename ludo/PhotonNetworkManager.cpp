@@ -1,5 +1,6 @@
 #include "ludo/PhotonNetworkManager.h"
 
+#include "engine/Params.h"
 #include "ludo/MatchSound.h"
 
 namespace ludo {

@@ -5,6 +5,7 @@
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
 #include "core/Socket.h"
+#include "engine/Params.h"
 #include "engine/Trigger2D.h"
 #include "engine/Tween.h"
 #include "ludo/GameManager.h"

@@ -1,6 +1,7 @@
 #include "ludo/ResultBanner.h"
 
 #include "core/Services.h"
+#include "engine/Params.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutParams.h"
 #include "engine/ui/Text.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/GlobalVariables.h"
+#include "engine/Params.h"
 #include "engine/Scheduler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutParams.h"

@@ -1,6 +1,7 @@
 #include "payout/AccountRow.h"
 
 #include "core/Format.h"
+#include "engine/Params.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"

@@ -3,22 +3,22 @@
 #include <random>
 
 #include "core/Format.h"
+#include "core/MainMenu.h"
 #include "core/StoredMoney.h"
 #include "core/Services.h"
+#include "core/WalletView.h"
 #include "engine/Scheduler.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
-#include "lobby/MenuManager.h"
 #include "payout/AccountRow.h"
 #include "payout/WithdrawalScreen.h"
 #include "platform/DeviceServices.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "ui/ToastPopUpManager.h"
-#include "wallet/Wallet.h"
 
 namespace payout {
 
@@ -264,7 +264,7 @@ engine::Routine Withdrawal::Request(SentRequest request) {
     } else {
         addIfAccepted(body, amount);
     }
-    if (auto* menu = lobby::MenuManager::instance)
+    if (auto* menu = core::MainMenu::instance)
         menu->FirebaseAnalytics_Events("withdrawal", "withdrawal_click", core::saturatedInt(static_cast<double>(amount)));
 }
 
@@ -296,7 +296,7 @@ engine::Routine Withdrawal::CheckOutcome(SentRequest request, std::string refusa
         if (check > 0) co_await engine::wait(kCheckPause);
         if (!alive) co_return;
         auto wallet = co_await core::Backend::get(core::endpoints::WalletCheck);
-        if (wallet.ok && wallet::Wallet::instance) wallet::Wallet::instance->SetWallet(wallet.body);
+        if (wallet.ok && core::WalletView::instance) core::WalletView::instance->SetWallet(wallet.body);
         auto res = co_await core::Backend::get(core::endpoints::WithdrawalToday);
         if (!alive) co_return;
         auto found = findWithdrawal(res, request.key);

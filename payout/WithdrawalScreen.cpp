@@ -7,6 +7,8 @@
 #include "core/Format.h"
 #include "core/StoredMoney.h"
 #include "core/Services.h"
+#include "core/WalletView.h"
+#include "engine/Params.h"
 #include "engine/Stage.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ProgressBar.h"
@@ -17,7 +19,6 @@
 #include "payout/AccountRow.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
-#include "wallet/Wallet.h"
 
 namespace payout {
 
@@ -126,7 +127,7 @@ core::Money WithdrawalScreen::withdrawable(core::Money winning, core::Money maxi
 
 void WithdrawalScreen::showWithdrawable() {
     core::Money withdrawn = core::storedFloatAmount("AmountWithdraw");
-    core::Money x = withdrawable(wallet::Wallet::Winning_Amount, MaxWithdrawalLimit, withdrawn);
+    core::Money x = withdrawable(core::WalletView::Winning_Amount, MaxWithdrawalLimit, withdrawn);
     WithdrawableText->text = "You can withdraw ₹" + x.text();
     LimitBarText->text = MaxWithdrawalLimit > core::Money()
                              ? "₹" + withdrawn.text() + " of ₹" + MaxWithdrawalLimit.text() + " withdrawn today"

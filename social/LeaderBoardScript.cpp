@@ -1,15 +1,15 @@
 #include "social/LeaderBoardScript.h"
 
-#include "account/ProfileHandler.h"
 #include "core/Backend.h"
 #include "core/BoundedList.h"
+#include "core/MainMenu.h"
 #include "core/Money.h"
 #include "core/Format.h"
+#include "engine/Params.h"
 #include "engine/Pictures.h"
 #include "engine/Stage.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "lobby/MenuManager.h"
 #include "social/LeaderboardCellScript.h"
 
 namespace social {
@@ -62,8 +62,7 @@ void LeaderBoardScript::showPicture(LeaderboardCellScript& cell, const nlohmann:
         StartCoroutine(LoadPicture(choice.picturePath, cell._profile_pic));
         return;
     }
-    auto* menu = lobby::MenuManager::instance;
-    auto* avatars = menu ? menu->profileHandler : nullptr;
+    auto* avatars = core::MainMenu::instance;
     engine::Element* avatar = cell._profile_pic->element().parent();
     if (!avatars || !avatar) return;
     // A number outside the set shows the first avatar.

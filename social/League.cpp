@@ -8,6 +8,7 @@
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
 #include "core/Settings.h"
+#include "engine/Params.h"
 #include "engine/Stage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"

@@ -1,6 +1,7 @@
 #include "ui/AudioManager.h"
 
 #include "core/Services.h"
+#include "engine/Params.h"
 #include "engine/Stage.h"
 #include "platform/PreferenceStore.h"
 

@@ -1,15 +1,26 @@
 #include "ui/Components.h"
 
 #include "core/Socket.h"
+#include "core/Toast.h"
 #include "engine/ComponentRegistry.h"
+#include "ui/AspectRationHandler.h"
 #include "ui/AudioManager.h"
+#include "ui/BackgroundColorHandler.h"
+#include "ui/BannerSlider.h"
+#include "ui/CanvasAnimatorHandler.h"
+#include "ui/GlowRotate.h"
+#include "ui/LoadingScript.h"
 #include "ui/ReconnectingIndicator.h"
-#include "ui/ScreenFitting.h"
+#include "ui/Rotater.h"
+#include "ui/ScreenManager.h"
+#include "ui/ScreenTransition.h"
 #include "ui/ToastNotificationPopUp.h"
+#include "ui/ToastPopUpManager.h"
 
 namespace ui {
 
 void registerComponents(engine::ComponentRegistry& r) {
+    core::Toast::sink = &ToastPopUpManager::PopUp;
     r.add<core::Socket>("Socket");
     r.add<ToastNotificationPopUp>("ToastNotificationPopUp");
     r.add<AudioManager>("AudioManager");
@@ -22,6 +33,7 @@ void registerComponents(engine::ComponentRegistry& r) {
     r.add<BackgroundColorHandler>("BackgroundColorHandler");
     r.add<CanvasAnimatorHandler>("CanvasAnimatorHandler");
     r.add<ReconnectingIndicator>("ReconnectingIndicator");
+    r.add<ScreenTransition>("ScreenTransition");
 }
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "ui/ToastNotificationPopUp.h"
 
+#include "engine/Params.h"
 #include "engine/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

@@ -1,11 +1,12 @@
 #include "wallet/AddCashDisplay.h"
 
-#include "account/LayoutRefs.h"
 #include "core/Backend.h"
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
+#include "engine/Params.h"
 #include "platform/PreferenceStore.h"
+#include "ui/LayoutRefs.h"
 #include "ui/ToastPopUpManager.h"
 #include "wallet/Wallet.h"
 
@@ -15,7 +16,7 @@ using core::GlobalVariables;
 
 void AddCashDisplay::Awake() {
     instance = this;
-    ObjectToHide = account::refList(*this, "ObjectToHide");
+    ObjectToHide = ui::refList(*this, "ObjectToHide");
     transaction_successPanel = &refElement("transaction_successPanel");
     editProfilePanel = &refElement("editProfilePanel");
     auto offset = params().value("editProfileOffsetMin", nlohmann::json::array({0, 0}));

@@ -8,15 +8,15 @@
 #include "core/BoundedList.h"
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
+#include "core/MainMenu.h"
 #include "core/Services.h"
 #include "engine/Input.h"
+#include "engine/Params.h"
 #include "engine/Stage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
-#include "lobby/BetAddCash.h"
-#include "lobby/MenuManager.h"
 #include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/PaymentSdk.h"
@@ -267,7 +267,7 @@ void AddCashPanel::SetOfferDetailPanel(const nlohmann::json& presets) {
 
 // The second preset is the default one; with a shorter list the last one stands in for it.
 void AddCashPanel::prefillAmount() {
-    Money betAmount = lobby::BetAddCash::amount;
+    Money betAmount = core::MainMenu::stakeToAdd;
     const Money hundred = Money::fromRupees(100);
     const std::size_t second = 1;
     bool hasSecond = Amount.size() > second;
@@ -465,7 +465,7 @@ void AddCashPanel::sendCheckoutEvent(Money Amount, bool withOffer) {
     if (!Amount.isWholeRupees()) return;  // a fractional amount sends no event
     int n = core::saturatedInt(static_cast<double>(Amount.truncatedRupees()));
     std::string name = "begin_checkout" + std::to_string(n) + (withOffer ? "amout" : " amout");
-    if (auto* menu = lobby::MenuManager::instance) menu->FirebaseAnalytics_Events(name, "addnow_click", n);
+    if (auto* menu = core::MainMenu::instance) menu->FirebaseAnalytics_Events(name, "addnow_click", n);
 }
 
 void AddCashPanel::OnPaymentNotStarted(const std::string& orderId) {
@@ -502,7 +502,7 @@ void AddCashPanel::OnPaymentResponseCallback(PaymentStat stat, const std::string
     // 5.
     close();
     showWallet(stat == PaymentStat::suceess);
-    if (auto* menu = lobby::MenuManager::instance)
+    if (auto* menu = core::MainMenu::instance)
         menu->FirebaseAnalytics_Events(event, "amount", core::saturatedInt(static_cast<double>(SelecedAmount.truncatedRupees())));
 }
 

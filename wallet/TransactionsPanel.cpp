@@ -6,11 +6,12 @@
 #include "core/BoundedList.h"
 #include "core/Format.h"
 #include "core/LocalTime.h"
+#include "core/MainMenu.h"
 #include "core/Money.h"
 #include "core/Services.h"
+#include "engine/Params.h"
 #include "engine/Stage.h"
 #include "engine/ui/Text.h"
-#include "lobby/MenuManager.h"
 #include "platform/DeviceServices.h"
 #include "platform/Log.h"
 #include "ui/ToastPopUpManager.h"
@@ -64,7 +65,7 @@ void TransactionsPanel::OnEnable() {
     // 1.
     Loader->setActive(true);
     // 2.
-    if (auto* menu = lobby::MenuManager::instance) menu->FirebaseAnalytics_Events("transaction", "transaction_click", 1);
+    if (auto* menu = core::MainMenu::instance) menu->FirebaseAnalytics_Events("transaction", "transaction_click", 1);
     // 3.
     No_Transaction_Text->setActive(false);
     StartCoroutine(Transaction_Data());

@@ -7,11 +7,11 @@
 #include "analytics/FirebaseManagement.h"
 #include "core/Backend.h"
 #include "core/Format.h"
+#include "core/MainMenu.h"
 #include "core/Services.h"
 #include "core/Socket.h"
 #include "engine/Scheduler.h"
 #include "engine/ui/Text.h"
-#include "lobby/MenuManager.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "wallet/AddCashDisplay.h"
@@ -63,6 +63,7 @@ std::optional<Balances> Balances::read(const nlohmann::json& data, std::string& 
 
 void Wallet::Awake() {
     instance = this;
+    core::WalletView::instance = this;
     Wallet_Amount_Text = &ref<engine::Text>("Wallet_Amount_Text");
     Unplayed_Amount_Text = &ref<engine::Text>("Unplayed_Amount_Text");
     Winning_Amount_Text = &ref<engine::Text>("Winning_Amount_Text");
@@ -98,6 +99,7 @@ void Wallet::OnDisable() {
 
 void Wallet::OnDestroy() {
     if (instance == this) instance = nullptr;
+    if (core::WalletView::instance == this) core::WalletView::instance = nullptr;
 }
 
 engine::Routine Wallet::ListenForRecharge() {
@@ -132,10 +134,7 @@ void Wallet::OnRechargeComplete(const nlohmann::json& data) {
     if (AddCashDisplay::instance && AddCashDisplay::instance->transaction_successPanel)
         AddCashDisplay::instance->transaction_successPanel->setActive(true);
     platform::log::info("Recharge complete");
-    if (auto* menu = lobby::MenuManager::instance) {
-        if (menu->walletPanel) menu->walletPanel->setActive(true);
-        if (menu->addCashPanel) menu->addCashPanel->setActive(false);
-    }
+    if (auto* menu = core::MainMenu::instance) menu->showWalletPanel();
     bool known = State == BalanceState::Current;
     core::Money before = Bonus + (Winning_Amount + Unplayed_Amount);
     bool applied = applyBalances(core::jsonData(data));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/Money.h"
+#include "core/WalletView.h"
 #include "engine/Component.h"
 
 namespace engine {
@@ -33,15 +34,13 @@ struct Balances {
     static std::optional<Balances> read(const nlohmann::json& data, std::string& why);
 };
 
-class Wallet : public engine::Component {
+class Wallet : public engine::Component, public core::WalletView {
 public:
     // No real wallet comes near it; a balance at or above it is a broken answer.
     static constexpr core::Money kBalanceBound = core::Money::fromRupees(10'000'000'000);
 
+    // Bonus, Unplayed_Amount and Winning_Amount are core::WalletView's.
     static inline Wallet* instance = nullptr;
-    static inline core::Money Bonus;
-    static inline core::Money Unplayed_Amount;
-    static inline core::Money Winning_Amount;
     static inline BalanceState State = BalanceState::Loading;
 
     engine::Text* Wallet_Amount_Text = nullptr;
@@ -58,11 +57,9 @@ public:
 
     // Loads the balances; callable at any time (also by other screens after a payment).
     engine::Routine Wallet_Data(std::function<void()> ac);
-    // Loads the balances again while the screen is shown (showing a shown screen loads nothing).
-    void Reload();
-    bool SetWallet(const std::string& data);
-    // The balances shown may be older than the backend's (no connection): marked until an answer.
-    void markNotCurrent() { setState(BalanceState::NotCurrent); }
+    void Reload() override;
+    bool SetWallet(const std::string& data) override;
+    void markNotCurrent() override { setState(BalanceState::NotCurrent); }
     void OnRechargeComplete(const nlohmann::json& data);
     void LogPurchaseEvent();
 

@@ -1,6 +1,7 @@
 #include "engine/ui/Camera.h"
 
 #include "engine/Display.h"
+#include "engine/Params.h"
 
 namespace engine {
 

@@ -1,5 +1,6 @@
 #include "engine/ui/Image.h"
 
+#include "engine/Params.h"
 #include "engine/ui/LayoutParams.h"
 
 namespace engine {

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "engine/Params.h"
+
 namespace engine {
 
 void InputField::applyParams() {

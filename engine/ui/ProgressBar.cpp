@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Params.h"
+
 namespace engine {
 
 void ProgressBar::applyParams() {

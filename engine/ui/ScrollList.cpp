@@ -1,5 +1,7 @@
 #include "engine/ui/ScrollList.h"
 
+#include "engine/Params.h"
+
 namespace engine {
 
 void ScrollList::applyParams() {

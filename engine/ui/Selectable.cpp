@@ -1,5 +1,7 @@
 #include "engine/ui/Selectable.h"
 
+#include "engine/Params.h"
+
 namespace engine {
 
 void Selectable::applyParams() { interactable = params().value("interactable", interactable); }

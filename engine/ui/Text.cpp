@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Element.h"
+#include "engine/Params.h"
 #include "engine/ui/LayoutParams.h"
 
 namespace engine {

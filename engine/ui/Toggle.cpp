@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Params.h"
 #include "engine/ui/ToggleGroup.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "account/ScreenTransition.h"
+#include "ui/ScreenTransition.h"
 #include "account_fixture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
@@ -60,7 +60,7 @@ struct PayoutTest : ClientTest {
         h.advance(1.5);
     }
     // The screen's back control: the wallet strip again.
-    void close() { component<account::ScreenTransition>("**/CloseWithdrawal").Play(); }
+    void close() { component<ui::ScreenTransition>("**/CloseWithdrawal").Play(); }
     int sentTo(const std::string& path) {
         int n = 0;
         for (auto& r : h.http.sent) n += h.http.pathOf(r) == path;

@@ -7,7 +7,7 @@
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/Text.h"
 #include "support/Harness.h"
-#include "ui/ScreenFitting.h"
+#include "ui/Rotater.h"
 
 using namespace engine;
 using testsupport::Harness;

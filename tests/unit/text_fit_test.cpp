@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Component.h"
+#include "engine/Params.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextFit.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/Component.h"
 
-namespace account {
+namespace ui {
 
 class ScreenTransition : public engine::Component {
 public:
@@ -20,4 +20,4 @@ private:
     int played_ = 0;
 };
 
-}  // namespace account
+}  // namespace ui

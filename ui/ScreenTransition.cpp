@@ -1,6 +1,8 @@
-#include "account/ScreenTransition.h"
+#include "ui/ScreenTransition.h"
 
-namespace account {
+#include "engine/Params.h"
+
+namespace ui {
 
 void ScreenTransition::Awake() {
     for (auto& path : params().value("show", nlohmann::json::array())) show_.push_back(&findPath(path.get<std::string>()));
@@ -14,4 +16,4 @@ void ScreenTransition::Play() {
     for (auto* e : show_) e->setActive(true);
 }
 
-}  // namespace account
+}  // namespace ui

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Params.h"
 
-namespace account {
+namespace ui {
 
 inline std::vector<engine::Element*> refList(const engine::Component& owner, const std::string& field) {
     std::vector<engine::Element*> out;
@@ -31,4 +32,4 @@ std::vector<T*> refComponents(const engine::Component& owner, const std::string&
     return out;
 }
 
-}  // namespace account
+}  // namespace ui
