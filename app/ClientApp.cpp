@@ -145,6 +145,9 @@ void ClientApp::openSurface() {
 
 void ClientApp::showFirstScreen() {
     engine_ = std::make_unique<engine::Engine>(cmd_.assetsDir);
+    // Words heard while the idle screen sleeps are stamped with the time they came, not the last frame's.
+    engine_->scheduler.setRealClock(
+        [] { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); });
     product::registerComponents(engine_->registry);
     engine_->stage.registerScreens("screens.json");
     input_ = std::make_unique<WindowInput>(engine_->stage);
