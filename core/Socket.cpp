@@ -250,6 +250,17 @@ void Socket::OnSocketResponse(const nlohmann::json& envelope) {
     dispatch(*e, envelope);
 }
 
+void Socket::endSession() {
+    held_.clear();
+    engine::Scheduler::current().cancelOwned(&heldKey_);
+    heldEvents_.clear();
+    holdingEvents_ = false;
+    joined_ = false;
+    if (!client_) return;
+    renewing_ = true;
+    client_->reconnectNow();
+}
+
 void Socket::holdMatchEvents() {
     holdingEvents_ = true;
     holdingSince_ = engine::Scheduler::current().now();

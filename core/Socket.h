@@ -94,6 +94,9 @@ public:
     void holdMatchEvents();
     // Hands the waiting events to their listeners, in their order.
     void releaseMatchEvents();
+    // The signed-in session ended (log-out): what waits is dropped and the link opened again with
+    // the token stored now, so that nothing more of the old session arrives.
+    void endSession();
 
     // The channel's own handlers on the Socket.IO client.
     void OnSocketOpen();
