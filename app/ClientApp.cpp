@@ -49,7 +49,8 @@
 namespace app {
 
 namespace {
-// A decimal version: the forced-update check compares versions as decimal numbers.
+// The app's version, a decimal number: the forced-update check reads every version as one, as
+// the backend's operators set them (1.10 is 1.1, below 1.9), so a release after 1.9 is 2.0 or 1.91.
 constexpr const char* kAppVersion = "1.0";
 constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
 constexpr double kCaretPeriod = 0.5;
