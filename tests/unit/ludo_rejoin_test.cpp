@@ -69,6 +69,20 @@ TEST(LudoRejoin, ATapMadeWhileAwayIsSentAfterTheJoinWithinItsPhaseAndFiveSeconds
     }
 }
 
+// The link is down when the screen asks for its table: after 5 s the search ends with a word
+// and the menu, where the player can ask again.
+TEST(LudoRejoin, ATableThatCannotBeAskedForWithinFiveSecondsEndsTheSearch) {
+    MatchScreen m("time");
+    m.ws().drop("network gone");
+    m.h.advance(2.5);  // GPLS at 1 s, GPL at 2 s: both wait for a joined connection
+    EXPECT_TRUE(m.h.toasts().empty());
+    m.h.advance(4.0);
+    EXPECT_EQ(m.h.lastToast(), "No connection to the game server. Please try again.");
+    m.h.advance(2.1);
+    ASSERT_NE(m.h.engine.stage.currentScreen(), nullptr);
+    EXPECT_EQ(m.h.engine.stage.currentScreen()->name, "menu");
+}
+
 TEST(LudoRejoin, TheServersStateIsPutOnTheBoardScoresDotsAndClocks) {
     Match m(1);
     // Before the drop the local token 2 had walked 3; the server has moved on since.
