@@ -1,6 +1,5 @@
 #include "account/ForceUpdate.h"
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "core/Backend.h"
@@ -11,35 +10,15 @@
 
 namespace account {
 
-std::optional<std::vector<std::int64_t>> versionParts(const std::string& text) {
-    std::vector<std::int64_t> parts;
-    std::size_t start = 0;
-    for (;;) {
-        auto dot = text.find('.', start);
-        std::string part = text.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        if (part.empty() || part.size() > 9 || part.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-        parts.push_back(std::stoll(part));
-        if (dot == std::string::npos) return parts;
-        if (parts.size() == 2) return std::nullopt;  // a version with two points is unreadable
-        start = dot + 1;
-    }
-}
-
-int compareVersions(const std::vector<std::int64_t>& a, const std::vector<std::int64_t>& b) {
-    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {  // a missing part counts as 0: 1.7 == 1.7.0
-        std::int64_t x = i < a.size() ? a[i] : 0, y = i < b.size() ? b[i] : 0;
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return 0;
-}
+std::optional<double> decimalVersion(const std::string& text) { return core::parseDecimal(text); }
 
 bool mustUpdate(const std::string& current, const std::string& update, const std::string& forceUpdate,
                 const std::string& appVersion) {
-    auto c = versionParts(current);
-    auto u = versionParts(update);
-    auto a = versionParts(appVersion);
+    auto c = decimalVersion(current);
+    auto u = decimalVersion(update);
+    auto a = decimalVersion(appVersion);
     if (!c || !u || !a) return false;
-    return compareVersions(*c, *u) > 0 && forceUpdate == "yes" && compareVersions(*a, *c) < 0;
+    return *c > *u && forceUpdate == "yes" && *a < *c;
 }
 
 void ForceUpdate::Awake() {

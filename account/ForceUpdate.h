@@ -22,10 +22,9 @@ private:
     engine::Routine CheckVersion();
 };
 
-// A version is a whole number with at most one point, compared part by part ("1.10" is newer
-// than "1.9"; "1.6.1" is unreadable).
-std::optional<std::vector<std::int64_t>> versionParts(const std::string& text);
-int compareVersions(const std::vector<std::int64_t>& a, const std::vector<std::int64_t>& b);
+// Versions are decimal numbers, as the backend's operators set them: "1.10" is 1.1, older than
+// "1.9"; "1.6.1" is no number and unreadable.
+std::optional<double> decimalVersion(const std::string& text);
 
 // The panel shows when the newest version is above the other one, the update is compulsory
 // and this app is older than the newest. Unreadable versions never show it.

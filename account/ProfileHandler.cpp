@@ -3,6 +3,7 @@
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
+#include "core/Session.h"
 #include "core/Socket.h"
 #include "engine/Pictures.h"
 #include "engine/Stage.h"
@@ -155,7 +156,7 @@ void ProfileHandler::OnAnimationCloseClick() { element().setActive(false); }
 void ProfileHandler::OnCopyClick() { core::device().setClipboard(ReferralCode_Text->text); }
 
 void ProfileHandler::OnLogOutClick() {
-    core::prefs().deleteAll();
+    core::Session::end();
     engine::Stage::current().loadScreen(0);
 }
 

@@ -55,7 +55,8 @@
 namespace app {
 
 namespace {
-// A decimal version: the forced-update check compares versions as decimal numbers.
+// The app's version, a decimal number: the forced-update check reads every version as one, as
+// the backend's operators set them (1.10 is 1.1, below 1.9), so a release after 1.9 is 2.0 or 1.91.
 constexpr const char* kAppVersion = "1.0";
 constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
 constexpr double kCaretPeriod = 0.5;
@@ -154,6 +155,9 @@ void ClientApp::openSurface() {
 
 void ClientApp::showFirstScreen() {
     engine_ = std::make_unique<engine::Engine>(cmd_.assetsDir);
+    // Words heard while the idle screen sleeps are stamped with the time they came, not the last frame's.
+    engine_->scheduler.setRealClock(
+        [] { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); });
     product::registerComponents(engine_->registry);
     engine_->stage.registerScreens("screens.json");
     input_ = std::make_unique<WindowInput>(engine_->stage);

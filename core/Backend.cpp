@@ -4,6 +4,7 @@
 
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
+#include "core/Session.h"
 #include "core/Toast.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
@@ -36,7 +37,10 @@ Reply Backend::send(const Endpoint& e, platform::HttpRequest request) {
     std::string toast(e.failureToast);
     std::string path(e.path);
     return Reply([request = std::move(request), toast, path](std::function<void(platform::HttpResponse)> done) mutable {
-        http().send(std::move(request), [done = std::move(done), toast, path](platform::HttpResponse r) {
+        auto session = Session::current();
+        http().send(std::move(request), [done = std::move(done), toast, path, session](platform::HttpResponse r) {
+            // The user who asked has logged out: what the answer says is not theirs to keep now.
+            if (session != Session::current()) return platform::log::info("answer of {} dropped: its session has ended", path);
             if (!r.ok) {
                 platform::log::warn("request {} failed: status {} {}", path, r.status, r.error);
                 if (!toast.empty()) core::Toast::show(toast);

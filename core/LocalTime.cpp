@@ -25,7 +25,28 @@ bool readFields(const std::string& text, const char* format, int count, int* a, 
 
 }  // namespace
 
-std::optional<LocalDateTime> localFromUtc(const std::string& isoUtc, bool twelveHour) {
+std::string formatDate(const std::string& pattern, int year, int month, int day) {
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size();) {
+        char c = pattern[i];
+        std::size_t run = pattern.find_first_not_of(c, i);
+        run = (run == std::string::npos ? pattern.size() : run) - i;
+        char field[16];
+        if (c == 'y') std::snprintf(field, sizeof field, run >= 4 ? "%04d" : "%02d", run >= 4 ? year : year % 100);
+        else if (c == 'M') std::snprintf(field, sizeof field, run >= 2 ? "%02d" : "%d", month);
+        else if (c == 'd') std::snprintf(field, sizeof field, run >= 2 ? "%02d" : "%d", day);
+        else {
+            out.append(pattern, i, run);
+            i += run;
+            continue;
+        }
+        out += field;
+        i += run;
+    }
+    return out;
+}
+
+std::optional<LocalDateTime> localFromUtc(const std::string& isoUtc, bool twelveHour, const std::string& datePattern) {
     // Date and time of day, without the fraction.
     auto pieces = splitAt(isoUtc, "TZ.");
     if (pieces.size() < 2) return std::nullopt;
@@ -43,7 +64,7 @@ std::optional<LocalDateTime> localFromUtc(const std::string& isoUtc, bool twelve
     } else {
         std::snprintf(time, sizeof time, "%02d:%02d:%02d", local.hour, local.minute, local.second);
     }
-    return LocalDateTime{platform::dayMonthYear(local), time};
+    return LocalDateTime{formatDate(datePattern, local.year, local.month, local.day), time};
 }
 
 }  // namespace core

@@ -1,6 +1,7 @@
 #include "core/Socket.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
@@ -19,8 +20,13 @@ constexpr std::size_t kMaxHeld = 16;
 // A reported match's screen starts on the next frame; its events wait for it this long at most.
 constexpr std::size_t kMaxHeldEvents = 64;
 constexpr double kMaxEventHold = 2.0;  // seconds
-// How long a lost link waits at most between attempts while a match runs.
+// How long a lost link waits at most between attempts while a match runs (its outage's first 10 s).
 constexpr double kMatchReconnectCap = 0.5;
+// Whatever phase the server names, the watch counts one as at least and at most this long.
+constexpr double kShortestPhase = 2;
+constexpr double kLongestPhase = 60;
+// A request held for the join longer than this is given up and its sender told.
+constexpr double kMaxRequestHold = 5;
 
 // The requests the server serves only on a connection that has joined the user.
 bool isMatchRequest(SocketEvent e) {
@@ -79,6 +85,7 @@ void Socket::Start() {
 
 void Socket::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    if (engine::Scheduler::hasCurrent()) engine::Scheduler::current().cancelOwned(&heldKey_);
     client_.reset();
 }
 
@@ -135,20 +142,53 @@ void Socket::SendEvent(SocketEvent eventName, const nlohmann::ordered_json& data
     }
     if (!client_) return;
     // The server serves a match request only once the connection has joined the user.
-    if (isMatchRequest(eventName) && !joined_) return hold(std::move(text), phaseEndsAt);
+    if (isMatchRequest(eventName) && !joined_) return hold(eventName, std::move(text), phaseEndsAt);
+    // Every connection joins the user itself when it opens: one kept for the next would be a second.
+    if (eventName == SocketEvent::JOIN_USER && !connected_) return;
     client_->emit("req", text);
     if (eventName != SocketEvent::JOIN_USER || !connected_) return;
     joined_ = true;
     if (!joining_) sendHeldRequests();
 }
 
-void Socket::hold(std::string text, double phaseEndsAt) {
+void Socket::hold(SocketEvent e, std::string text, double phaseEndsAt) {
     if (held_.size() >= kMaxHeld) held_.erase(held_.begin());
-    held_.push_back({std::move(text), phaseEndsAt});
+    held_.push_back({e, std::move(text), phaseEndsAt, engine::Scheduler::current().now()});
+    if (held_.size() == 1) armHeldExpiry();
+}
+
+void Socket::armHeldExpiry() {
+    auto& clock = engine::Scheduler::current();
+    clock.cancelOwned(&heldKey_);
+    if (held_.empty()) return;
+    double in = std::max(0.0, held_.front().heldAt + kMaxRequestHold - clock.now());
+    clock.repeat(&heldKey_, in, in, [this] { expireHeld(); });
+}
+
+void Socket::expireHeld() {
+    double now = engine::Scheduler::current().now();
+    std::vector<SocketEvent> given;
+    std::erase_if(held_, [&](const HeldRequest& r) {
+        if (now - r.heldAt < kMaxRequestHold) return false;
+        platform::log::warn("req not sent, no joined connection for {} s: {}", kMaxRequestHold, logExcerpt(r.text));
+        MatchJournal::write("dropped", {{"event", parseOrderedJson(r.text)}});
+        given.push_back(r.event);
+        return true;
+    });
+    armHeldExpiry();
+    for (auto e : given)
+        if (requestNotSent) requestNotSent(e);
 }
 
 void Socket::watchMatch(double phaseSeconds) {
     if (!client_ || replaying) return;
+    // An unreadable phase keeps the watch as it is; one not watched yet starts at the longest phase.
+    if (std::isnan(phaseSeconds) || phaseSeconds < 0) {
+        if (watchedPhase_ > 0) return;
+        phaseSeconds = kLongestPhase;
+    }
+    if (phaseSeconds > 0 && std::isfinite(phaseSeconds)) phaseSeconds = std::clamp(phaseSeconds, kShortestPhase, kLongestPhase);
+    watchedPhase_ = phaseSeconds;
     client_->setSilenceLimit(phaseSeconds > 0 ? 2 * phaseSeconds : 0);
     client_->setReconnectCap(phaseSeconds > 0 ? kMatchReconnectCap : 0);
 }
@@ -161,6 +201,7 @@ void Socket::SendJoinUser() {
 
 void Socket::sendHeldRequests() {
     auto held = std::exchange(held_, {});
+    engine::Scheduler::current().cancelOwned(&heldKey_);
     double now = engine::Scheduler::current().now();
     for (auto& r : held) {
         if (r.phaseEndsAt <= now) {
@@ -179,6 +220,9 @@ void Socket::OnSocketOpen() {
     platform::log::info("===== Socket Opened =====");
     MatchJournal::write("connected");
     if (menu) menu->hideLoader();
+    // The user is joined on every connection, whether or not the server asks (CALL_JOIN_USER):
+    // the held requests follow the join.
+    if (!prefs().getString("Token").empty()) SendJoinUser();
 }
 
 void Socket::OnSocketClose(const std::string&) {
@@ -212,6 +256,17 @@ void Socket::OnSocketResponse(const nlohmann::json& envelope) {
 
 void Socket::deliver(const nlohmann::json& envelope) {
     if (auto e = eventFromName(jsonText(envelope, "en"))) dispatch(*e, envelope);
+}
+
+void Socket::endSession() {
+    held_.clear();
+    engine::Scheduler::current().cancelOwned(&heldKey_);
+    heldEvents_.clear();
+    holdingEvents_ = false;
+    joined_ = false;
+    if (!client_) return;
+    renewing_ = true;
+    client_->reconnectNow();
 }
 
 void Socket::holdMatchEvents() {

@@ -58,6 +58,8 @@ public:
     // Called with a match event (MATCH_STATE, WINNER) that no screen listens to: the server
     // reports a match of this user while another screen shows.
     static inline std::function<void(const nlohmann::json&)> unheardMatchEvent;
+    // Called with a match request given up after waiting 5 s for a joined connection.
+    static inline std::function<void(SocketEvent)> requestNotSent;
 
     // A recorded match is being replayed on the match screen: the channel does not connect (when
     // it has not yet), sends no match request and leaves the link's watch alone.
@@ -80,12 +82,14 @@ public:
     // when its phase is over by then: `phaseEndsAt` is that time on the engine's clock.
     void SendEvent(SocketEvent eventName, const nlohmann::ordered_json& data = nlohmann::ordered_json::object(),
                    double phaseEndsAt = std::numeric_limits<double>::infinity());
-    // JOIN_USER for the stored user (none without one).
+    // JOIN_USER for the stored user (none without one). Made while the link is down it goes
+    // nowhere: every connection joins the stored user when it opens.
     void SendJoinUser();
     // While a match runs, a phase of `phaseSeconds`: a link silent for two phases, or one whose
     // peer answers pings and has given neither word nor pong for 7.5 s, counts as dead, and a lost
-    // one is tried again within half a second (SocketIoClient::setSilenceLimit). An endless phase
-    // (a search) leaves only the pings' rule and the server's own; 0 ends the watch.
+    // one is tried again within half a second (SocketIoClient::setSilenceLimit). A phase counts as
+    // 2 s at least and 60 s at most; an unreadable one (NaN, negative) changes nothing. An endless
+    // phase (a search) leaves only the pings' rule and the server's own; 0 ends the watch.
     void watchMatch(double phaseSeconds);
     // The user was joined on the current connection (match requests wait for it).
     bool joined() const { return joined_; }
@@ -94,6 +98,9 @@ public:
     void holdMatchEvents();
     // Hands the waiting events to their listeners, in their order.
     void releaseMatchEvents();
+    // The signed-in session ended (log-out): what waits is dropped and the link opened again with
+    // the token stored now, so that nothing more of the old session arrives.
+    void endSession();
 
     // An envelope of a recorded match to its listeners, as if received; it is not journalled again.
     void deliver(const nlohmann::json& envelope);
@@ -111,12 +118,18 @@ public:
 
 private:
     struct HeldRequest {
+        SocketEvent event;
         std::string text;
         double phaseEndsAt;
+        double heldAt;
     };
     void dispatch(SocketEvent e, const nlohmann::json& envelope);
     void sendHeldRequests();
-    void hold(std::string text, double phaseEndsAt);
+    void hold(SocketEvent e, std::string text, double phaseEndsAt);
+    void armHeldExpiry();  // a timer for the oldest held request's 5 s
+    void expireHeld();
+    char heldKey_ = 0;
+    double watchedPhase_ = 0;
     bool duplicate_ = false;
     bool joined_ = false;
     bool joining_ = false;  // CALL_JOIN_USER is being handled: the held requests go after it

@@ -18,12 +18,19 @@ constexpr double kWatchdogSlack = 0.001;  // past the end of the silence allowed
 // answers pings is dead after kProbedSilence without anything heard.
 constexpr double kProbeEvery = 2.5;
 constexpr double kProbedSilence = 7.5;
-// During a match: an attempt without an answer after kRaceAfter is joined by another one, up to
-// kMaxAttempts under way at once (each within its own time limit).
-constexpr double kRaceAfter = 0.5;
+// During a match: an attempt without an answer after the outage's spacing is joined by another
+// one, up to kMaxAttempts under way at once (each within its own time limit).
 constexpr std::size_t kMaxAttempts = 8;
 
+// During a match the spacing of attempts grows with the outage: close at first (the seat is still
+// held), sparing the radio after that.
+constexpr double kCloseOutage = 10;  // seconds of outage with attempts every half second
+constexpr double kMidOutage = 60;    // then one every kMidSpacing until this much; then the settings' delay
+constexpr double kMidSpacing = 2;
+
 engine::Scheduler& clock() { return engine::Scheduler::current(); }
+// Stamps use the clock as it reads now: a word that woke a sleeping screen came now, not at the last frame.
+double now() { return clock().liveNow(); }
 }  // namespace
 
 SocketIoClient::SocketIoClient(platform::WebSocketFactory& factory, Options options)
@@ -83,7 +90,7 @@ void SocketIoClient::startAttempt() {
     state_ = State::Connecting;
     answered_ = false;
     pongSeen_ = false;
-    lastHeard_ = clock().now();
+    lastHeard_ = now();
     attemptStarted_ = lastHeard_;
     watchAlive();
     std::weak_ptr<bool> alive = alive_;
@@ -103,7 +110,7 @@ void SocketIoClient::startAttempt() {
     };
     h.onPong = [this, alive, socket] {
         if (alive.expired() || ws_.get() != socket) return;
-        lastPong_ = clock().now();
+        lastPong_ = now();
         pongSeen_ = true;
     };
     ws_->connect(options_.url, std::move(h));
@@ -114,7 +121,7 @@ void SocketIoClient::raceAnotherAttempt() {
         earlier_.front().ws->close();
         earlier_.erase(earlier_.begin());
     }
-    platform::log::info("realtime: no answer after {} s, one more attempt beside it", kRaceAfter);
+    platform::log::info("realtime: no answer after {} s, one more attempt beside it", raceAfter());
     earlier_.push_back({std::move(ws_), attemptStarted_});
     startAttempt();
 }
@@ -152,16 +159,16 @@ void SocketIoClient::closeEarlier() {
 }
 
 void SocketIoClient::dropExpiredEarlier() {
-    double now = clock().now();
+    double t = now();
     std::erase_if(earlier_, [&](Attempt& a) {
-        bool expired = a.ended || now - a.startedAt > options_.connectTimeout;
+        bool expired = a.ended || t - a.startedAt > options_.connectTimeout;
         if (expired) a.ws->close();
         return expired;
     });
 }
 
 void SocketIoClient::probe() {
-    lastProbe_ = clock().now();
+    lastProbe_ = now();
     if (ws_) ws_->ping();
 }
 
@@ -171,7 +178,7 @@ void SocketIoClient::send(const std::string& text) {
 
 void SocketIoClient::handleText(const std::string& text) {
     if (text.empty()) return;
-    lastHeard_ = clock().now();
+    lastHeard_ = now();
     if (!answered_) {
         answered_ = true;
         closeEarlier();
@@ -260,8 +267,15 @@ void SocketIoClient::transportEnded(const std::string& reason) {
     scheduleReconnect();
 }
 
+double SocketIoClient::outageSpacing() const {
+    if (reconnectCap_ <= 0) return options_.reconnectDelay;
+    double out = failures_ > 0 ? now() - lostAt_ : 0;
+    double spacing = out < kCloseOutage ? reconnectCap_ : out < kMidOutage ? kMidSpacing : options_.reconnectDelay;
+    return std::min(spacing, options_.reconnectDelay);
+}
+
 double SocketIoClient::reconnectWait(int failures) {
-    double cap = reconnectCap_ > 0 ? std::min(reconnectCap_, options_.reconnectDelay) : options_.reconnectDelay;
+    double cap = outageSpacing();
     double wait = options_.firstReconnectDelay;
     for (int i = 1; i < failures && wait < cap; ++i) wait *= 2;
     wait = std::min(wait, cap);
@@ -272,6 +286,7 @@ double SocketIoClient::reconnectWait(int failures) {
 void SocketIoClient::scheduleReconnect() {
     if (reconnectScheduled_ || state_ == State::Closed) return;
     reconnectScheduled_ = true;
+    if (failures_ == 0) lostAt_ = now();
     double wait = reconnectWait(++failures_);
     clock().repeat(&reconnectKey_, wait, wait, [this] {
         clock().cancelOwned(&reconnectKey_);
@@ -300,35 +315,35 @@ void SocketIoClient::watchAlive() {
         if (pongSeen_) due = std::min(due, lastSign() + kProbedSilence);
         due = std::min(due, std::max(lastSign(), lastProbe_) + kProbeEvery);
     }
-    if (state_ != State::Connected && racing()) due = std::min(due, attemptStarted_ + kRaceAfter);
-    double in = std::max(0.0, due - clock().now()) + kWatchdogSlack;
+    if (state_ != State::Connected && racing()) due = std::min(due, attemptStarted_ + raceAfter());
+    double in = std::max(0.0, due - now()) + kWatchdogSlack;
     clock().cancelOwned(&watchdogKey_);
     clock().repeat(&watchdogKey_, in, in, [this] { checkAlive(); });
 }
 
 void SocketIoClient::checkAlive() {
     if (state_ == State::Idle || state_ == State::Closed) return;
-    double now = clock().now();
+    double t = now();
     dropExpiredEarlier();
     if (state_ != State::Connected) {
-        double ran = now - attemptStarted_;
+        double ran = t - attemptStarted_;
         if (ran > options_.connectTimeout) {
             platform::log::warn("realtime: no answer to the connection attempt for {} s", options_.connectTimeout);
             return transportEnded("connect timeout");
         }
-        if (racing() && ran >= kRaceAfter) return raceAnotherAttempt();
+        if (racing() && ran >= raceAfter()) return raceAnotherAttempt();
         return watchAlive();
     }
     double limit = silenceAllowed();
-    if (now - lastHeard_ > limit) {
+    if (t - lastHeard_ > limit) {
         platform::log::warn("realtime: nothing heard for {} s, the connection counts as dead", limit);
         return transportEnded("silent");
     }
-    if (matchRunning() && pongSeen_ && now - lastSign() > kProbedSilence) {
+    if (matchRunning() && pongSeen_ && t - lastSign() > kProbedSilence) {
         platform::log::warn("realtime: no word and no pong for {} s, the connection counts as dead", kProbedSilence);
         return transportEnded("silent");
     }
-    if (matchRunning() && now - std::max(lastSign(), lastProbe_) >= kProbeEvery) probe();
+    if (matchRunning() && t - std::max(lastSign(), lastProbe_) >= kProbeEvery) probe();
     watchAlive();
 }
 

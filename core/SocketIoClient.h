@@ -8,9 +8,12 @@
 // While a silence limit is set (a match runs) the link is watched closely: a connection quiet for
 // a moment is sent a WebSocket ping, and one whose peer has answered pings counts as dead after a
 // few seconds without a word or a pong, however long the limit (a pong does not stand in for the
-// server's words: the limit still holds for them); an attempt without an answer for half
-// a second is joined by a fresh one (a network that came back carries only new connections), and
-// the first of them to answer becomes the connection.
+// server's words: the limit still holds for them); an attempt without an answer for the outage's
+// spacing is joined by a fresh one (a network that came back carries only new connections), and
+// the first of them to answer becomes the connection. The spacing is the caller's cap for the
+// first 10 s of an outage, 2 s until a minute, then `reconnectDelay`.
+// Times are read with the clock's live reading: a word that wakes a sleeping screen counts from
+// when it came, not from the last frame.
 
 #include <algorithm>
 #include <functional>
@@ -86,6 +89,10 @@ private:
     void send(const std::string& text);
     bool matchRunning() const { return silenceLimit_ > 0; }
     bool racing() const { return matchRunning() && !answered_; }
+    // The longest wait between attempts now: the caller's cap for the first 10 s of a match's
+    // outage, 2 s until a minute, then the option's delay.
+    double outageSpacing() const;
+    double raceAfter() const { return outageSpacing(); }
     void raceAnotherAttempt();
     bool promote(platform::WebSocket* socket);  // an earlier attempt answered first
     void forget(platform::WebSocket* socket);   // an earlier attempt failed
@@ -104,6 +111,7 @@ private:
     double lastHeard_ = 0;
     int attempts_ = 0;
     int failures_ = 0;  // failed attempts and lost connections since the last accepted one
+    double lostAt_ = 0;  // when the first of them happened
     double attemptStarted_ = 0;
     double silenceLimit_ = 0;
     // The connection's peer has answered a ping, and when the last one went out.

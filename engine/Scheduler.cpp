@@ -149,8 +149,20 @@ void Scheduler::enqueueUntil(std::function<bool()> pred, std::shared_ptr<WaitSlo
     untilWaits_.push_back({std::move(pred), std::move(slot)});
 }
 
+double Scheduler::liveNow() const {
+    if (!realClock_) return now();
+    auto since = std::max<Nanos>(0, realClock_() - realAtFrame_);
+    return static_cast<double>(now_ + since) / kNanosPerSecond;
+}
+
+void Scheduler::setRealClock(std::function<Nanos()> monotonic) {
+    realClock_ = std::move(monotonic);
+    if (realClock_) realAtFrame_ = realClock_();
+}
+
 void Scheduler::advanceClock(Nanos dt) {
     now_ += dt;
+    if (realClock_) realAtFrame_ = realClock_();
     frameDelta_ = static_cast<float>(static_cast<double>(dt) / kNanosPerSecond);
     ++frame_;
 }

@@ -37,6 +37,11 @@ public:
 
     double now() const { return static_cast<double>(now_) / kNanosPerSecond; }
     Nanos nowNanos() const { return now_; }
+    // The clock as it reads now rather than at the start of the frame: between frames (a sleeping
+    // screen woken by a socket) the virtual clock stands still while real time runs on. The main
+    // loop gives a monotonic source; without one (tests) this is now().
+    double liveNow() const;
+    void setRealClock(std::function<Nanos()> monotonic);
     std::uint64_t frameCount() const { return frame_; }
     // Distinct for every clock made in the process, even one at a reused address.
     std::uint64_t serial() const { return serial_; }
@@ -87,6 +92,8 @@ private:
     void runRepeating();
 
     Nanos now_ = 0;
+    std::function<Nanos()> realClock_;
+    Nanos realAtFrame_ = 0;  // the real clock when now_ was last advanced
     std::uint64_t frame_ = 0;
     std::uint64_t serial_;
     float frameDelta_ = 0;

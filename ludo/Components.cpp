@@ -36,6 +36,7 @@ void registerComponents(engine::ComponentRegistry& r) {
     r.add<TableCues>("TableCues");
     r.add<ResultBanner>("ResultBanner");
     core::Socket::unheardMatchEvent = resumeReportedMatch;
+    core::Socket::requestNotSent = GameManager::requestNotSent;
 }
 
 }  // namespace ludo

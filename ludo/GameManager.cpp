@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/Backend.h"
 #include "core/Format.h"
@@ -765,12 +766,14 @@ void GameManager::applyPhase(const json& state) {
             isDiceRolled = true;
         }
     }
-    double timer = core::parseDecimal(jsonText(state, "timer")).value_or(0);
+    auto named = core::parseDecimal(jsonText(state, "timer"));
+    double timer = named.value_or(0);
     if (phase == "dice" || phase == "move") {
         timerManager->Timer(timer);
         phaseEndsAt_ = scheduler().now() + timer;
     }
-    watchLink(std::max(timer, 1.0));
+    // An unreadable or spent timer says nothing of the phase: the watch goes on as it was.
+    watchLink(named && *named > 0 ? *named : std::numeric_limits<double>::quiet_NaN());
 }
 
 // ---- The link during a match ----
@@ -829,6 +832,22 @@ void GameManager::heard() {
     if (!awaitingReport_) return;
     awaitingReport_ = false;
     scheduler().cancelOwned(&reportOwner_);
+}
+
+void GameManager::requestNotSent(SocketEvent e) {
+    auto* gm = Instance;
+    if (!gm || gm->over_) return;
+    switch (e) {
+        case SocketEvent::GPLS:
+        case SocketEvent::GPL:
+            if (!gm->isGameStarted) gm->matchOver(kTableNotAsked);  // back to the menu, where a new search starts
+            return;
+        case SocketEvent::ROLL_DICE:
+            gm->isDiceRolling = false;  // the dice can be tapped again
+            [[fallthrough]];
+        case SocketEvent::TURN: ui::ToastPopUpManager::PopUp(kTapNotSent); return;  // the server's report after the join sets the board
+        default: return;
+    }
 }
 
 void GameManager::matchOver(const std::string& message) {

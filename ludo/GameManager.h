@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SocketEvent.h"
 #include "engine/Component.h"
 
 namespace core {
@@ -48,6 +49,11 @@ public:
     // The link's watch while searching has no phase: the server is quiet until an opponent comes.
     static constexpr double kSearchPhase = std::numeric_limits<double>::infinity();
     static constexpr const char* kSearchLost = "The connection was lost while searching. Please try again.";
+    // A request that could not reach the game server for 5 s (the channel gave it up).
+    static constexpr const char* kTableNotAsked = "No connection to the game server. Please try again.";
+    static constexpr const char* kTapNotSent = "No connection to the game server: your tap was not sent.";
+    // The channel's word that `e` was given up: the player is told and can act again.
+    static void requestNotSent(core::SocketEvent e);
 
     // Session state.
     bool IsDicePlayerTurn = false;

@@ -43,6 +43,8 @@ public:
     virtual std::string localDate() const = 0;
     // Whether the device shows the time of day on a 12-hour clock.
     virtual bool twelveHourClock() const { return false; }
+    // The device culture's short-date pattern (yyyy, MM, M, dd, d and separators), India's by default.
+    virtual std::string shortDatePattern() const { return "dd/MM/yyyy"; }
 
     // Gallery or camera: `done` receives the picture's file path, or "" when cancelled.
     virtual void pickPicture(const PictureRequest& request, std::function<void(std::string path)> done) {

@@ -54,14 +54,31 @@ void AddCashDisplay::ApplyAnswer(const std::string& display) {
         for (auto* e : ObjectToHide) e->setActive(false);
         GlobalVariables::addcashDisplay = false;
         // The horizontal offset takes the former vertical one; the lower edge drops to -1700.
-        offsetMinX = offsetMinY;
-        offsetMinY = -1700;
+        setOffsetMin(offsetMinY, -1700);
         return;
     }
     if (display != "yes") return;
     GlobalVariables::IsAbletoShowAddCash = true;
     for (auto* e : ObjectToHide) e->setActive(true);
     GlobalVariables::addcashDisplay = true;
+}
+
+// Moves the rectangle's lower-left corner by the change of its offset, the upper-right one staying;
+// the children keep their places on the screen.
+void AddCashDisplay::setOffsetMin(float x, float y) {
+    float dx = x - offsetMinX, dy = y - offsetMinY;
+    offsetMinX = x;
+    offsetMinY = y;
+    if (dx == 0 && dy == 0) return;
+    auto& panel = *editProfilePanel;
+    panel.size.x -= dx;
+    panel.size.y -= dy;
+    panel.position.x += dx / 2;
+    panel.position.y += dy / 2;
+    for (std::size_t i = 0; auto* child = panel.child(i); ++i) {
+        child->position.x -= dx / 2;
+        child->position.y -= dy / 2;
+    }
 }
 
 void AddCashDisplay::OnCloseTransectionSuccess() {

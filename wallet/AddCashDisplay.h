@@ -28,6 +28,7 @@ public:
     // The lower-left offset of `editProfilePanel`'s rectangle (x, y), as the layout gives it.
     float offsetMinX = 0;
     float offsetMinY = 0;
+    void setOffsetMin(float x, float y);
 };
 
 }  // namespace wallet

@@ -40,16 +40,39 @@ bool containsBonus(std::string text) {
     return text.find("bonus") != std::string::npos;
 }
 
+constexpr const char* kMinus = "\u2212";  // the minus sign, not the hyphen
+
 bool isDebit(const std::string& amount) {
     auto at = amount.find_first_not_of(' ');
-    return at != std::string::npos && amount[at] == '-';
+    return at != std::string::npos && (amount[at] == '-' || amount.compare(at, 3, kMinus) == 0);
+}
+
+bool plainDecimal(const std::string& t) {
+    auto dot = t.find('.');
+    auto whole = t.substr(0, dot);
+    auto digits = [](const std::string& d) { return !d.empty() && d.find_first_not_of("0123456789") == std::string::npos; };
+    return digits(whole) && (dot == std::string::npos || digits(t.substr(dot + 1)));
 }
 }  // namespace
 
+std::string TransactionsPanel::amountText(const std::string& amount) {
+    auto t = amount;
+    t.erase(0, t.find_first_not_of(' '));
+    t.erase(t.find_last_not_of(' ') + 1);
+    std::string sign = "+";
+    if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
+        if (t[0] == '-') sign = kMinus;
+        t.erase(0, 1);
+    }
+    t = core::receivedAmountText(t);
+    if (!plainDecimal(t)) return amount;  // not an amount this screen can read: shown as it came
+    if (t.find_first_not_of("0.") == std::string::npos) sign.clear();  // nothing moved
+    return sign + "\u20b9" + t;
+}
+
 void TransactionsPanel::markRow(engine::Element& row, const std::string& amount, const std::string& description) {
     bool debit = isDebit(amount);
-    for (const char* name : {"Rupee", "Amount"})
-        if (auto* e = row.find(name); e && e->getComponent<engine::Text>()) e->getComponent<engine::Text>()->color = debit ? kDebit : kCredit;
+    if (auto* e = row.find("Amount"); e && e->getComponent<engine::Text>()) e->getComponent<engine::Text>()->color = debit ? kDebit : kCredit;
     if (auto* note = row.find("BalanceNote")) note->setActive(!debit && containsBonus(description));
 }
 
@@ -127,7 +150,7 @@ void TransactionsPanel::Set_TransactionPanels(const nlohmann::json& data) {
         auto& row = stage.instantiate(prefab, *Transaction_Contain);
         if (row.children().size() < 4) throw engine::LayoutError("prefab " + Transaction_Prefeb + " needs four texts");
         setRowText(row, 0, Description[i]);
-        setRowText(row, 1, Amount[i]);
+        setRowText(row, 1, amountText(Amount[i]));
         markRow(row, Amount[i], Description[i]);
         timezon(Date[i], row);
     }
@@ -136,7 +159,7 @@ void TransactionsPanel::Set_TransactionPanels(const nlohmann::json& data) {
 }
 
 void TransactionsPanel::timezon(const std::string& dateTime, engine::Element& G) {
-    auto local = core::localFromUtc(dateTime, core::device().twelveHourClock());
+    auto local = core::localFromUtc(dateTime, core::device().twelveHourClock(), core::device().shortDatePattern());
     if (!local) {  // not a timestamp this screen can convert: shown as it came
         setRowText(G, 2, dateTime);
         setRowText(G, 3, "");

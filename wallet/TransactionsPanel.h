@@ -32,6 +32,9 @@ public:
     void timezon(const std::string& dateTime, engine::Element& G);
     // Debits and credits in their own colours; a bonus credit says which balance it went to.
     static void markRow(engine::Element& row, const std::string& amount, const std::string& description);
+    // The server's amount with its sign before the rupee: "+100" as "+₹100", "-150" as "−₹150";
+    // a text that is no amount as it came.
+    static std::string amountText(const std::string& amount);
 };
 
 }  // namespace wallet

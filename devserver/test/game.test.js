@@ -90,6 +90,7 @@ test('a "time" match for a stake ends on the clock; the prize goes to the higher
   assert.ok(!s.logs.some((l) => l.includes('reported at')), 'the clients and the server agree on every position');
   const tx = (await s.api('api/transaction/0/100', { token: users.find((u) => u.id === g.gameData.winnerId).token })).body.data;
   assert.deepEqual(tx.slice(0, 2).map((x) => x.amount), ['+19', '-10']);
+  assert.deepEqual(tx.slice(0, 2).map((x) => x.description), ['Ludo win', 'Ludo entry fee'], 'kinds in words');
   closeAll(clients);
 });
 

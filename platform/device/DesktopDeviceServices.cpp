@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 
 extern char** environ;
@@ -285,6 +286,28 @@ bool DesktopDeviceServices::twelveHourClock() const {
     freelocale(locale);
     return form.find("%I") != std::string::npos || form.find("%l") != std::string::npos ||
            form.find("%r") != std::string::npos || form.find("%p") != std::string::npos;
+}
+
+namespace {
+// The culture of the time formats, as the environment names it ("en_US.UTF-8" -> "en_US").
+std::string timeCulture() {
+    for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return std::string(v).substr(0, std::string(v).find_first_of(".@"));
+    }
+    return "";
+}
+}  // namespace
+
+std::string DesktopDeviceServices::shortDatePattern() const {
+    // The short dates the phone's cultures use; a culture not listed keeps India's form.
+    static const std::map<std::string, std::string> kCultures{
+        {"en_US", "M/d/yyyy"},    {"en_IN", "dd/MM/yyyy"}, {"hi_IN", "dd/MM/yyyy"}, {"en_GB", "dd/MM/yyyy"},
+        {"de_DE", "dd.MM.yyyy"},  {"fr_FR", "dd/MM/yyyy"}, {"ja_JP", "yyyy/MM/dd"}, {"zh_CN", "yyyy/M/d"},
+        {"ko_KR", "yyyy-MM-dd"},  {"ru_RU", "dd.MM.yyyy"}, {"en_CA", "yyyy-MM-dd"}, {"en_AU", "d/MM/yyyy"},
+    };
+    auto it = kCultures.find(timeCulture());
+    return it == kCultures.end() ? "dd/MM/yyyy" : it->second;
 }
 
 std::string DesktopDeviceServices::localDate() const {

@@ -44,6 +44,7 @@ public:
     std::string localDate() const override;
     // From the LC_TIME locale of the environment: its time form names a 12-hour clock or not.
     bool twelveHourClock() const override;
+    std::string shortDatePattern() const override;
     // The picture file named by TABLORIX_PICTURE_FILE, or a cancelled pick without it.
     void pickPicture(const PictureRequest& request, std::function<void(std::string path)> done) override;
     void setSmsReceiver(std::function<void(const std::string& text)> receiver) override;

@@ -159,7 +159,7 @@ TEST_F(DepositE2E, FromTheWalletPaidThenCancelledWithHistoryEventsAndNotificatio
                            "tap **/WalletHistoryButton\n"
                            "wait-for **/TransactionContent/TransactionRow shown 20\n"
                            "expect **/TransactionContent/TransactionRow/Description text=\"Deposit bonus\"\n"
-                           "expect **/TransactionContent/TransactionRow/Amount text=+200\n"
+                           "expect **/TransactionContent/TransactionRow/Amount text=+₹200\n"
                            "expect **/TransactionContent/TransactionRow/Time text=" + shownTime + "\n"
                            "quit\n");
     EXPECT_EQ(check.status, 0) << check.output;

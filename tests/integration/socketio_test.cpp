@@ -76,6 +76,8 @@ TEST_F(RealChannel, EnvelopesTravelExactlyAsOnTheWire) {
     client.showChannel();
     ASSERT_TRUE(client.runUntil(connected, 20));
     EXPECT_TRUE(server.process.readLineMatching(std::regex("^connect tok-1$"), 10)) << server.process.transcript();
+    // Joined when the connection opened, and again in answer to the fixture's CALL_JOIN_USER.
+    EXPECT_EQ(nextRequest(server, client), R"({"en":"JOIN_USER","data":{"user_id":"u-1"}})");
     EXPECT_EQ(nextRequest(server, client), R"({"en":"JOIN_USER","data":{"user_id":"u-1"}})");
 
     Recorder rec;
@@ -168,12 +170,12 @@ TEST_F(RealChannel, ASilentNetworkIsNoticedByItsSilenceDuringAMatchAndTheChannel
     RealClient client(proxy.wsUrl());
     client.showChannel();
     ASSERT_TRUE(client.runUntil(connected, 20));
-    Socket::Instance->watchMatch(1);  // silent for two 1 s phases: dead
-    proxy.stall(3);
+    Socket::Instance->watchMatch(1);  // a phase counts as 2 s at least: silent for 4 s, dead
+    proxy.stall(5);
     // Nothing closes: only the silence tells, long before the pings would.
     ASSERT_TRUE(client.runUntil([] { return !connected(); }, 15));
-    EXPECT_TRUE(capture.contains("nothing heard for 2 s")) << "the connection ended for another reason";
-    ASSERT_TRUE(client.runUntil(connected, 3 + 5 + 10));
+    EXPECT_TRUE(capture.contains("nothing heard for 4 s")) << "the connection ended for another reason";
+    ASSERT_TRUE(client.runUntil(connected, 5 + 5 + 10));
 }
 
 TEST_F(RealChannel, AServerThatChecksTheTokenRefusesAWrongOne) {

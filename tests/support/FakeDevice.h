@@ -42,6 +42,7 @@ public:
     bool locationServiceEnabled() const override { return locationOn; }
     std::string localDate() const override { return date; }
     bool twelveHourClock() const override { return twelveHour; }
+    std::string shortDatePattern() const override { return datePattern; }
     void pickPicture(const platform::PictureRequest& r, std::function<void(std::string)> done) override {
         pictureRequests.push_back(r);
         pendingPick = std::move(done);
@@ -89,6 +90,7 @@ public:
     }
     std::string date = "23/12/2026";
     bool twelveHour = false;
+    std::string datePattern = "dd/MM/yyyy";
     std::vector<platform::PictureRequest> pictureRequests;
     std::function<void(std::string)> pendingPick;
     bool cameraIsBusy = false;

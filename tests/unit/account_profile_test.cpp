@@ -141,6 +141,31 @@ TEST_F(Profile, LogOutDeletesEveryKeyAndOpensTheLogin) {
     EXPECT_TRUE(GlobalVariables::IsAbletoShowAddCash) << "shared state outlives the log-out";
 }
 
+// Answers that land after the log-out, before the login screen takes over: the profile on the
+// old connection, the wallet read of the old session. Neither writes anything back.
+TEST_F(Profile, LogOutEndsTheSessionSoAnswersOnTheirWayWriteNothingBack) {
+    openProfile();
+    h.advance(3.0);
+    ASSERT_FALSE(sent("PROFILE_DETAILS").empty());
+    std::size_t old = h.sockets.made.size() - 1;
+    screen().OnLogOutClick();
+    // The server answers on the connection it knows, if the client still holds it open.
+    if (!h.sockets.closedByClient(old))
+        h.sockets.made[old]->deliver(sio::event("res", answer("PROFILE_DETAILS", profile({})).dump()));
+    EXPECT_TRUE(h.http.answer("api/wallet", R"({"data":{"amount":"400","unplayed_amount":"50","bonus":"10","new":"0"}})"))
+        << "the wallet read was on its way";
+    h.frame();
+    EXPECT_EQ(screenName(), "login");
+    for (auto* key : {"UserName", "Email", "Address", "City", "State", "Country", "New", "AmountWithdraw", "Mobile",
+                      "Wallet", "Winning", "ShownDeposit", "ShownBonus", "Token", "User_ID"})
+        EXPECT_FALSE(h.prefs.hasKey(key)) << key;
+    EXPECT_TRUE(h.sockets.closedByClient(old)) << "the old session's link is closed";
+    ASSERT_NE(h.sockets.last(), h.sockets.made[old]);
+    h.sockets.last()->accept();
+    h.sockets.last()->deliver(sio::open());
+    EXPECT_EQ(h.sockets.last()->sentFrames.back(), R"(40{"token":""})") << "the new link carries no token";
+}
+
 // ---- the home panel's user data
 
 struct UserData : ClientTest {

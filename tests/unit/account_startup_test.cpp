@@ -18,14 +18,15 @@ TEST(ForceUpdateDecision, NewerCompulsoryVersionAboveTheOtherAndAboveThisApp) {
         const char* app;
         bool shown;
     } cases[] = {
-        {"1.7", "1.5", "yes", "1.6", true},  {"1.7", "1.5", "yes", "1.7", false}, {"1.7", "1.7", "yes", "1.6", false},
-        {"1.7", "1.5", "no", "1.6", false},  {"1.7", "1.5", "yes", "1.6.1", false}, {"1.7.1", "1.5", "yes", "1.6", false},
+        {"1.7", "1.5", "yes", "1.6", true},  {"1.7", "1.5", "yes", "1.7", false}, {"1.7", "1.5", "yes", "1.70", false},
+        {"1.7", "1.7", "yes", "1.6", false}, {"1.7", "1.5", "no", "1.6", false},  {"1.7", "1.5", "Yes", "1.6", false},
         {"2", "1.9", "yes", "1", true},
-        // versions compare part by part, not as decimals
-        {"1.10", "1.9", "yes", "1.9", true}, {"1.10", "1.9", "yes", "1.10", false}, {"1.9", "1.10", "yes", "1.8", false},
-        {"1.10", "1.5", "yes", "1.2", true}, {"1.7", "1.5", "yes", "1.06", true}, {"1.7", "1.5", "yes", "1.07", false},
-        {"1.7", "1.5", "yes", "", false}, {"1.7", "1.5", "yes", "1.x", false}, {"1.7", "1.5", "yes", "-1", false},
-        {"99999999999.1", "1.5", "yes", "1.6", false},
+        // versions are decimal numbers: 1.10 is 1.1, below 1.9
+        {"1.10", "1.9", "yes", "1.0", false}, {"1.9", "1.10", "yes", "1.8", true}, {"1.9", "1.10", "yes", "1.10", true},
+        {"1.10", "1.05", "yes", "1.2", false}, {"1.10", "1.05", "yes", "1.09", true}, {"1.7", "1.5", "yes", "1.07", true},
+        // a version with two points, or no number at all, shows nothing
+        {"1.7", "1.5", "yes", "1.6.1", false}, {"1.7.1", "1.5", "yes", "1.6", false}, {"1.7", "1.5.0", "yes", "1.6", false},
+        {"1.7", "1.5", "yes", "", false}, {"1.7", "1.5", "yes", "1.x", false}, {"v1.7", "1.5", "yes", "1.6", false},
     };
     for (auto& c : cases)
         EXPECT_EQ(account::mustUpdate(c.current, c.update, c.force, c.app), c.shown)

@@ -101,7 +101,7 @@ TEST_F(HistoryTest, OnePageOfAHundredRowsWithTheUnreadableEntrySkipped) {
     ASSERT_EQ(shown.size(), core::kListPage);
     for (std::size_t r = 1; r < shown.size(); ++r) {
         EXPECT_EQ(textOf(*shown[r], 0), "Deposit " + std::to_string(entryOfRow(r))) << r;
-        EXPECT_EQ(textOf(*shown[r], 1), std::to_string(entryOfRow(r))) << r;
+        EXPECT_EQ(textOf(*shown[r], 1), "+₹" + std::to_string(entryOfRow(r))) << r;
     }
     auto* first = shown[0]->child(0)->getComponent<engine::Text>();
     EXPECT_EQ(first->text, std::string(first->capacity(), 'x') + "…") << "1 MB cut to its box";
@@ -109,7 +109,7 @@ TEST_F(HistoryTest, OnePageOfAHundredRowsWithTheUnreadableEntrySkipped) {
     EXPECT_TRUE(log.contains("entries after the 100 shown were ignored"));
 }
 
-TEST_F(HistoryTest, AmountsAreShownAsReceivedAndNeverWithAnExponent) {
+TEST_F(HistoryTest, AmountsKeepTheirDigitsAsReceivedAndNeverShowAnExponent) {
     open(R"({"data":[
         {"description":"a","amount":99999999.99,"createdAt":"2023-01-15T10:20:30Z"},
         {"description":"b","amount":"120.50","createdAt":"2023-01-15T10:20:30Z"},
@@ -118,7 +118,7 @@ TEST_F(HistoryTest, AmountsAreShownAsReceivedAndNeverWithAnExponent) {
         {"description":"e","amount":"-10","createdAt":"2023-01-15T10:20:30Z"},
         {"description":"f","amount":"1.5e2","createdAt":"2023-01-15T10:20:30Z"},
         {"description":"g","amount":0.1,"createdAt":"2023-01-15T10:20:30Z"}]})");
-    const char* amounts[] = {"99999999.99", "120.50", "16777217", "100000.65", "-10", "150", "0.1"};
+    const char* amounts[] = {"+₹99999999.99", "+₹120.50", "+₹16777217", "+₹100000.65", "−₹10", "+₹150", "+₹0.1"};
     auto shown = rows("TransactionContent");
     ASSERT_EQ(shown.size(), std::size(amounts));
     for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(textOf(*shown[i], 1), amounts[i]) << i;

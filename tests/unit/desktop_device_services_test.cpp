@@ -255,6 +255,19 @@ TEST_F(DesktopDeviceServicesTest, LocalDateFollowsLocalZone) {
     EXPECT_NE(ahead, behind);
 }
 
+// The short date of the culture the environment names for time formats; India's without one.
+TEST_F(DesktopDeviceServicesTest, ShortDateFollowsTheTimeCulture) {
+    DesktopDeviceServices device(io_, prefs(), "1");
+    struct Case { const char* all; const char* time; const char* lang; const char* pattern; } cases[] = {
+        {nullptr, nullptr, "en_US.UTF-8", "M/d/yyyy"}, {nullptr, nullptr, "en_IN.UTF-8", "dd/MM/yyyy"},
+        {nullptr, "en_US.UTF-8", "en_IN.UTF-8", "M/d/yyyy"}, {"de_DE.UTF-8", "en_US.UTF-8", nullptr, "dd.MM.yyyy"},
+        {nullptr, nullptr, "C.UTF-8", "dd/MM/yyyy"}, {nullptr, nullptr, nullptr, "dd/MM/yyyy"}};
+    for (auto& c : cases) {
+        ScopedEnv all("LC_ALL", c.all), time("LC_TIME", c.time), lang("LANG", c.lang);
+        EXPECT_EQ(device.shortDatePattern(), c.pattern) << (c.lang ? c.lang : "-");
+    }
+}
+
 TEST_F(DesktopDeviceServicesTest, NotificationWithoutASessionBusIsALogLineWhenDue) {
     testsupport::LogCapture log;
     ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", nullptr);

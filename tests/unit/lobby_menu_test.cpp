@@ -35,11 +35,14 @@ TEST_F(Menu, CreationStoresTodayMasksTheNumberAndJoinsTheChannelTwoSecondsLater)
     EXPECT_TRUE(h.device.awake);
     EXPECT_EQ(core::Socket::menu, &menu());
     EXPECT_FALSE(h.shown("**/loader")) << "the channel was open when the menu first ran";
-    EXPECT_TRUE(sent("JOIN_USER").empty());
-    h.advance(2.0);
+    // The channel joined the user when it opened; the menu's own join follows 2 s later.
+    ASSERT_EQ(sent("JOIN_USER").size(), 1u);
+    h.advance(1.9);
+    EXPECT_EQ(sent("JOIN_USER").size(), 1u);
+    h.advance(0.1);
     auto joins = sent("JOIN_USER");
-    ASSERT_EQ(joins.size(), 1u);
-    EXPECT_EQ(joins[0]["data"], (json{{"user_id", "u-1"}}));
+    ASSERT_EQ(joins.size(), 2u);
+    for (auto& j : joins) EXPECT_EQ(j["data"], (json{{"user_id", "u-1"}}));
 }
 
 TEST_F(Menu, ConnectingOverlayShownUntilTheChannelOpens) {

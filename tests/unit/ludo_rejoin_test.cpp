@@ -36,23 +36,30 @@ TEST(LudoRejoin, CallJoinUserOnTheMatchScreenJoinsTheStoredUserThenAsksForThePro
                                                       R"({"en":"PROFILE_DETAILS","data":null})"}));
 }
 
-TEST(LudoRejoin, ATapMadeWhileAwayIsSentAfterTheJoinOnlyWhileItsPhaseLasts) {
-    struct Case { std::string request; double away; bool sent; };
-    for (auto c : {Case{"ROLL_DICE", 6, true}, Case{"ROLL_DICE", 11, false}, Case{"TURN", 6, true}, Case{"TURN", 11, false}}) {
-        SCOPED_TRACE(c.request + " after " + std::to_string(c.away) + " s");
+// A tap waits for the join while its phase lasts, 5 s at most: given up, the player is told and
+// the dice can be tapped again.
+TEST(LudoRejoin, ATapMadeWhileAwayIsSentAfterTheJoinWithinItsPhaseAndFiveSeconds) {
+    struct Case { std::string request; double timer; double away; bool sent; };
+    for (auto c : {Case{"ROLL_DICE", 10, 4.5, true}, Case{"ROLL_DICE", 10, 6, false}, Case{"ROLL_DICE", 3, 4.5, false},
+                   Case{"TURN", 10, 4.5, true}, Case{"TURN", 10, 6, false}, Case{"TURN", 3, 4.5, false}}) {
+        SCOPED_TRACE(c.request + " after " + std::to_string(c.away) + " s of a " + std::to_string(c.timer) + " s phase");
         Match m(0);
-        m.push("DGTS", {{"turn", m.localSeat()}, {"timer", 10}});
+        m.push("DGTS", {{"turn", m.localSeat()}, {"timer", c.timer}});
         if (c.request == "TURN") {
             m.localDice().OnMouseDown();
             m.push("ROLL_DICE", {{"dice", 3}, {"turn", m.localSeat()}});
             m.h.advance(1.0);
-            m.push("GTS", {{"turn", m.localSeat()}, {"timer", 10}});
+            m.push("GTS", {{"turn", m.localSeat()}, {"timer", c.timer}});
         }
         m.ws().drop("network gone");
         m.clearSent();
         if (c.request == "TURN") m.local(1).OnMouseDown();
         else m.localDice().OnMouseDown();
-        m.h.advance(c.away - 1);  // the channel tries again every 5 s
+        m.h.advance(c.away - 0.5);
+        bool givenUp = c.away > 5;
+        if (givenUp) EXPECT_EQ(m.h.lastToast(), "No connection to the game server: your tap was not sent.");
+        else EXPECT_TRUE(m.h.toasts().empty());
+        if (givenUp && c.request == "ROLL_DICE") EXPECT_FALSE(m.gm().isDiceRolling) << "the dice takes a tap again";
         m.comeBack();
         std::vector<std::string> order;
         for (auto& t : m.sentText()) order.push_back(json::parse(t)["en"]);
@@ -60,6 +67,20 @@ TEST(LudoRejoin, ATapMadeWhileAwayIsSentAfterTheJoinOnlyWhileItsPhaseLasts) {
         if (c.sent) want.push_back(c.request);
         EXPECT_EQ(order, want);
     }
+}
+
+// The link is down when the screen asks for its table: after 5 s the search ends with a word
+// and the menu, where the player can ask again.
+TEST(LudoRejoin, ATableThatCannotBeAskedForWithinFiveSecondsEndsTheSearch) {
+    MatchScreen m("time");
+    m.ws().drop("network gone");
+    m.h.advance(2.5);  // GPLS at 1 s, GPL at 2 s: both wait for a joined connection
+    EXPECT_TRUE(m.h.toasts().empty());
+    m.h.advance(4.0);
+    EXPECT_EQ(m.h.lastToast(), "No connection to the game server. Please try again.");
+    m.h.advance(2.1);
+    ASSERT_NE(m.h.engine.stage.currentScreen(), nullptr);
+    EXPECT_EQ(m.h.engine.stage.currentScreen()->name, "menu");
 }
 
 TEST(LudoRejoin, TheServersStateIsPutOnTheBoardScoresDotsAndClocks) {

@@ -118,6 +118,30 @@ TEST_F(AccountsTest, RegistrationChecksGiveTheFirstFailingToastAndSendTheTextAsT
     }
 }
 
+// The Amazon Pay number is typed as the registration checks see it: letters, any length and
+// any sign reach the request as typed; only white space is refused, by the check's toast.
+TEST_F(AccountsTest, TheAmazonPayFieldTakesWhatItsChecksAccept) {
+    auto* panel = payout::AddAccountPanel::instance;
+    for (std::string typed : {"amazonpayuser", "98765000019876500001", "+91-98765-00001", "asha.rao@pay"}) {
+        panel->OnAddAmazon_Click();
+        auto& field = input("**/Contact_inputfield");
+        field.setText("");
+        field.type(typed);
+        EXPECT_EQ(field.text(), typed);
+        h.http.sent.clear();
+        addButton("Amazon_Account").press();
+        ASSERT_EQ(h.http.sent.size(), 1u) << typed;
+        EXPECT_EQ(h.http.pathOf(h.http.sent[0]), "api/amazon/register");
+        h.http.answer("api/amazon/register", R"({"err":"0"})");
+        h.advance(3);
+    }
+    panel->OnAddAmazon_Click();
+    input("**/Contact_inputfield").setText("");
+    input("**/Contact_inputfield").type("98765 00001");
+    addButton("Amazon_Account").press();
+    EXPECT_EQ(h.lastToast(), "Enter valid Mobile Number");
+}
+
 TEST_F(AccountsTest, AFailedRegistrationKeepsTheFormAndItsInputUntilItIsOpenedAgain) {
     auto* panel = payout::AddAccountPanel::instance;
     panel->OnAddUpi_Click();

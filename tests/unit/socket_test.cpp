@@ -74,6 +74,11 @@ struct Channel : ::testing::Test {
             if (f.starts_with("42")) out.push_back(f);
         return out;
     }
+    std::vector<std::string> emittedNames() {
+        std::vector<std::string> out;
+        for (auto& f : emitted()) out.push_back(json::parse(f.substr(2))[1]["en"]);
+        return out;
+    }
 };
 
 TEST_F(Channel, ConnectsToTheSettingsEndpointWithTheTokenInTheConnectAuth) {
@@ -446,10 +451,162 @@ TEST_F(Channel, MatchRequestsWaitForTheJoinOfTheNextConnection) {
     EXPECT_EQ(order, (std::vector<std::string>{"JOIN_USER", "PROFILE_DETAILS", "GPLS", "GPL", "LEFT_TABLE"}));
 }
 
+// A server that never asks (no CALL_JOIN_USER) still has the user joined on every connection,
+// before any request that waited; when it does ask, the documented answer follows.
+TEST_F(Channel, EveryConnectionOfASignedInUserJoinsItBeforeTheHeldRequests) {
+    h.prefs.setString("Token", "tok-1");
+    h.prefs.setString("User_ID", "u1");
+    ws().drop("restart");  // the next connection carries the token
+    socket().SendEvent(SocketEvent::GPLS);
+    socket().SendEvent(SocketEvent::JOIN_USER, {{"user_id", "u1"}});  // made while down: not kept
+    h.advance(0.3);
+    serverAccepts();
+    EXPECT_EQ(emittedNames(), (std::vector<std::string>{"JOIN_USER", "GPLS"}));
+    EXPECT_EQ(emitted()[0], R"(42["req",{"en":"JOIN_USER","data":{"user_id":"u1"}}])");
+    EXPECT_TRUE(socket().joined());
+    ws().sentFrames.clear();
+    push(R"({"en":"CALL_JOIN_USER","data":{}})");
+    EXPECT_EQ(emittedNames(), (std::vector<std::string>{"JOIN_USER", "PROFILE_DETAILS"}));
+    ws().drop("network switched");
+    h.advance(0.3);
+    serverAccepts();
+    EXPECT_EQ(emittedNames(), std::vector<std::string>{"JOIN_USER"}) << "and again on the next connection";
+}
+
+TEST_F(Channel, WithoutAUserNothingJoinsAndMatchRequestsWait) {
+    h.prefs.setString("Token", "tok-1");
+    ws().drop("restart");
+    h.advance(0.3);
+    serverAccepts();
+    socket().SendEvent(SocketEvent::GPL);
+    EXPECT_TRUE(emitted().empty());
+    EXPECT_FALSE(socket().joined());
+}
+
+// A request that waits 5 s for a joined connection is given up and its sender told, once.
+TEST_F(Channel, ARequestHeldForFiveSecondsIsGivenUpAndItsSenderTold) {
+    std::vector<SocketEvent> told;
+    Socket::requestNotSent = [&](SocketEvent e) { told.push_back(e); };
+    h.prefs.setString("Token", "tok-1");
+    h.prefs.setString("User_ID", "u1");
+    ws().refuse("no route");
+    socket().SendEvent(SocketEvent::GPLS);
+    h.advance(1);
+    socket().SendEvent(SocketEvent::GPL);
+    h.advance(3.95);
+    EXPECT_TRUE(told.empty());
+    h.advance(0.1);
+    EXPECT_EQ(told, std::vector<SocketEvent>{SocketEvent::GPLS});
+    h.advance(1);
+    EXPECT_EQ(told, (std::vector<SocketEvent>{SocketEvent::GPLS, SocketEvent::GPL}));
+    h.advance(2);
+    serverAccepts();
+    EXPECT_EQ(emittedNames(), std::vector<std::string>{"JOIN_USER"}) << "what was given up does not go out later";
+    EXPECT_EQ(told.size(), 2u);
+    Socket::requestNotSent = nullptr;
+}
+
+// Whatever phase the server names, the watch counts one as 2 s at least and 60 s at most; an
+// unreadable one leaves the watch as it was. The peer neither pings nor answers pings.
+struct PhaseBound {
+    const char* name;
+    std::vector<double> phases;  // given to the watch in turn
+    double deadAfter;            // seconds of silence
+};
+
+struct ChannelPhaseBound : Channel, ::testing::WithParamInterface<PhaseBound> {};
+
+TEST_P(ChannelPhaseBound, SilenceAllowedIsTwoBoundedPhases) {
+    auto& c = GetParam();
+    serverAccepts(200000, 200000);
+    for (double p : c.phases) socket().watchMatch(p);
+    h.advance(c.deadAfter - 0.1);
+    EXPECT_TRUE(socket().Connected());
+    h.advance(0.2);
+    EXPECT_FALSE(socket().Connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChannelPhaseBound,
+    ::testing::Values(PhaseBound{"Tiny", {0.0005}, 4}, PhaseBound{"Short", {1}, 4}, PhaseBound{"Plain", {5}, 10},
+                      PhaseBound{"Huge", {1000}, 120}, PhaseBound{"UnreadableKeepsThePhase", {5, std::nan("")}, 10},
+                      PhaseBound{"NegativeKeepsThePhase", {5, -3}, 10},
+                      PhaseBound{"UnreadableFirstIsTheLongest", {std::nan("")}, 120},
+                      PhaseBound{"NegativeFirstIsTheLongest", {-1}, 120}),
+    [](auto& info) { return std::string(info.param.name); });
+
+// The main loop sleeps while the menu is still: the engine's clock stands until the next frame
+// while the server's pings come in. Pings heard while it sleeps keep the link.
+TEST_F(Channel, OnASleepingScreenTheServersPingsKeepTheLinkAlive) {
+    engine::Scheduler::Nanos real = 0;
+    auto& clock = h.engine.scheduler;
+    clock.setRealClock([&real] { return real; });
+    serverAccepts(25000, 20000);
+    auto nanos = [](double s) { return engine::Scheduler::toNanos(s); };
+    // Sleeps until `at` seconds on the clock, waking for each timer that falls due meanwhile; the
+    // real clock runs on, the engine's stands until the next frame.
+    auto sleepUntil = [&](double at) {
+        for (double due = std::max(0.001, clock.nextDueIn()); clock.now() + due < at; due = std::max(0.001, clock.nextDueIn())) {
+            real += nanos(due);
+            h.engine.frame(due);
+        }
+        real += nanos(at - clock.now());
+    };
+    double start = clock.now();
+    for (int i = 1; i <= 8; ++i) {  // 200 s of pings every 25 s
+        double at = start + 25.0 * i;
+        sleepUntil(at);
+        ws().deliver("2");  // its handler runs while the engine's clock reads the last frame's time
+        h.engine.frame(at - clock.now());
+        ASSERT_TRUE(socket().Connected()) << "after the ping at " << 25 * i << " s";
+    }
+    EXPECT_EQ(h.sockets.made.size(), 1u);
+    EXPECT_FALSE(ws().closedByClient);
+    sleepUntil(start + 200 + 45.1);  // and the server's silence still tells
+    h.engine.frame(0);
+    EXPECT_FALSE(socket().Connected());
+    clock.setRealClock(nullptr);
+}
+
+// A match's outage: attempts every half second for its first 10 s, one every 2 s until a minute,
+// then one every 5 s (the settings' delay); the first attempt after the server is back connects.
+TEST_F(Channel, DuringAMatchALongOutageSpacesItsAttemptsOutToTheSettingsDelay) {
+    serverAccepts();
+    socket().watchMatch(3);
+    ws().drop("server down");
+    double lost = h.engine.scheduler.now();
+    std::size_t refused = 1;  // the first connection
+    auto attemptsUntil = [&](double at) {
+        std::size_t before = h.sockets.made.size();
+        while (h.engine.scheduler.now() - lost < at) {
+            h.advance(0.05);
+            for (; refused < h.sockets.made.size(); ++refused) h.sockets.made[refused]->refuse("connection refused");
+        }
+        return h.sockets.made.size() - before;
+    };
+    EXPECT_GE(attemptsUntil(10), 18u);
+    auto mid = attemptsUntil(60);
+    EXPECT_GE(mid, 24u);
+    EXPECT_LE(mid, 26u);
+    auto late = attemptsUntil(120);
+    EXPECT_GE(late, 11u);
+    EXPECT_LE(late, 13u);
+    std::size_t made = h.sockets.made.size();
+    double waited = 0;
+    for (; h.sockets.made.size() == made && waited < 5.01; waited += 0.01) h.advance(0.01);
+    ASSERT_EQ(h.sockets.made.size(), made + 1) << "the server is back: an attempt within 5 s";
+    serverAccepts();
+    EXPECT_TRUE(socket().Connected());
+    ws().drop("server down again");
+    h.advance(0.26);
+    EXPECT_EQ(h.sockets.made.size(), made + 2) << "a new outage starts close again";
+}
+
 // The player is told of no lost connection: the old one was closed on purpose.
 TEST_F(Channel, ANewSignInReconnectsWithTheNewTokenBeforeSending) {
     serverAccepts();
     h.prefs.setString("Token", "fresh");
+    h.prefs.setString("User_ID", "u1");
     socket().SendEvent(SocketEvent::JOIN_USER, {{"user_id", "u1"}});
     ASSERT_EQ(h.sockets.made.size(), 2u);
     EXPECT_FALSE(socket().Connected());

@@ -362,10 +362,18 @@ TEST_P(RealMoneySwitchAnswer, SetsTheSwitchAndTheButtons) {
     if (c.realMoney == true) {
         EXPECT_TRUE(realMoneyShown());
     }
-    if (c.realMoney == false) {
-        EXPECT_TRUE(realMoneyHidden());
-        EXPECT_FLOAT_EQ(wallet::AddCashDisplay::instance->offsetMinY, -1700);
-    }
+    if (c.realMoney == false) EXPECT_TRUE(realMoneyHidden());
+    // The profile-edit panel (the layout's 1000 x 460 at (0, -60): edges -500, 500, -290, 170)
+    // is stretched downwards in free-play-only mode: its lower edge 1700 below, the rest in place.
+    auto& panel = h.find("**/EditFields");
+    bool stretched = c.realMoney == false;
+    EXPECT_FLOAT_EQ(panel.position.y - panel.size.y / 2, stretched ? -290 - 1700 : -290);
+    EXPECT_FLOAT_EQ(panel.position.y + panel.size.y / 2, 170);
+    EXPECT_FLOAT_EQ(panel.position.x - panel.size.x / 2, -500);
+    EXPECT_FLOAT_EQ(panel.position.x + panel.size.x / 2, 500);
+    // The name's caption, 190 above the layout's panel centre, stays 130 above the panel's parent's.
+    EXPECT_FLOAT_EQ(h.find("**/NameCaption").worldPosition().y - panel.parent()->worldPosition().y, 190 - 60)
+        << "the fields stay where they were";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RealMoneySwitchAnswer,

@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "support/LogCapture.h"
 #include "support/TimeZone.h"
+#include "wallet/TransactionsPanel.h"
 
 using namespace accounttest;
 
@@ -55,6 +56,12 @@ TEST(LocalTime, UtcTimestampsBecomeLocalDateAndTime) {
     }
 }
 
+TEST(LocalTime, DatePatternsTakeEachFieldInItsWidth) {
+    struct Case { const char* pattern; const char* shown; } cases[] = {
+        {"dd/MM/yyyy", "05/01/2023"}, {"M/d/yyyy", "1/5/2023"}, {"yyyy-MM-dd", "2023-01-05"}, {"d.M.yy", "5.1.23"}, {"", ""}};
+    for (auto& c : cases) EXPECT_EQ(core::formatDate(c.pattern, 2023, 1, 5), c.shown) << c.pattern;
+}
+
 TEST(LocalTime, TextsNotOfTheIsoFormAreRefused) {
     for (const char* text : {"", "2023-01-15 10:20:30", "yesterday", "2023-13-15T10:20:30Z", "2023-01-15T25:00:00Z",
                              "2023-01-15Tnoon", "T10:20:30", "2023-01-15T-1:00:00Z", "2023-01-15T10:-5:00Z"})
@@ -92,8 +99,8 @@ TEST_F(TransactionsTest, OpeningListsEachRowWithItsLocalTime) {
     testsupport::LogCapture log;
     open(kTwoRows);
     ASSERT_EQ(rows(), 2u);
-    EXPECT_EQ(row(0), (std::vector<std::string>{"Deposit", "+100", "15/01/2023", "15:50:30"}));
-    EXPECT_EQ(row(1), (std::vector<std::string>{"Ludo entry fee (time)", "-10", "16/01/2023", "01:30:00"}));
+    EXPECT_EQ(row(0), (std::vector<std::string>{"Deposit", "+₹100", "15/01/2023", "15:50:30"}));
+    EXPECT_EQ(row(1), (std::vector<std::string>{"Ludo entry fee (time)", "−₹10", "16/01/2023", "01:30:00"}));
     EXPECT_FALSE(h.shown("**/TransactionsPanel/**/TransactionsLoader"));
     EXPECT_FALSE(h.shown("**/No_Transaction_Text"));
     auto* sent = h.http.lastTo("api/transaction/0/100");
@@ -107,8 +114,8 @@ TEST_F(TransactionsTest, OpeningListsEachRowWithItsLocalTime) {
     EXPECT_EQ(events.back().value, "transaction_click");
 }
 
-// The amount stays the server's text; its colour and the rupee sign beside it tell credits from
-// debits, and a bonus credit says that it went to the bonus balance.
+// The amount's sign stands before the rupee; its colour tells credits from debits, and a bonus
+// credit says that it went to the bonus balance.
 TEST_F(TransactionsTest, CreditsAndDebitsDifferInColourAndABonusCreditNamesItsBalance) {
     open(R"x({"data":[{"description":"Deposit bonus","amount":"+100","createdAt":"2023-01-15T10:20:30Z"},)x"
          R"x({"description":"Deposit","amount":"+100","createdAt":"2023-01-15T10:20:30Z"},)x"
@@ -119,7 +126,7 @@ TEST_F(TransactionsTest, CreditsAndDebitsDifferInColourAndABonusCreditNamesItsBa
         int row;
         const char* amount;
         bool debit, bonusNote;
-    } cases[] = {{0, "+100", false, true}, {1, "+100", false, false}, {2, "-10", true, false}, {3, " -5", true, false}};
+    } cases[] = {{0, "+₹100", false, true}, {1, "+₹100", false, false}, {2, "−₹10", true, false}, {3, "−₹5", true, false}};
     auto part = [&](int i, const char* name) -> engine::Element& { return *rowElement(i).find(name); };
     auto colourOf = [&](int i, const char* name) { return part(i, name).getComponent<engine::Text>()->color; };
     auto credit = colourOf(1, "Amount");
@@ -127,16 +134,33 @@ TEST_F(TransactionsTest, CreditsAndDebitsDifferInColourAndABonusCreditNamesItsBa
     EXPECT_FALSE(credit.r == debit.r && credit.g == debit.g && credit.b == debit.b);
     for (auto& c : cases) {
         SCOPED_TRACE(c.row);
-        EXPECT_EQ(row(c.row)[1], c.amount) << "shown as it came";
-        EXPECT_EQ(part(c.row, "Rupee").getComponent<engine::Text>()->text, "₹");
+        EXPECT_EQ(row(c.row)[1], c.amount);
         auto want = c.debit ? debit : credit;
-        for (const char* name : {"Amount", "Rupee"}) {
-            auto got = colourOf(c.row, name);
-            EXPECT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b) << name;
-        }
+        auto got = colourOf(c.row, "Amount");
+        EXPECT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b);
         EXPECT_EQ(part(c.row, "BalanceNote").activeInHierarchy(), c.bonusNote);
     }
     EXPECT_EQ(part(0, "BalanceNote").getComponent<engine::Text>()->text, "to your bonus balance");
+}
+
+// The date in the device culture's short form: India's dd/MM/yyyy by default, en_US's M/d/yyyy.
+TEST_F(TransactionsTest, DatesTakeTheDeviceCulturesShortForm) {
+    struct Case { const char* pattern; const char* first; const char* second; } cases[] = {
+        {"dd/MM/yyyy", "15/01/2023", "16/01/2023"}, {"M/d/yyyy", "1/15/2023", "1/16/2023"}, {"dd.MM.yyyy", "15.01.2023", "16.01.2023"}};
+    for (auto& c : cases) {
+        h.device.datePattern = c.pattern;
+        open(kTwoRows);
+        EXPECT_EQ(row(0)[2], c.first) << c.pattern;
+        EXPECT_EQ(row(1)[2], c.second) << c.pattern;
+        h.find("**/TransactionsPanel").setActive(false);
+    }
+}
+
+TEST(TransactionAmount, SignBeforeTheRupeeAndOddTextsAsTheyCame) {
+    struct Case { const char* server; const char* shown; } cases[] = {
+        {"+100", "+₹100"}, {"-150", "−₹150"}, {"100", "+₹100"}, {" -5 ", "−₹5"}, {"+100000.55", "+₹100000.55"},
+        {"-0.5", "−₹0.5"}, {"0", "₹0"}, {"1e3", "+₹1000"}, {"", ""}, {"abc", "abc"}, {"--5", "--5"}, {"+", "+"}, {"5.", "5."}};
+    for (auto& c : cases) EXPECT_EQ(wallet::TransactionsPanel::amountText(c.server), c.shown) << c.server;
 }
 
 TEST_F(TransactionsTest, TwelveHourDeviceKeepsTheDesignator) {
@@ -169,7 +193,7 @@ TEST_F(TransactionsTest, EmptyListShowsTheMessageAndKeepsEarlierRows) {
 
 TEST_F(TransactionsTest, UndatedRowShowsItsTextAsItCame) {
     open(R"({"data":[{"description":"Bonus","amount":"+5","createdAt":"15 Jan 2023"}]})");
-    EXPECT_EQ(row(0), (std::vector<std::string>{"Bonus", "+5", "15 Jan 2023", ""}));
+    EXPECT_EQ(row(0), (std::vector<std::string>{"Bonus", "+₹5", "15 Jan 2023", ""}));
 }
 
 TEST_F(TransactionsTest, FailedRequestClosesTheScreenWithTheToast) {

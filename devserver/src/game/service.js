@@ -97,7 +97,7 @@ class GameService {
     });
     if (!parts) return refuse('Insufficient balance');
     applyParts(user.wallet, parts, -1);
-    if (req.amount > 0) addTransaction(this.ctx.store, userId, `Ludo entry fee (${req.kind})`, -req.amount);
+    if (req.amount > 0) addTransaction(this.ctx.store, userId, 'Ludo entry fee', -req.amount);
     this.ctx.store.save();
 
     const entry = { ...req, parts };
@@ -188,7 +188,7 @@ class GameService {
       if (match.prize > 0) {
         user.wallet.winning = round2(user.wallet.winning + match.prize);
         today(user).earning += match.prize;
-        addTransaction(store, p, `Ludo win (${result.reason})`, match.prize);
+        addTransaction(store, p, 'Ludo win', match.prize);
       }
     });
     this.matches.delete(match);

@@ -4,6 +4,8 @@ const express = require('express');
 const { wrap, field, badRequest, notFound, round2 } = require('../http');
 const { today, indiaDate } = require('../users');
 const { addTransaction } = require('../wallet');
+// The history's words for each payout kind.
+const kWithdrawalTo = { upi: 'Withdrawal to UPI', banktransfer: 'Withdrawal to bank account', amazonpay: 'Withdrawal to Amazon Pay' };
 
 const kMaxAccountsPerKind = 5;
 
@@ -159,7 +161,7 @@ function payoutRoutes(ctx) {
       ...(key && { idempotencyKey: key }),
     };
     store.data.withdrawals.push(wd);
-    addTransaction(store, req.user._id, `Withdrawal (${dest.mode})`, -amount);
+    addTransaction(store, req.user._id, kWithdrawalTo[dest.mode] ?? 'Withdrawal', -amount);
     store.save();
     answer({ err: '0', msg: `Withdrawal of ₹${amount} successful`, data: { _id: wd._id, amount, transferMode: wd.transferMode, status: wd.status } });
   }));
