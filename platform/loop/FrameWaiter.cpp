@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <thread>
 
 namespace platform {
 
@@ -45,10 +46,19 @@ bool FrameWaiter::watchLines(int fd, std::function<bool()> wanted) {
 
 void FrameWaiter::waitFrame(double seconds) {
     io_.restart();
-    io_.poll();
+    std::size_t handled = io_.poll();
     if (seconds <= 0) return;
+    auto until = std::chrono::steady_clock::now() + span(seconds);
     io_.restart();
-    io_.run_for(span(seconds));
+    // Arrivals are handled as they come, each wake-up a system call or two, until a burst shows:
+    // then the rest of the frame is slept and what came meanwhile is read in a few large reads as
+    // the next frame begins (it would be drawn in that frame either way).
+    while (handled < kBurst) {
+        std::size_t ran = io_.run_one_until(until);
+        if (ran == 0) return;  // the deadline, or the reactor was stopped
+        handled += ran;
+    }
+    std::this_thread::sleep_until(until);
 }
 
 bool FrameWaiter::waitIdle(double seconds) {

@@ -25,8 +25,10 @@ public:
     FrameWaiter(const FrameWaiter&) = delete;
     FrameWaiter& operator=(const FrameWaiter&) = delete;
 
-    // Handles what is ready, then keeps handling arrivals until `seconds` have passed.
+    // Handles what is ready, then keeps handling arrivals until `seconds` have passed; after
+    // kBurst handlers in one call, sleeps the rest and leaves what arrives for the next call.
     void waitFrame(double seconds) override;
+    static constexpr std::size_t kBurst = 128;
     // Handles what is ready; when nothing was, sleeps until `seconds` have passed, a handler ran
     // or input arrived. True when it ended early (something to show may have changed).
     bool waitIdle(double seconds) override;
