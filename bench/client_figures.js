@@ -221,6 +221,20 @@ async function headlessIdleAndMemory(env) {
   return { ...rates(a, b), menuRss: b.rss, menuAnon: b.anon, matchRss: match.rss, matchAnon: match.anon };
 }
 
+// Idle on the menu with the script read from standard input, the next line not yet written.
+async function stdinIdle(env) {
+  const c = start(client, ['--prefs', prefs, '--script', '-', '--headless'], { env, stdio: ['pipe', 'pipe', 'pipe'] });
+  c.stdin.write(`${balances}\n`);
+  await lineMatching(c, /automation line 1: wait-for/, 30);
+  await sleep(4000);
+  const a = processSample(c.pid);
+  await sleep(6000);
+  const idle = rates(a, processSample(c.pid));
+  c.stdin.end('quit\n');
+  if ((await c.exited) !== 0) throw new Error('standard input run failed');
+  return idle;
+}
+
 async function startXvfb(width, height) {
   const x = start('Xvfb', ['-displayfd', '1', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp']);
   const { line } = await lineMatching(x, /^\d+$/, 20);
@@ -275,6 +289,7 @@ async function main() {
     return;
   }
   const idle = await headlessIdleAndMemory(env);
+  const stdinIdleRates = await stdinIdle(env);
   const windows = [];
   const hasXvfb = (() => { try { execFileSync('sh', ['-c', 'command -v Xvfb']); return true; } catch { return false; } })();
   if (withWindow && hasXvfb) for (const [w, h] of [[450, 800], [1080, 1920]]) windows.push({ w, h, ...(await windowRun(env, w, h)) });
@@ -292,9 +307,10 @@ async function main() {
   row('of which anonymous, in a match (MB)', 'not measured', (idle.matchAnon / 1024).toFixed(1), '');
   row('wake-ups per idle second on the menu', 'about 60 (a frame each 1/60 s)', idle.wakeups.toFixed(1), '');
   row('CPU idle on the menu (% of a core)', 'not measured', idle.cpuPercent.toFixed(2), '');
+  row('wake-ups per idle second on the menu, script on standard input', 'about 58', stdinIdleRates.wakeups.toFixed(1), '≤ 2');
   for (const win of windows) {
     row(`window ${win.w}x${win.h}: CPU idle on the menu (% of a core)`, '1.65–1.75', win.idle.cpuPercent.toFixed(2), '< 0.2');
-    row(`window ${win.w}x${win.h}: wake-ups per idle second on the menu`, 'about 60', win.idle.wakeups.toFixed(1), '');
+    row(`window ${win.w}x${win.h}: wake-ups per idle second on the menu`, 'about 60', win.idle.wakeups.toFixed(1), '≤ 2');
   }
   row('lists of 100 000 rows: peak resident (MB)', '2260 (the history alone)', long.peak.toFixed(1), '');
   row('lists of 100 000 rows: worst menu frame after its first (ms)', '7000', long.worst.toFixed(1), '');
