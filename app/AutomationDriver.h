@@ -40,6 +40,7 @@ public:
     // Whether the next command waits for standard input; `watched`: the loop's sleep ends when a
     // line arrives there, so no frame has to look for one.
     bool awaitsInput() const { return !current_ && script_.awaitsInput(); }
+    bool readsInput() const { return script_.readsInput(); }
     void inputWatched(bool watched) { inputWatched_ = watched; }
     // Set once the script quit (0), failed (1) or had a bad line (2).
     std::optional<int> exitStatus() const { return exit_; }

@@ -29,6 +29,7 @@ public:
     bool ended() const { return ready_.empty() && eof_; }
     // Standard input is read and nothing is ready: the next command comes when it turns readable.
     bool awaitsInput() const { return stdin_ && ready_.empty() && !eof_; }
+    bool readsInput() const { return stdin_; }
 
 private:
     void readAvailable();

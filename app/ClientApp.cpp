@@ -281,7 +281,7 @@ bool ClientApp::stillSince(bool drawn, double idle, double period) {
 
 void ClientApp::watchScriptInput(platform::FrameWaiter& waiter) {
     // A script read from standard input sleeps with the loop until its next line arrives.
-    if (!driver_ || !driver_->awaitsInput()) return;
+    if (!driver_ || !driver_->readsInput()) return;
     driver_->inputWatched(waiter.watchLines(STDIN_FILENO, [this] { return driver_ && driver_->awaitsInput(); }));
 }
 
