@@ -95,7 +95,7 @@ void AutomationDriver::step(double now) {
 double AutomationDriver::nextStepIn(double now) const {
     constexpr double kNever = 1e9;
     if (exit_) return 0;
-    if (!current_) return script_.ended() ? kNever : 0;  // standard input is read each frame
+    if (!current_) return script_.ended() || (inputWatched_ && awaitsInput()) ? kNever : 0;
     const auto& c = *current_;
     double limit = 0;
     if (c.name == "wait") limit = core::parseDecimal(c.args[0]).value_or(0);

@@ -34,8 +34,14 @@ public:
     void step(double now);
     // Seconds until the driver needs a step even when no frame brings anything new: the end of a
     // `wait`, the limit of a command that waits for a condition (conditions change only in
-    // frames, and the driver steps after each), 0 when it has work at once.
+    // frames, and the driver steps after each), 0 when it has work at once. A script read from
+    // standard input waits for its next line without steps once the loop watches that input.
     double nextStepIn(double now) const;
+    // Whether the next command waits for standard input; `watched`: the loop's sleep ends when a
+    // line arrives there, so no frame has to look for one.
+    bool awaitsInput() const { return !current_ && script_.awaitsInput(); }
+    bool readsInput() const { return script_.readsInput(); }
+    void inputWatched(bool watched) { inputWatched_ = watched; }
     // Set once the script quit (0), failed (1) or had a bad line (2).
     std::optional<int> exitStatus() const { return exit_; }
     const std::string& failure() const { return failure_; }
@@ -68,6 +74,7 @@ private:
     std::optional<int> exit_;
     std::string failure_;
     int layoutFaults_ = 0;
+    bool inputWatched_ = false;
 };
 
 }  // namespace app

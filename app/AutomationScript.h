@@ -27,6 +27,9 @@ public:
     // The next command when one is ready; throws std::invalid_argument for a bad line.
     std::optional<ScriptCommand> next();
     bool ended() const { return ready_.empty() && eof_; }
+    // Standard input is read and nothing is ready: the next command comes when it turns readable.
+    bool awaitsInput() const { return stdin_ && ready_.empty() && !eof_; }
+    bool readsInput() const { return stdin_; }
 
 private:
     void readAvailable();

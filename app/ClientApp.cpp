@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
+#include <unistd.h>
 
 #include <boost/asio/signal_set.hpp>
 #include <chrono>
@@ -17,7 +18,9 @@
 #include "app/AutomationDriver.h"
 #include "app/LayoutCheck.h"
 #include "app/DrawList.h"
+#include "app/FrameChange.h"
 #include "app/FrameStats.h"
+#include "platform/loop/FramePacer.h"
 #include "platform/loop/FrameWaiter.h"
 #include "app/Fonts.h"
 #include "app/Painter.h"
@@ -80,7 +83,12 @@ struct SdlLibraries {
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 }  // namespace
 
-ClientApp::ClientApp(CommandLine cmd, core::Settings settings) : cmd_(std::move(cmd)), settings_(std::move(settings)) {}
+ClientApp::ClientApp(CommandLine cmd, core::Settings settings)
+    : cmd_(std::move(cmd)),
+      settings_(std::move(settings)),
+      frameList_(std::make_unique<DrawList>()),
+      shown_(std::make_unique<FrameChange>()),
+      still_(std::make_unique<FrameChange>()) {}
 
 ClientApp::~ClientApp() {
     driver_.reset();
@@ -231,18 +239,18 @@ bool ClientApp::inputWaiting() const {
 bool ClientApp::render(bool force) {
     engine::View view(surface_->width(), surface_->height());
     bool caretOn = !surface_->isWindow() || static_cast<long>(engine_->scheduler.now() / kCaretPeriod) % 2 == 0;
-    DrawList list;
+    auto& list = *frameList_;
+    list.clear();
     drawer_->draw(view, engine_->stage.roots(), list, caretOn);
     if (auto* in = input_->editing()) drawer_->drawEntry(view, *in, list, caretOn);
     drawer_->endFrame();
-    auto hash = list.hash();
-    if (!force && !exposed_ && hash == shownHash_) return false;
+    if (exposed_) shown_->forget();
+    if (!shown_->update(list) && !force) return false;
     engine::Color background{0.07f, 0.09f, 0.13f, 1};
     if (auto* screen = engine_->stage.screen())
         if (auto* img = screen->getComponent<engine::Image>()) background = img->color;
-    Painter(surface_->renderer(), *textures_).paint(list, background);
+    Painter(surface_->renderer(), *textures_).paint(shown_->kept(), background);
     textures_->endFrame();
-    shownHash_ = hash;
     exposed_ = false;
     return true;
 }
@@ -254,12 +262,13 @@ void ClientApp::takeScreenshot(const std::string& file) {
     std::fflush(stdout);
 }
 
-std::uint64_t ClientApp::sceneHash() {
+bool ClientApp::sceneChanged() {
     engine::View view(surface_->width(), surface_->height());
-    DrawList list;
+    auto& list = *frameList_;
+    list.clear();
     drawer_->draw(view, engine_->stage.roots(), list, true);
     drawer_->endFrame();
-    return list.hash();
+    return still_->update(list);
 }
 
 double ClientApp::idleSeconds(bool drawn, double running) {
@@ -277,13 +286,25 @@ bool ClientApp::stillSince(bool drawn, double idle, double period) {
     // draw list with the last frame's, worked out only when nothing else keeps frames coming.
     if (surface_->isWindow()) return !drawn && !exposed_;
     if (idle <= period) {
-        stillHash_ = 0;
+        still_->forget();
         return false;
     }
-    auto hash = sceneHash();
-    bool still = hash == stillHash_;
-    stillHash_ = hash;
-    return still;
+    return !sceneChanged();
+}
+
+void ClientApp::watchScriptInput(platform::FrameWaiter& waiter) {
+    // A script read from standard input sleeps with the loop until its next line arrives.
+    if (!driver_ || !driver_->readsInput()) return;
+    driver_->inputWatched(waiter.watchLines(STDIN_FILENO, [this] { return driver_ && driver_->awaitsInput(); }));
+}
+
+void ClientApp::waitForNextFrame(platform::FramePacer& pacer, bool drawn, bool mayIdle, double running) {
+    double idle = mayIdle ? idleSeconds(drawn, running) : 0;
+    inputSeen_ = false;
+    // A still scene with nothing due sleeps until something happens; what arrives is handled
+    // until the next refresh and drawn in one frame.
+    bool still = idle > pacer.untilRefresh() && stillSince(drawn, idle, pacer.period()) && !inputWaiting();
+    pacer.waitForNext(idle, still);
 }
 
 void ClientApp::drainAnalytics() {
@@ -315,9 +336,12 @@ int ClientApp::run() {
     const bool mayIdle = !surface_->isWindow() || waiter.watchesInput();
     auto last = Clock::now();
     const auto started = last;
+    platform::FramePacer pacer(waiter, period, [started] { return seconds(Clock::now() - started); });
+    watchScriptInput(waiter);
     FrameStats stats;
     while (!quit_ && !exit_) {
         auto now = Clock::now();
+        pacer.frameBegun();
         engine_->frameNanos(std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count());
         auto engineDone = Clock::now();
         last = now;
@@ -338,16 +362,7 @@ int ClientApp::run() {
         stats.addFrame(engineDone - now, Clock::now() - engineDone, drawn);
         if (auto report = stats.reportDue(Clock::now()); !report.empty()) platform::log::info("{}", report);
         if (drawn) surface_->present();  // with vsync this waits for the display's next refresh
-        double rest = std::max(0.0, period - seconds(Clock::now() - now));
-        double idle = mayIdle ? idleSeconds(drawn, seconds(Clock::now() - started)) : 0;
-        inputSeen_ = false;
-        // A still scene with nothing due sleeps until something happens; else the rest of the
-        // frame is spent in the reactor (without vsync, or with nothing new to show).
-        if (idle > rest && stillSince(drawn, idle, period) && !inputWaiting()) {
-            waiter.waitIdle(idle);
-            continue;
-        }
-        waiter.waitFrame(rest);
+        waitForNextFrame(pacer, drawn, mayIdle, seconds(Clock::now() - started));
     }
     platform::log::info("{}", stats.screenSummary());
     if (!cmd_.screenshotFile.empty()) takeScreenshot(cmd_.screenshotFile);

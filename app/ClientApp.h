@@ -20,6 +20,8 @@ class BeastHttpClient;
 class BeastWebSocketFactory;
 class DesktopAnalytics;
 class DesktopDeviceServices;
+class FramePacer;
+class FrameWaiter;
 class SqlitePreferenceStore;
 }  // namespace platform
 
@@ -30,7 +32,9 @@ class PaymentSheet;
 namespace app {
 
 class AutomationDriver;
+class DrawList;
 class Fonts;
+class FrameChange;
 class SceneDrawer;
 class SdlAudioDevice;
 class SpriteArt;
@@ -59,9 +63,12 @@ private:
     // engine, the automation driver, --run-seconds (`running`: seconds since the loop began) or
     // the caret next need one.
     double idleSeconds(bool drawn, double running);
+    void watchScriptInput(platform::FrameWaiter& waiter);
+    // After a frame, until the next one is due (`running`: seconds since the loop began).
+    void waitForNextFrame(platform::FramePacer& pacer, bool drawn, bool mayIdle, double running);
     // Whether this frame showed nothing new since the last one.
     bool stillSince(bool drawn, double idle, double period);
-    std::uint64_t sceneHash();
+    bool sceneChanged();  // headless: whether the scene's drawing differs from the last one looked at
     void drainAnalytics();
     // --replay: plays the journal's match on the match screen as fast as frames go, a picture
     // after each move; the exit status.
@@ -88,10 +95,11 @@ private:
     std::unique_ptr<AutomationDriver> driver_;
     std::string pendingShot_;
     std::string shownScreen_;
-    std::uint64_t shownHash_ = 0;
+    std::unique_ptr<DrawList> frameList_;  // the frame being drawn, its storage reused
+    std::unique_ptr<FrameChange> shown_;   // the window: the drawing presented last
     bool exposed_ = true;
     bool inputSeen_ = false;       // an event was handled since the last wait
-    std::uint64_t stillHash_ = 0;  // headless: the scene of the last frame that could idle
+    std::unique_ptr<FrameChange> still_;  // headless: the scene of the last frame that could idle
     bool quit_ = false;
     std::optional<int> exit_;
     std::string replayPrefsDir_;  // a throw-away preference store for --replay

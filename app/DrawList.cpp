@@ -1,23 +1,13 @@
 #include "app/DrawList.h"
 
-#include <cstring>
-
 namespace app {
 
-namespace {
-
-struct Fnv {
-    std::uint64_t h = 1469598103934665603ull;
-    void bytes(const void* p, std::size_t n) {
-        auto* b = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    }
-    void f(float v) { bytes(&v, sizeof v); }
-    void s(const std::string& v) { bytes(v.data(), v.size()); f(static_cast<float>(v.size())); }
-    void c(engine::Color k) { f(k.r), f(k.g), f(k.b), f(k.a); }
-};
-
-}  // namespace
+bool operator==(const DrawOp& a, const DrawOp& b) {
+    auto sameRect = [](const engine::Rect& p, const engine::Rect& q) { return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h; };
+    return a.kind == b.kind && a.color == b.color && a.textureVersion == b.textureVersion && a.pixelSize == b.pixelSize &&
+           a.bold == b.bold && a.at == b.at && a.angle == b.angle && sameRect(a.clip, b.clip) && a.triangles == b.triangles &&
+           a.texture == b.texture && a.text == b.text;
+}
 
 void DrawList::polygon(std::vector<DrawVertex> triangles, engine::Color color, std::string texture,
                        std::uint64_t textureVersion) {
@@ -54,22 +44,6 @@ void DrawList::clip(engine::Rect r) {
 void DrawList::rect(engine::Rect r, engine::Color color) {
     engine::Vec2 a{r.x, r.y}, b{r.x + r.w, r.y}, c{r.x + r.w, r.y + r.h}, d{r.x, r.y + r.h};
     polygon({{a, {0, 0}}, {b, {1, 0}}, {c, {1, 1}}, {a, {0, 0}}, {c, {1, 1}}, {d, {0, 1}}}, color);
-}
-
-std::uint64_t DrawList::hash() const {
-    Fnv h;
-    for (auto& op : ops_) {
-        auto kind = static_cast<int>(op.kind);
-        h.bytes(&kind, sizeof kind);
-        h.c(op.color);
-        for (auto& v : op.triangles) h.f(v.pos.x), h.f(v.pos.y), h.f(v.uv.x), h.f(v.uv.y);
-        h.s(op.texture);
-        h.bytes(&op.textureVersion, sizeof op.textureVersion);
-        h.s(op.text);
-        h.f(static_cast<float>(op.pixelSize)), h.f(op.bold ? 1 : 0), h.f(op.at.x), h.f(op.at.y), h.f(op.angle);
-        h.f(op.clip.x), h.f(op.clip.y), h.f(op.clip.w), h.f(op.clip.h);
-    }
-    return h.h;
 }
 
 }  // namespace app

@@ -1,6 +1,6 @@
 #pragma once
 // One frame's drawing as plain data: filled polygons (plain or textured), text pieces and clip
-// changes, in pixels. The main loop compares a frame's hash with the last one shown and skips
+// changes, in pixels. The main loop compares a frame's list with the last one shown and skips
 // presenting frames that look the same.
 
 #include <cstdint>
@@ -15,6 +15,7 @@ namespace app {
 struct DrawVertex {
     engine::Vec2 pos;  // pixels
     engine::Vec2 uv;   // texture coordinates, 0..1
+    friend bool operator==(const DrawVertex&, const DrawVertex&) = default;
 };
 
 struct DrawOp {
@@ -33,6 +34,8 @@ struct DrawOp {
     float angle = 0;  // degrees clockwise, as SDL takes them
     // Clip: where the following ops may draw.
     engine::Rect clip;
+
+    friend bool operator==(const DrawOp& a, const DrawOp& b);
 };
 
 class DrawList {
@@ -45,7 +48,6 @@ public:
     void rect(engine::Rect r, engine::Color color);  // axis-aligned fill in pixels
 
     const std::vector<DrawOp>& ops() const { return ops_; }
-    std::uint64_t hash() const;
 
 private:
     std::vector<DrawOp> ops_;

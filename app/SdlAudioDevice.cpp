@@ -65,8 +65,14 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(std::string assetsDir) {
         platform::log::warn("no sound output: {}", mix->so.error());
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         platform::log::warn("no sound output: {}", SDL_GetError());
+        return nullptr;
+    }
+    if (mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        platform::log::warn("no sound output: {}", SDL_GetError());
+        // Left initialised, the audio subsystem keeps its device-watching thread waking 10 times a second.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     mix->AllocateChannels(kChannels);

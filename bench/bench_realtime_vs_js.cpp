@@ -1,6 +1,6 @@
 // Our realtime channel beside the official socket.io client, against one socket.io 4.8
-// server in one run: request round trip p50/p99 and the client CPU (user and kernel apart) per
-// pushed event, with our figures as ratios to the JS client's.
+// server in one run: request round trip p50/p99 and the client CPU (user and kernel apart, and
+// their total) per pushed event, with our figures as ratios to the JS client's.
 // usage: bench_realtime_vs_js [ROUND_TRIPS] [BURST]
 
 #include <sys/resource.h>
@@ -18,6 +18,8 @@
 
 #include "RealtimeBench.h"
 #include "core/Socket.h"
+#include "platform/loop/FramePacer.h"
+#include "platform/loop/FrameWaiter.h"
 #include "support/ChildProcess.h"
 #include "support/RealClient.h"
 #include "support/TestPaths.h"
@@ -27,14 +29,17 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Counts its events; the one that completes a wait stops the reactor, so the wait ends at its
-// handler and not at the end of the frame.
+// Counts its events and notes when the one that completes a wait was handled; that one stops the
+// reactor, so the wait ends at its handler and not at the next frame.
 struct Counter {
     boost::asio::io_context* io = nullptr;
     int n = 0;
     int until = 0;
+    Clock::time_point reached;
     void OnEvent(const nlohmann::json&) {
-        if (++n == until) io->stop();
+        if (++n != until) return;
+        reached = Clock::now();
+        io->stop();
     }
 };
 
@@ -49,23 +54,25 @@ double quantile(std::vector<double> v, double q) {
     return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
 }
 
-// The app's main loop: a frame, then the rest of the frame period in the reactor, where arriving
-// I/O is handled at once.
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The app's main loop without the drawing: an engine frame, then the app's pacer and waiter: a
+// still scene sleeps until data arrives, and what arrives until the next refresh is handled
+// before one frame.
 bool pump(testsupport::RealClient& c, const std::function<bool()>& done, double maxSeconds) {
     constexpr double kFrameSeconds = 1.0 / 60.0;
+    platform::FrameWaiter waiter(c.io, -1);
     auto start = Clock::now();
     auto last = start;
+    platform::FramePacer pacer(waiter, kFrameSeconds, [start] { return seconds(Clock::now() - start); });
     while (!done()) {
         auto now = Clock::now();
-        if (std::chrono::duration<double>(now - start).count() > maxSeconds) return false;
+        if (seconds(now - start) > maxSeconds) return false;
+        pacer.frameBegun();
         c.engine->frameNanos(std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count());
         last = now;
-        c.io.restart();
-        c.io.poll();
         if (done()) break;
-        auto rest = std::chrono::duration<double>(kFrameSeconds) - (Clock::now() - now);
-        c.io.restart();
-        if (rest.count() > 0) c.io.run_for(std::chrono::duration_cast<Clock::duration>(rest));
+        pacer.waitForNext(std::min(c.engine->nextFrameIn(), maxSeconds), true);
     }
     return true;
 }
@@ -84,7 +91,7 @@ Figures ours(int port, int roundTrips, int burst) {
         auto t0 = Clock::now();
         Socket::Instance->SendEvent(SocketEvent::ROLL_DICE);
         if (!pump(client, [&] { return rolls.n > i; }, 10)) throw std::runtime_error("no answer");
-        rtts.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        rtts.push_back(std::chrono::duration<double, std::micro>(rolls.reached - t0).count());
     }
     rtts.erase(rtts.begin(), rtts.begin() + roundTrips / 10);  // warm-up
     rusage r0{}, r1{};
@@ -125,6 +132,7 @@ int main(int argc, char** argv) {
     row("round trip p99", us.p99, js.p99, "");
     row("user CPU per event", us.user, js.user, "<= 0.10");
     row("kernel CPU per event", us.kernel, js.kernel, "<= 1.00");
+    row("total CPU per event", us.user + us.kernel, js.user + js.kernel, "<= 0.60");
     std::printf("p50 difference: %+.1f us\n", us.p50 - js.p50);
     return 0;
 }

@@ -1,8 +1,10 @@
 // The client's whole-process figures on a loopback devserver with a stored user: start to a menu
-// with balances, quit, idle wake-ups and CPU, resident memory (menu and match, headless), the
-// window's frame statistics per screen (from the client's own frame log, under Xvfb) and the
-// stripped size. Prints each beside the figure measured before these were worked on.
-//   node bench/client_figures.js [--runs N] [--no-window] [--client FILE]    (./run bench runs it)
+// with the stored balances and to the backend's answer (plain http/ws and https/wss), quit, idle
+// wake-ups and CPU, resident memory (menu and match, headless), the window's frame statistics per
+// screen (from the client's own frame log, under Xvfb) and the stripped size. Prints each beside
+// the figure measured before these were worked on.
+//   node bench/client_figures.js [--runs N] [--no-window] [--start-only] [--client FILE]
+// (./run bench runs it; --start-only measures the start-up figures alone)
 'use strict';
 const { spawn, execFileSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -14,6 +16,7 @@ const args = process.argv.slice(2);
 const client = args.includes('--client') ? path.resolve(args[args.indexOf('--client') + 1]) : path.join(root, 'build/bin/tablorix-client');
 const runs = Number(args[args.indexOf('--runs') + 1]) || 6;
 const withWindow = !args.includes('--no-window');
+const startOnly = args.includes('--start-only');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tablorix-figures-'));
 const children = new Set();
 
@@ -96,8 +99,17 @@ function rates(a, b) {
   return { wakeups: (b.switches - a.switches) / s, cpuPercent: (100 * (b.cpuNs - a.cpuNs)) / 1e9 / s };
 }
 
-async function startDevserver(extra = [], state = 'state') {
-  const server = start('node', [path.join(root, 'devserver'), '--port', '0', '--state', path.join(work, state),
+// A self-signed certificate for 127.0.0.1, trusted by the client as its extra CA.
+function makeCertificate() {
+  const cert = path.join(work, 'cert.pem'), key = path.join(work, 'key.pem');
+  execFileSync('openssl', ['req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-subj', '/CN=127.0.0.1', '-days', '2',
+    '-addext', 'subjectAltName=IP:127.0.0.1', '-keyout', key, '-out', cert], { stdio: 'ignore' });
+  return { cert, key };
+}
+
+async function startDevserver(extra = [], state = 'state', tls = null) {
+  const tlsArgs = tls ? ['--tls-cert', tls.cert, '--tls-key', tls.key] : [];
+  const server = start('node', [path.join(root, 'devserver'), '--port', '0', '--state', path.join(work, state), ...tlsArgs,
     '--otp', '123456', '--phase-seconds', '3', '--bot-wait', '1', ...extra],
   { env: { ...process.env, DEVSERVER_SETTINGS: JSON.stringify({ game: { ludo_dice: 4 } }) } });
   const { line } = await lineMatching(server, /^devserver listening /, 30);
@@ -107,6 +119,7 @@ async function startDevserver(extra = [], state = 'state') {
     env: {
       ...process.env, TABLORIX_BASE_URL: url, TABLORIX_REALTIME_URL: url.replace(/^http/, 'ws'),
       TABLORIX_LEAGUE_URL: `${url}league/`, TABLORIX_ANALYTICS_FILE: path.join(work, 'analytics.jsonl'),
+      ...(tls ? { TABLORIX_CA_FILE: tls.cert } : {}),
     },
   };
 }
@@ -154,18 +167,43 @@ async function longLists() {
   }
 }
 
-async function startUp(env) {
-  const file = script('start.txt', [balances, 'quit']);
-  const starts = [], quits = [];
+// Start to the stored balances on the strip, then to the backend's answer: the strip's text from
+// the answer and the "Not current" mark gone.
+async function startUp(env, prefsFile = prefs) {
+  const file = script('start.txt', [balances, 'wait-for **/Balances_Not_Current hidden 30', 'quit']);
+  const starts = [], answers = [], quits = [];
   for (let i = 0; i < runs + 1; i++) {
-    const c = runClient(env, file, ['--headless']);
-    const shown = await lineMatching(c, /automation line 2: quit/, 30);
+    const c = runClient(env, file, ['--headless'], prefsFile);
+    const shown = await lineMatching(c, /automation line 2: wait-for/, 30);
+    const answered = await lineMatching(c, /automation line 3: quit/, 30);
     if ((await c.exited) !== 0) throw new Error('start-up run failed');
     if (i === 0) continue;  // warm-up: page cache, devserver's first answers
     starts.push(shown.at - c.startedAt);
-    quits.push(c.exitedAt - shown.at);
+    answers.push(answered.at - c.startedAt);
+    quits.push(c.exitedAt - answered.at);
   }
-  return { starts, quits };
+  return { starts, answers, quits };
+}
+
+// The same start against a devserver on https/wss, as production runs.
+async function startUpOverTls() {
+  const { server, env } = await startDevserver([], 'state-tls', makeCertificate());
+  const tlsPrefs = path.join(work, 'tls-prefs.sqlite');
+  try {
+    await signIn(env, tlsPrefs);
+    return await startUp(env, tlsPrefs);
+  } finally {
+    server.kill('SIGTERM');
+  }
+}
+
+function startRows(plain, tls) {
+  row('start to a menu with the stored balances (ms)', '100–130', range(plain.starts), '≤ 40');
+  row('start to the balances loaded, http/ws (ms)', 'not measured', range(plain.answers), '≤ 20');
+  row('start to the stored balances, https/wss (ms)', 'not measured', range(tls.starts), '');
+  row('start to the balances loaded, https/wss (ms)', 'not measured', range(tls.answers), '≤ 25');
+  row('start to the balances loaded, https/wss over http/ws', 'not measured', (median(tls.answers) / median(plain.answers)).toFixed(2), '≤ 1.25');
+  row('quit (ms)', 'about 17', range(plain.quits), '≤ 5');
 }
 
 // Idle on the menu (after the menu's delayed requests), then resident memory in a bot match.
@@ -181,6 +219,20 @@ async function headlessIdleAndMemory(env) {
   const match = processSample(c.pid);
   if ((await c.exited) !== 0) throw new Error('idle/match run failed');
   return { ...rates(a, b), menuRss: b.rss, menuAnon: b.anon, matchRss: match.rss, matchAnon: match.anon };
+}
+
+// Idle on the menu with the script read from standard input, the next line not yet written.
+async function stdinIdle(env) {
+  const c = start(client, ['--prefs', prefs, '--script', '-', '--headless'], { env, stdio: ['pipe', 'pipe', 'pipe'] });
+  c.stdin.write(`${balances}\n`);
+  await lineMatching(c, /automation line 1: wait-for/, 30);
+  await sleep(4000);
+  const a = processSample(c.pid);
+  await sleep(6000);
+  const idle = rates(a, processSample(c.pid));
+  c.stdin.end('quit\n');
+  if ((await c.exited) !== 0) throw new Error('standard input run failed');
+  return idle;
 }
 
 async function startXvfb(width, height) {
@@ -226,28 +278,39 @@ function row(what, before, now, goal) {
 async function main() {
   const { server, env } = await startDevserver();
   await signIn(env);
-  const { starts, quits } = await startUp(env);
+  const plain = await startUp(env);
+  if (startOnly) {
+    server.kill('SIGTERM');
+    const tls = await startUpOverTls();
+    console.log(`\nstart-up figures (headless; ${runs} runs; loopback devserver, stored user)\n`);
+    console.log('| figure | at the start of this work | now | goal |');
+    console.log('| --- | --- | --- | --- |');
+    startRows(plain, tls);
+    return;
+  }
   const idle = await headlessIdleAndMemory(env);
+  const stdinIdleRates = await stdinIdle(env);
   const windows = [];
   const hasXvfb = (() => { try { execFileSync('sh', ['-c', 'command -v Xvfb']); return true; } catch { return false; } })();
   if (withWindow && hasXvfb) for (const [w, h] of [[450, 800], [1080, 1920]]) windows.push({ w, h, ...(await windowRun(env, w, h)) });
   server.kill('SIGTERM');
+  const tls = await startUpOverTls();
   const long = await longLists();
 
   console.log(`\nclient figures (headless unless said; ${runs} runs; loopback devserver, stored user)\n`);
   console.log('| figure | at the start of this work | now | goal |');
   console.log('| --- | --- | --- | --- |');
-  row('start to a menu with balances (ms)', '100–130', range(starts), '≤ 40');
-  row('quit (ms)', 'about 17', range(quits), '≤ 5');
+  startRows(plain, tls);
   row('resident on the menu (MB)', '30', (idle.menuRss / 1024).toFixed(1), '16');
   row('resident in a match (MB)', 'not measured', (idle.matchRss / 1024).toFixed(1), '16');
   row('of which anonymous, on the menu (MB)', 'not measured', (idle.menuAnon / 1024).toFixed(1), '');
   row('of which anonymous, in a match (MB)', 'not measured', (idle.matchAnon / 1024).toFixed(1), '');
   row('wake-ups per idle second on the menu', 'about 60 (a frame each 1/60 s)', idle.wakeups.toFixed(1), '');
   row('CPU idle on the menu (% of a core)', 'not measured', idle.cpuPercent.toFixed(2), '');
+  row('wake-ups per idle second on the menu, script on standard input', 'about 58', stdinIdleRates.wakeups.toFixed(1), '≤ 2');
   for (const win of windows) {
     row(`window ${win.w}x${win.h}: CPU idle on the menu (% of a core)`, '1.65–1.75', win.idle.cpuPercent.toFixed(2), '< 0.2');
-    row(`window ${win.w}x${win.h}: wake-ups per idle second on the menu`, 'about 60', win.idle.wakeups.toFixed(1), '');
+    row(`window ${win.w}x${win.h}: wake-ups per idle second on the menu`, 'about 60', win.idle.wakeups.toFixed(1), '≤ 2');
   }
   row('lists of 100 000 rows: peak resident (MB)', '2260 (the history alone)', long.peak.toFixed(1), '');
   row('lists of 100 000 rows: worst menu frame after its first (ms)', '7000', long.worst.toFixed(1), '');

@@ -1,5 +1,6 @@
 #include "platform/http/TlsClient.h"
 
+#include "platform/http/TlsSessionCache.h"
 #include "platform/http/Url.h"
 
 #include <boost/asio/error.hpp>
@@ -8,16 +9,71 @@
 #include <openssl/err.h>
 #include <openssl/x509v3.h>
 
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 namespace platform::tls {
 
 namespace ssl = boost::asio::ssl;
 
+namespace {
+
+// A name OpenSSL's directory lookup reads: the subject hash in hex, a dot and a number.
+bool isHashedName(std::string_view name) {
+    auto dot = name.find('.');
+    if (dot != 8 || name.size() == dot + 1) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        bool ok = i < dot ? std::isxdigit(static_cast<unsigned char>(c)) != 0 : i == dot || std::isdigit(static_cast<unsigned char>(c)) != 0;
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// Whether one of the directories (a list as OpenSSL takes it) holds a hashed certificate name.
+bool holdsHashedCertificates(const std::string& dirs) {
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        auto end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(dirs.substr(start, end - start), ec), last; !ec && it != last; it.increment(ec))
+            if (isHashedName(it->path().filename().string())) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string fromEnvironment(const char* variable, const char* fallback) {
+    const char* v = std::getenv(variable);
+    return v && *v ? v : fallback;
+}
+
+// The system's roots. The hashed directory (as Debian and Android keep one) is looked up per
+// issuer while a chain is verified, so nothing is read before the first handshake; the bundle
+// file, read whole when loaded, only where no such directory exists. SSL_CERT_DIR and
+// SSL_CERT_FILE override the two as they do for OpenSSL's own defaults.
+void addSystemRoots(SSL_CTX* ctx) {
+    auto dir = fromEnvironment(X509_get_default_cert_dir_env(), X509_get_default_cert_dir());
+    if (holdsHashedCertificates(dir)) {
+        SSL_CTX_load_verify_dir(ctx, dir.c_str());
+    } else {
+        auto file = fromEnvironment(X509_get_default_cert_file_env(), X509_get_default_cert_file());
+        SSL_CTX_load_verify_file(ctx, file.c_str());
+    }
+    ERR_clear_error();  // a missing store leaves only the extra CA, as the defaults would
+}
+
+}  // namespace
+
 std::shared_ptr<ssl::context> makeClientContext(const std::string& extraCaFile) {
     auto context = std::make_shared<ssl::context>(ssl::context::tls_client);
     SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION);
-    context->set_default_verify_paths();
+    addSystemRoots(context->native_handle());
+    TlsSessionCache::install(context->native_handle());
     if (!extraCaFile.empty()) {
         boost::system::error_code ec;
         context->load_verify_file(extraCaFile, ec);
@@ -37,6 +93,7 @@ boost::system::error_code prepare(SSL* ssl, const Url& url) {
     if (!ip && SSL_set_tlsext_host_name(ssl, url.host.c_str()) != 1) {
         return {static_cast<int>(ERR_get_error()), boost::asio::error::get_ssl_category()};
     }
+    TlsSessionCache::offer(ssl, url.host + ":" + url.port);
     return {};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Client TLS shared by HTTP and WebSocket: system roots plus an optional extra CA, peer always verified.
+// Client TLS shared by HTTP and WebSocket: system roots (the hashed directory, looked up per issuer,
+// else the bundle) plus an optional extra CA, peer always verified, sessions resumed per server.
 
 #include <boost/asio/ssl/context.hpp>
 #include <boost/system/error_code.hpp>

@@ -304,6 +304,22 @@ TEST_F(HttpClientTest, SharedTrustStoreIsReadOnFirstTlsAddressAndStillChecksPeer
     EXPECT_NE(unknownRoot.error.find("certificate verify failed"), std::string::npos) << unknownRoot.error;
 }
 
+// The second connection to a server resumes the first one's session, from any client sharing the
+// context; a connection to another server makes its own full handshake, with its own checks.
+TEST_F(HttpClientTest, ConnectionsToOneServerResumeTheFirstSession) {
+    platform::tls::LazyTlsContext tls(ca_->caFile);
+    BeastHttpClient rest(io_, {}, tls);
+    BeastHttpClient other(io_, {}, tls);
+    auto url = "https://localhost:" + std::to_string((*tls_)->port) + "/echo";
+    EXPECT_EQ(echoOf(exchangeWith(rest, HttpRequest::get(url)))["sessionReused"], false);
+    EXPECT_EQ(echoOf(exchangeWith(rest, HttpRequest::get(url)))["sessionReused"], true);
+    EXPECT_EQ(echoOf(exchangeWith(other, HttpRequest::get(url)))["sessionReused"], true);
+
+    auto wrongName = exchangeWith(other, HttpRequest::get("https://localhost:" + std::to_string((*wrongName_)->port) + "/echo"));
+    EXPECT_FALSE(wrongName.ok);
+    EXPECT_NE(wrongName.error.find("mismatch"), std::string::npos) << wrongName.error;
+}
+
 TEST_F(HttpClientTest, MissingCaFileThrows) {
     HttpClientOptions options;
     options.extraCaFile = (*dir_ / "absent.pem").string();

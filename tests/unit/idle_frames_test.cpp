@@ -6,6 +6,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
+#include <cstdio>
 #include <thread>
 
 #include "engine/Engine.h"
@@ -127,6 +128,29 @@ TEST_F(Waiter, TheSleepEndsAtItsDeadlineWithoutWork) {
     EXPECT_FALSE(waiter.waitIdle(0));
     EXPECT_FALSE(waiter.waitIdle(0.001));
     EXPECT_EQ(waiter.idleWaits(), 1u);
+}
+
+// A script's standard input ends the sleep when a line comes, but only while the script waits
+// for one: a line already read into the pipe must not keep the loop awake during a `wait`.
+TEST_F(Waiter, ScriptLinesEndTheSleepOnlyWhileAwaited) {
+    platform::FrameWaiter waiter(io, -1);
+    bool awaited = true;
+    ASSERT_TRUE(waiter.watchLines(fds[0], [&] { return awaited; }));
+    std::thread writer([this] { EXPECT_EQ(write(fds[1], "quit\n", 5), 5); });
+    EXPECT_TRUE(waiter.waitIdle(kLong)) << "a line while awaited";
+    writer.join();
+    awaited = false;
+    EXPECT_FALSE(waiter.waitIdle(0.001)) << "the unread line woke a sleep that did not await it";
+    char line[8];
+    EXPECT_EQ(read(fds[0], line, sizeof line), 5) << "the waiter read the line itself";
+}
+
+TEST_F(Waiter, ARegularFileIsNotWatched) {
+    platform::FrameWaiter waiter(io, -1);
+    FILE* file = tmpfile();
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(waiter.watchLines(fileno(file), [] { return true; }));
+    fclose(file);
 }
 
 TEST_F(Waiter, TheInputDescriptorStaysOpen) {
