@@ -19,6 +19,8 @@ constexpr std::size_t kMaxHeld = 16;
 // A reported match's screen starts on the next frame; its events wait for it this long at most.
 constexpr std::size_t kMaxHeldEvents = 64;
 constexpr double kMaxEventHold = 2.0;  // seconds
+// Envelopes waiting for later frames at most; a server that sends more is flooding.
+constexpr std::size_t kMaxInbox = 8192;
 // How long a lost link waits at most between attempts while a match runs.
 constexpr double kMatchReconnectCap = 0.5;
 
@@ -78,6 +80,7 @@ void Socket::Start() {
 }
 
 void Socket::OnDestroy() {
+    scheduler().cancelOwned(&inbox_);
     if (Instance == this) Instance = nullptr;
     client_.reset();
 }
@@ -190,6 +193,39 @@ void Socket::OnSocketError(const std::string& error) {
 }
 
 void Socket::OnSocketResponse(const nlohmann::json& envelope) {
+    if (inbox_.empty() && spendBudget()) return handle(envelope);
+    if (inbox_.size() >= kMaxInbox) {
+        if (!std::exchange(inboxOverflowLogged_, true))
+            platform::log::warn("more than {} envelopes wait for a frame; the newest are dropped", kMaxInbox);
+        return;
+    }
+    if (inbox_.empty()) scheduler().everyFrame(&inbox_, [this](float) { drainInbox(); });
+    inbox_.push_back(envelope);
+}
+
+bool Socket::spendBudget() {
+    auto frame = engine::Scheduler::current().frameCount();
+    if (frame != budgetFrame_) {
+        budgetFrame_ = frame;
+        budgetSpent_ = 0;
+    }
+    if (budgetSpent_ >= kEnvelopesPerFrame) return false;
+    ++budgetSpent_;
+    return true;
+}
+
+void Socket::drainInbox() {
+    while (!inbox_.empty() && spendBudget()) {
+        auto envelope = std::move(inbox_.front());
+        inbox_.pop_front();
+        handle(envelope);
+    }
+    if (!inbox_.empty()) return;
+    scheduler().cancelOwned(&inbox_);
+    inboxOverflowLogged_ = false;
+}
+
+void Socket::handle(const nlohmann::json& envelope) {
     std::string en = jsonText(envelope, "en");
     if (en == "CALL_JOIN_USER") {
         joining_ = true;
