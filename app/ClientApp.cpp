@@ -1,11 +1,11 @@
 #include "app/ClientApp.h"
 #include "app/DefaultPaths.h"
+#include "app/QuitSignal.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
-#include <boost/asio/signal_set.hpp>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -291,10 +291,7 @@ int ClientApp::run() {
     openSurface();
     showFirstScreen();
     startAutomation();
-    boost::asio::signal_set signals(io_, SIGINT, SIGTERM);
-    signals.async_wait([this](const boost::system::error_code& ec, int) {
-        if (!ec) quit_ = true;
-    });
+    QuitSignal quitSignal(io_);
     const double period = surface_->isWindow() ? 1.0 / surface_->refreshRate() : kHeadlessFrameSeconds;
     platform::FrameWaiter waiter(io_, surface_->inputFd());
     // Without a descriptor for the window's input the loop cannot sleep past a frame.
@@ -302,7 +299,7 @@ int ClientApp::run() {
     auto last = Clock::now();
     const auto started = last;
     FrameStats stats;
-    while (!quit_ && !exit_) {
+    while (!quitSignal.requested() && !exit_) {
         auto now = Clock::now();
         engine_->frameNanos(std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count());
         auto engineDone = Clock::now();
@@ -335,6 +332,7 @@ int ClientApp::run() {
         }
         waiter.waitFrame(rest);
     }
+    quitSignal.loopEnded();
     platform::log::info("{}", stats.screenSummary());
     if (!cmd_.screenshotFile.empty()) takeScreenshot(cmd_.screenshotFile);
     platform::log::info("client quits, peak resident {:.1f} MB", FrameStats::peakResidentMegabytes());

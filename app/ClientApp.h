@@ -89,7 +89,6 @@ private:
     bool exposed_ = true;
     bool inputSeen_ = false;       // an event was handled since the last wait
     std::uint64_t stillHash_ = 0;  // headless: the scene of the last frame that could idle
-    bool quit_ = false;
     std::optional<int> exit_;
 };
 
