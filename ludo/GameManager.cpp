@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ludo/AwayResult.h"
 #include "ludo/DiceController.h"
 #include "ludo/MatchReports.h"
 #include "ludo/MatchSound.h"
@@ -764,7 +765,7 @@ void GameManager::Update(float) {
     }
     if (!linkWasDown_) return;
     linkWasDown_ = false;
-    awaitReport([this] { matchOver("This match is over"); });
+    awaitReport([this] { endedWhileAway(); });
 }
 
 void GameManager::watchSearch(const core::Socket& socket) {
@@ -803,7 +804,7 @@ void GameManager::heard() {
     scheduler().cancelOwned(&reportOwner_);
 }
 
-void GameManager::matchOver(const std::string& message) {
+void GameManager::stopPlay() {
     over_ = true;
     watchLink(0);
     TimerOn = false;
@@ -811,6 +812,46 @@ void GameManager::matchOver(const std::string& message) {
     clockRunning_ = false;
     IsDicePlayerTurn = false;
     IsPlayerTurn = false;
+}
+
+void GameManager::endedWhileAway() {
+    stopPlay();
+    platform::log::info("{}: the server reports nothing of it after the re-join", kEndedWhileAway);
+    ui::ToastPopUpManager::PopUp(kEndedWhileAway);
+    StartCoroutine(tellStakeFate());
+}
+
+// The newest rows of the history say what became of the stake; the menu opens once the notice
+// has been read, whatever the history answers.
+namespace {
+// The history's newest rows (the initializer list stays out of the coroutine's frame).
+core::Reply newestHistoryRows() { return core::Backend::get(core::endpoints::TransactionCheck, {"0", "10"}); }
+}  // namespace
+
+engine::Routine GameManager::tellStakeFate() {
+    auto res = co_await newestHistoryRows();
+    showStakeFate(res);
+}
+
+void GameManager::showStakeFate(const platform::HttpResponse& history) {
+    constexpr int kReadSeconds = 3;
+    auto stake = core::Money::fromRupees(core::prefs().getInt("SelectedBetLudo", 0));
+    std::string fate;
+    if (history.ok) fate = awayFate(core::jsonData(core::parseListAnswer(history.body, "transaction history")), stake);
+    if (!fate.empty()) {
+        platform::log::info("{}", fate);
+        ui::ToastPopUpManager::PopUp(fate);
+    }
+    later(kReadSeconds, [] { openScreen("menu"); });
+}
+
+bool GameManager::linkDown() const {
+    auto* socket = core::Socket::Instance;
+    return socket && !socket->joined();
+}
+
+void GameManager::matchOver(const std::string& message) {
+    stopPlay();
     if (message.empty()) return openScreen("menu");
     platform::log::info("{}: the server reports nothing of it after the re-join", message);
     ui::ToastPopUpManager::PopUp(message);
@@ -831,7 +872,7 @@ void GameManager::Clock() {
         scheduler().cancelOwned(&clockOwner_);
     };
     if (GameWinPanle->activeInHierarchy()) return stop();
-    if (!TimerOn) return;
+    if (!TimerOn || linkDown()) return;
     if (TimeLeft > 0) {
         --TimeLeft;
         updateTimer(TimeLeft);

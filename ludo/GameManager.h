@@ -18,6 +18,10 @@ namespace core {
 class Socket;
 }  // namespace core
 
+namespace platform {
+struct HttpResponse;
+}  // namespace platform
+
 namespace engine {
 class Image;
 class Text;
@@ -152,6 +156,16 @@ private:
     void awaitReport(std::function<void()> ifNothing);
     // `message` (if any) is shown and the menu opens.
     void matchOver(const std::string& message);
+    // Play stops: no clock, no watch of the link, no turn.
+    void stopPlay();
+    // The server reports nothing of the match after the re-join: the player is told, and what
+    // the history shows of the stake, before the menu opens.
+    void endedWhileAway();
+    engine::Routine tellStakeFate();
+    void showStakeFate(const platform::HttpResponse& history);
+    // While the link is down the clock stops: the server's clock is the match's, and a re-join
+    // brings its time.
+    bool linkDown() const;
     // The table was asked for and no opponent has come yet.
     bool searching() const { return tableAsked_ && UserData.empty() && !isGameStarted && !over_; }
     // A search whose link was lost: after the re-join the server reports the table or the match.
