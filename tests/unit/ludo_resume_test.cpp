@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/Text.h"
+
 #include "core/Socket.h"
 #include "ludo/DiceController.h"
 #include "ludo/PlayerController.h"
@@ -275,6 +277,34 @@ TEST(LudoResume, TheClockStopsWhileTheLinkIsDownAndTakesTheServersTimeBack) {
     EXPECT_EQ(m.h.text("**/ClockText"), "01: 15");
     m.h.advance(2.05);
     EXPECT_EQ(m.h.text("**/ClockText"), "01: 13") << "running again";
+}
+
+// The "Reconnecting..." bar leaves both players' names readable.
+TEST(LudoResume, TheReconnectingBarSitsClearOfThePlayersNames) {
+    Match m(1);
+    struct Box {
+        float left, right, bottom, top;
+    };
+    auto box = [](const engine::Element& e) {
+        auto p = e.worldPosition();
+        auto s = e.worldScale();
+        float w = e.size.x * s.x / 2, h = e.size.y * s.y / 2;
+        return Box{p.x - w, p.x + w, p.y - h, p.y + h};
+    };
+    auto overlap = [](Box a, Box b) { return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top; };
+    auto& bar = m.h.find("**/ReconnectingIndicator/Reconnecting");
+    const engine::Element* root = &m.gm().element();
+    while (root->parent()) root = root->parent();
+    std::vector<const engine::Element*> names, todo{root};
+    while (!todo.empty()) {
+        const auto* e = todo.back();
+        todo.pop_back();
+        for (auto& c : e->children()) todo.push_back(c.get());
+        auto* text = e->getComponent<engine::Text>();
+        if (text && e->activeInHierarchy() && (text->text == m.localName || text->text == m.opponentName)) names.push_back(e);
+    }
+    ASSERT_GE(names.size(), 2u);
+    for (const auto* name : names) EXPECT_FALSE(overlap(box(bar), box(*name))) << name->name();
 }
 
 TEST(LudoResume, AMatchThatEndedWhileAwaySaysWhatTheHistoryShowsOfTheStake) {
