@@ -1,6 +1,7 @@
 #include "app/AutomationDriver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 
@@ -115,6 +116,7 @@ AutomationDriver::Outcome AutomationDriver::run(const ScriptCommand& c, double n
     if (c.name == "expect") return expect(c);
     if (c.name == "check-layout") return checkLayout(c);
     if (c.name == "wait") return now - startedAt_ >= core::parseDecimal(a[0]).value_or(0) ? Outcome::Done : Outcome::Again;
+    if (c.name == "stall") return stall(core::parseDecimal(a[0]).value_or(0));
     if (c.name == "back") {
         engine::Input::pressKey(engine::Key::Escape);
     } else if (c.name == "sms") {
@@ -230,6 +232,17 @@ AutomationDriver::Outcome AutomationDriver::checkLayout(const ScriptCommand& c) 
         ++layoutFaults_;
     }
     std::fflush(stdout);
+    return Outcome::Done;
+}
+
+// Holds the main thread inside one frame, as a frame of long work would.
+AutomationDriver::Outcome AutomationDriver::stall(double seconds) {
+    std::printf("automation: the frame stalls for %g s\n", seconds);
+    std::fflush(stdout);
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                        std::chrono::duration<double>(seconds));
+    while (std::chrono::steady_clock::now() < until) {
+    }
     return Outcome::Done;
 }
 

@@ -60,6 +60,7 @@ private:
     Outcome waitFor(const ScriptCommand& c, double now);
     Outcome expect(const ScriptCommand& c);
     Outcome checkLayout(const ScriptCommand& c);
+    Outcome stall(double seconds);
     // Empty when the condition holds, else what was found instead.
     std::string check(const std::string& path, const std::string& condition) const;
     engine::Element* findControl(const std::string& handler, const std::string& arg) const;

@@ -25,7 +25,7 @@ const std::map<std::string, Arity>& commands() {
         {"type", {2, 2, true}},
         {"back", {0, 0, false}},     {"sms", {1, 1, true}},     {"wait", {1, 1, false}},
         {"wait-for", {2, 2, true}},  {"expect", {2, 2, true}},  {"screenshot", {1, 1, false}},
-        {"check-layout", {0, 0, false}}, {"quit", {0, 0, false}}};
+        {"check-layout", {0, 0, false}}, {"stall", {1, 1, false}}, {"quit", {0, 0, false}}};
     return k;
 }
 
@@ -95,7 +95,7 @@ std::optional<ScriptCommand> parseScriptLine(const std::string& raw, int line) {
         auto v = core::parseDecimal(s);
         if (!v || *v < 0) throw std::invalid_argument("'" + s + "' is not a number of seconds");
     };
-    if (c.name == "wait") seconds(c.args[0]);
+    if (c.name == "wait" || c.name == "stall") seconds(c.args[0]);
     if (c.name == "wait-for" && c.args.size() == 3) seconds(c.args[2]);
     if ((c.name == "wait-for" || c.name == "expect") && !validCondition(c.args[1], c.name == "expect"))
         throw std::invalid_argument("unknown condition '" + c.args[1] + "'");

@@ -1,12 +1,12 @@
 #include "app/ClientApp.h"
 #include "app/DefaultPaths.h"
+#include "app/QuitSignal.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 #include <unistd.h>
 
-#include <boost/asio/signal_set.hpp>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -326,10 +326,7 @@ int ClientApp::run() {
     openSurface();
     showFirstScreen();
     startAutomation();
-    boost::asio::signal_set signals(io_, SIGINT, SIGTERM);
-    signals.async_wait([this](const boost::system::error_code& ec, int) {
-        if (!ec) quit_ = true;
-    });
+    QuitSignal quitSignal(io_);
     const double period = surface_->isWindow() ? 1.0 / surface_->refreshRate() : kHeadlessFrameSeconds;
     platform::FrameWaiter waiter(io_, surface_->inputFd());
     // Without a descriptor for the window's input the loop cannot sleep past a frame.
@@ -339,7 +336,7 @@ int ClientApp::run() {
     platform::FramePacer pacer(waiter, period, [started] { return seconds(Clock::now() - started); });
     watchScriptInput(waiter);
     FrameStats stats;
-    while (!quit_ && !exit_) {
+    while (!quitSignal.requested() && !exit_) {
         auto now = Clock::now();
         pacer.frameBegun();
         engine_->frameNanos(std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count());
@@ -364,6 +361,7 @@ int ClientApp::run() {
         if (drawn) surface_->present();  // with vsync this waits for the display's next refresh
         waitForNextFrame(pacer, drawn, mayIdle, seconds(Clock::now() - started));
     }
+    quitSignal.loopEnded();
     platform::log::info("{}", stats.screenSummary());
     if (!cmd_.screenshotFile.empty()) takeScreenshot(cmd_.screenshotFile);
     platform::log::info("client quits, peak resident {:.1f} MB", FrameStats::peakResidentMegabytes());

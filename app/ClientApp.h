@@ -100,7 +100,6 @@ private:
     bool exposed_ = true;
     bool inputSeen_ = false;       // an event was handled since the last wait
     std::unique_ptr<FrameChange> still_;  // headless: the scene of the last frame that could idle
-    bool quit_ = false;
     std::optional<int> exit_;
     std::string replayPrefsDir_;  // a throw-away preference store for --replay
 };

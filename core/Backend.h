@@ -47,6 +47,8 @@ inline constexpr Endpoint Transaction{"api/transaction", RequestForm::Get, true,
 // Silent: a withdrawal without a readable answer is checked with the backend, not reported as failed.
 inline constexpr Endpoint Withdrawal{"api/withdrawal", RequestForm::PostForm, true, ""};
 inline constexpr Endpoint WithdrawalToday{"api/withdrawal/today", RequestForm::Get, true, ""};
+// Silent: the history's newest rows read after a match that ended while the player was away.
+inline constexpr Endpoint TransactionCheck{"api/transaction", RequestForm::Get, true, ""};
 inline constexpr Endpoint WalletCheck{"api/wallet", RequestForm::Get, true, ""};  // the wallet re-read while checking
 inline constexpr Endpoint VpaFind{"api/vpa/find", RequestForm::Get, true, "Something Went Wrong!"};
 inline constexpr Endpoint BankFind{"api/bank-transfer/find", RequestForm::Get, true, "Something Went Wrong!"};

@@ -20,6 +20,8 @@ constexpr std::size_t kMaxHeld = 16;
 // A reported match's screen starts on the next frame; its events wait for it this long at most.
 constexpr std::size_t kMaxHeldEvents = 64;
 constexpr double kMaxEventHold = 2.0;  // seconds
+// Envelopes waiting for later frames at most; a server that sends more is flooding.
+constexpr std::size_t kMaxInbox = 8192;
 // How long a lost link waits at most between attempts while a match runs (its outage's first 10 s).
 constexpr double kMatchReconnectCap = 0.5;
 // Whatever phase the server names, the watch counts one as at least and at most this long.
@@ -84,6 +86,7 @@ void Socket::Start() {
 }
 
 void Socket::OnDestroy() {
+    scheduler().cancelOwned(&inbox_);
     if (Instance == this) Instance = nullptr;
     if (engine::Scheduler::hasCurrent()) engine::Scheduler::current().cancelOwned(&heldKey_);
     client_.reset();
@@ -238,6 +241,47 @@ void Socket::OnSocketError(const std::string& error) {
 }
 
 void Socket::OnSocketResponse(const nlohmann::json& envelope) {
+    if (inbox_.empty() && spendBudget()) return handle(envelope);
+    if (inbox_.empty()) scheduler().everyFrame(&inbox_, [this](float) { drainInbox(); });
+    inbox_.push_back(envelope);
+    if (inbox_.size() <= kMaxInbox) return;
+    // A flood: the oldest is handled now rather than dropped, so nothing is lost and the queue
+    // stays bounded; such frames run long, which only a flooding server causes.
+    if (!std::exchange(inboxOverflowLogged_, true))
+        platform::log::warn("more than {} envelopes wait for a frame; the oldest are handled at once", kMaxInbox);
+    auto oldest = std::move(inbox_.front());
+    inbox_.pop_front();
+    handle(oldest);
+}
+
+// A frame handles envelopes until it has handled kEnvelopesPerFrame of them or spent
+// kEnvelopeSecondsPerFrame of real time on them, whichever comes first.
+bool Socket::spendBudget() {
+    auto& clock = engine::Scheduler::current();
+    auto frame = clock.frameCount();
+    if (frame != budgetFrame_) {
+        budgetFrame_ = frame;
+        budgetSpent_ = 0;
+        budgetStartedAt_ = clock.liveNow();
+    }
+    if (budgetSpent_ >= kEnvelopesPerFrame) return false;
+    if (budgetSpent_ > 0 && clock.liveNow() - budgetStartedAt_ >= kEnvelopeSecondsPerFrame) return false;
+    ++budgetSpent_;
+    return true;
+}
+
+void Socket::drainInbox() {
+    while (!inbox_.empty() && spendBudget()) {
+        auto envelope = std::move(inbox_.front());
+        inbox_.pop_front();
+        handle(envelope);
+    }
+    if (!inbox_.empty()) return;
+    scheduler().cancelOwned(&inbox_);
+    inboxOverflowLogged_ = false;
+}
+
+void Socket::handle(const nlohmann::json& envelope) {
     std::string en = jsonText(envelope, "en");
     if (en == "CALL_JOIN_USER") {
         joining_ = true;

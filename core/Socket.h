@@ -2,6 +2,8 @@
 // The client's one realtime channel: every request goes out as {"en", "data"} on "req",
 // every response comes in on "res" and is routed to the handlers registered for its name.
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <map>
@@ -110,6 +112,12 @@ public:
     void OnSocketClose(const std::string& reason);
     void OnSocketError(const std::string& error);
     void OnSocketResponse(const nlohmann::json& envelope);
+    // Envelopes handled in one frame at most; a burst's rest waits in order for the next frames,
+    // so no burst holds a frame for long.
+    static constexpr int kEnvelopesPerFrame = 256;
+    static constexpr double kEnvelopeSecondsPerFrame = 0.02;
+    // Envelopes waiting for a frame's budget.
+    std::size_t waitingEnvelopes() const { return inbox_.size(); }
 
     // The envelope exactly as it goes on the wire.
     static nlohmann::ordered_json envelope(SocketEvent e, const nlohmann::ordered_json& data);
@@ -124,6 +132,9 @@ private:
         double heldAt;
     };
     void dispatch(SocketEvent e, const nlohmann::json& envelope);
+    void handle(const nlohmann::json& envelope);
+    bool spendBudget();
+    void drainInbox();
     void sendHeldRequests();
     void hold(SocketEvent e, std::string text, double phaseEndsAt);
     void armHeldExpiry();  // a timer for the oldest held request's 5 s
@@ -137,6 +148,11 @@ private:
     bool holdingEvents_ = false;
     double holdingSince_ = 0;
     std::vector<std::pair<SocketEvent, nlohmann::json>> heldEvents_;
+    std::deque<nlohmann::json> inbox_;
+    std::uint64_t budgetFrame_ = UINT64_MAX;
+    int budgetSpent_ = 0;
+    double budgetStartedAt_ = 0;
+    bool inboxOverflowLogged_ = false;
     bool connected_ = false;
     bool opened_ = false;
     bool renewing_ = false;  // reconnecting with a new token

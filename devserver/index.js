@@ -1,11 +1,11 @@
 #!/usr/bin/env node
 'use strict';
 // node devserver [--port N] [--state DIR] [--bot-wait S] [--phase-seconds S] [--grace-seconds S]
-//                [--otp CODE] [--tls-cert FILE --tls-key FILE] [--long-lists N]
+//                [--ping-seconds S] [--otp CODE] [--tls-cert FILE --tls-key FILE] [--long-lists N]
 const { startServer } = require('./src/server');
 
 const kUsage = 'usage: node devserver [--port N] [--state DIR] [--bot-wait S] [--phase-seconds S] '
-  + '[--grace-seconds S] [--otp CODE] [--tls-cert FILE --tls-key FILE] [--long-lists N]';
+  + '[--grace-seconds S] [--ping-seconds S] [--otp CODE] [--tls-cert FILE --tls-key FILE] [--long-lists N]';
 
 function parseArgs(argv) {
   const o = {};
@@ -23,6 +23,7 @@ function parseArgs(argv) {
     '--bot-wait': (v) => { o.botWait = seconds(v, '--bot-wait'); },
     '--phase-seconds': (v) => { o.phaseSeconds = seconds(v, '--phase-seconds'); },
     '--grace-seconds': (v) => { o.graceSeconds = seconds(v, '--grace-seconds'); },
+    '--ping-seconds': (v) => { o.pingSeconds = seconds(v, '--ping-seconds'); },
     '--otp': (v) => {
       if (!/^\d{6}$/.test(v)) throw new Error('--otp needs six digits');
       o.otp = v;

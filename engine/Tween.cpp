@@ -40,9 +40,11 @@ Tweens& Tweens::current() {
 Tween& Tweens::add(Element& e, double duration, TweenKind kind) {
     Tween& t = tweens_.emplace_back();
     t.target_ = e.weak();
+    t.key_ = &e;
     t.kind_ = kind;
     t.duration_ = duration;
     t.createdAt_ = Scheduler::current().nowNanos();
+    byTarget_[&e].push_back(std::prev(tweens_.end()));
     return t;
 }
 
@@ -88,20 +90,43 @@ Tween& Tweens::value(Element& owner, float from, float to, double duration, std:
     return t;
 }
 
+// A killed tween leaves the index and the list at once; while the frame steps tweens it stays in
+// the list, marked, until the frame's sweep.
+template <typename Match>
+void Tweens::killWhere(const Element& e, Match match) {
+    auto found = byTarget_.find(&e);
+    if (found == byTarget_.end()) return;
+    auto& entries = found->second;
+    std::vector<Entry> killed;
+    std::erase_if(entries, [&](Entry it) {
+        ++visits_;
+        if (!match(*it)) return false;
+        it->killed_ = true;
+        it->key_ = nullptr;
+        killed.push_back(it);
+        return true;
+    });
+    if (entries.empty()) byTarget_.erase(found);
+    if (!updating_)
+        for (auto it : killed) tweens_.erase(it);
+}
+
 void Tweens::kill(Element& e) {
-    for (auto& t : tweens_)
-        if (t.target_.get() == &e) t.killed_ = true;
+    killWhere(e, [](const Tween&) { return true; });
 }
 
 void Tweens::kill(Element& e, TweenKind kind) {
-    for (auto& t : tweens_)
-        if (t.target_.get() == &e && t.kind_ == kind) t.killed_ = true;
+    killWhere(e, [kind](const Tween& t) { return t.kind_ == kind; });
 }
 
 int Tweens::countFor(const Element& e) const {
+    auto found = byTarget_.find(&e);
+    if (found == byTarget_.end()) return 0;
     int n = 0;
-    for (auto& t : tweens_)
-        if (!t.killed_ && t.target_.get() == &e) ++n;
+    for (auto it : found->second) {
+        ++visits_;
+        n += it->killed_ ? 0 : 1;
+    }
     return n;
 }
 
@@ -109,6 +134,26 @@ int Tweens::count() const {
     int n = 0;
     for (auto& t : tweens_) n += t.killed_ ? 0 : 1;
     return n;
+}
+
+void Tweens::unindex(Entry it) {
+    auto found = byTarget_.find(it->key_);
+    it->key_ = nullptr;
+    if (found == byTarget_.end()) return;
+    std::erase(found->second, it);
+    if (found->second.empty()) byTarget_.erase(found);
+}
+
+// Drops the tweens that ended or were killed this frame.
+void Tweens::sweep() {
+    for (auto it = tweens_.begin(); it != tweens_.end();) {
+        if (!it->killed_) {
+            ++it;
+            continue;
+        }
+        if (it->key_) unindex(it);
+        it = tweens_.erase(it);
+    }
 }
 
 void Tweens::step(Tween& t, std::int64_t now) {
@@ -146,10 +191,19 @@ void Tweens::step(Tween& t, std::int64_t now) {
 void Tweens::update() {
     auto now = Scheduler::current().nowNanos();
     auto n = tweens_.size();  // tweens added by callbacks start next frame
+    struct Stepping {
+        Tweens& tweens;
+        explicit Stepping(Tweens& t) : tweens(t) { tweens.updating_ = true; }
+        ~Stepping() {
+            tweens.updating_ = false;
+            tweens.sweep();
+        }
+    } stepping(*this);
     auto it = tweens_.begin();
-    for (std::size_t i = 0; i < n; ++i, ++it)
+    for (std::size_t i = 0; i < n; ++i, ++it) {
+        ++visits_;
         if (!it->killed_) step(*it, now);
-    tweens_.remove_if([](const Tween& t) { return t.killed_; });
+    }
 }
 
 }  // namespace engine

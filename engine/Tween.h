@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/Element.h"
 #include "engine/Math.h"
@@ -43,6 +45,7 @@ private:
     LoopType loopType_ = LoopType::Restart;
     bool started_ = false;
     bool killed_ = false;
+    const Element* key_ = nullptr;  // the target it is indexed under
     std::function<void()> capture_;  // reads the start value when the tween starts
     std::function<void(float)> apply_;
     std::function<void()> complete_;
@@ -69,13 +72,24 @@ public:
     int countFor(const Element& e) const;
     int count() const;
     void update();  // reads the scheduler's clock
+    // Tweens looked at by kill, countFor and update so far: the work they did.
+    std::uint64_t visits() const { return visits_; }
 
 private:
     Tween& add(Element& e, double duration, TweenKind kind);
     template <typename T>
     Tween& field(Element& target, TweenKind kind, T* field, T to, double duration);
+    using Entry = std::list<Tween>::iterator;
     void step(Tween& t, std::int64_t now);
+    template <typename Match>
+    void killWhere(const Element& e, Match match);
+    void unindex(Entry it);
+    void sweep();
     std::list<Tween> tweens_;
+    // The live tweens of each target, so that killing one costs the tweens on that element only.
+    std::unordered_map<const Element*, std::vector<Entry>> byTarget_;
+    bool updating_ = false;  // killed tweens are erased when the frame's stepping is done
+    mutable std::uint64_t visits_ = 0;
     Tweens* previous_ = nullptr;
 };
 

@@ -17,7 +17,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "ludo/AwayResult.h"
 #include "ludo/DiceController.h"
+#include "ludo/MatchReports.h"
 #include "ludo/MatchSound.h"
 #include "ludo/PhotonNetworkManager.h"
 #include "ludo/PlayerData.h"
@@ -215,7 +217,7 @@ void GameManager::resume(const json& envelope) {
             return OnWinnerDeclare(envelope);
         }
         if (GlobalVariables::GameType == "dice")
-            TotalMoves = core::parseInt(jsonText(core::jsonData(envelope), "type_number")).value_or(TotalMoves);
+            TotalMoves = core::parseInt(readMatchState(envelope).typeNumber).value_or(TotalMoves);
         OnMatchState(envelope);
     } catch (const std::exception& e) {
         platform::log::error("the resumed match could not be shown: {}", core::logExcerpt(e.what()));
@@ -292,23 +294,22 @@ void GameManager::CheckMoves(const json& res) {
 }
 
 void GameManager::OnPlayerJOinGame(const json& res) {
-    const json& data = core::jsonData(res);
-    if (auto err = jsonText(data, "err"); !err.empty() && err != "0") {
+    SeatJoin join = readSeatJoin(res);
+    if (!join.err.empty() && join.err != "0") {
         // Refused (e.g. "Already seated"): a match that runs for this user is reported by the
         // server and shown; without one the menu opens again.
-        std::string msg = jsonText(data, "msg");
+        const std::string& msg = join.msg;
         platform::log::warn("table refused: {}", core::logExcerpt(msg, 120));
         ui::ToastPopUpManager::PopUp(msg.empty() ? std::string("The table could not be joined") : msg);
         if (!isGameStarted) awaitReport([this] { matchOver(""); });
         return;
     }
     heard();
-    TotalMoves = core::requireInt(jsonText(data, "type_number"), "type_number");
+    TotalMoves = core::requireInt(join.typeNumber, "type_number");
     MovesText->text = "Moves\n" + std::to_string(TotalMoves);
-    if (jsonText(data, "seat") != "2") return;
-    // Only the two seats matter, however many users an answer lists.
-    if (auto users = data.find("user"); users != data.end() && users->is_array())
-        for (std::size_t i = 0; i < users->size() && UserData.size() < 2; ++i) UserData.push_back((*users)[i]);
+    if (join.seat != "2") return;
+    for (auto& player : join.players)
+        if (UserData.size() < kSeats) UserData.push_back(std::move(player));
     OnCountStartTimer();
 }
 
@@ -421,23 +422,23 @@ engine::Routine GameManager::Loadprof(std::string path, engine::Image* ProfileTo
 // ---- A turn ----
 
 void GameManager::OnDiceTurnStart(const json& res) {
-    const json& data = core::jsonData(res);
+    PhaseStart phase = readPhaseStart(res);
     heard();
-    if (repeatsOpenDicePhase(jsonText(data, "turn"))) return;
+    if (repeatsOpenDicePhase(phase.turn)) return;
     dicePhaseOpen_ = true;
     rolledInDicePhase_ = false;
-    dicePhaseTurn_ = jsonText(data, "turn");
+    dicePhaseTurn_ = phase.turn;
     movePhaseOpen_ = false;
     ++dicePhases_;
     isDiceRolling = false;
     isDiceRolled = false;
-    std::string turn = jsonText(data, "turn");
+    const std::string& turn = phase.turn;
     if (turn != CurrentTurn) {
         CurrentTurn = turn;
         playSound(TurnManagerAudioSource);
         core::device().vibrate();
     }
-    double timer = core::requireFloat(jsonText(data, "timer"), "timer");
+    double timer = phase.seconds();
     timerManager->Timer(timer);
     phaseEndsAt_ = scheduler().now() + timer;
     watchLink(timer);
@@ -459,12 +460,12 @@ bool GameManager::repeatsOpenDicePhase(const std::string& turn) const {
 }
 
 void GameManager::OnRoll_Dice(const json& res) {
-    const json& data = core::jsonData(res);
     heard();
     rolledInDicePhase_ = true;
-    DiceCount = core::requireInt(jsonText(data, "dice"), "dice");
+    Roll roll = readRoll(res);
+    DiceCount = roll.dice;
     rollPhase_ = dicePhases_;
-    if (jsonText(data, "turn") == std::to_string(GlobalVariables::LocalUser)) {
+    if (roll.turn == std::to_string(GlobalVariables::LocalUser)) {
         IsPlayerTurn = true;
         localRollPhase_ = dicePhases_;
         return;
@@ -478,7 +479,7 @@ void GameManager::OnGameTurnStart(const json& res) {
     heard();
     dicePhaseOpen_ = false;
     movePhaseOpen_ = true;
-    double timer = core::requireFloat(jsonText(core::jsonData(res), "timer"), "timer");
+    double timer = readPhaseStart(res).seconds();
     timerManager->Timer(timer);
     phaseEndsAt_ = scheduler().now() + timer;
     watchLink(timer);
@@ -486,12 +487,12 @@ void GameManager::OnGameTurnStart(const json& res) {
 
 // A move the screen has already applied, sent again: the same move as the mover's latest, one
 // older than it by the mover's move count, or one the re-join's state already holds.
-bool GameManager::alreadyApplied(const json& turn, bool success) {
-    auto seat = core::parseInt(jsonText(turn, "turn"));
-    if (!success || !seat || (*seat != 0 && *seat != 1)) return false;
+bool GameManager::alreadyApplied(const TurnMove& turn) {
+    auto seat = core::parseInt(turn.turn);
+    if (!turn.accepted() || !seat || (*seat != 0 && *seat != 1)) return false;
     auto k = static_cast<std::size_t>(*seat);
-    if (!lastTurn_[k].is_null() && lastTurn_[k] == turn) return true;
-    if (auto count = core::parseInt(jsonText(turn, "turn_count"))) {
+    if (lastTurn_[k] && lastTurn_[k]->sameMove(turn)) return true;
+    if (auto count = core::parseInt(turn.turnCount)) {
         if (*count <= stateTurnCount_[k] || *count < latestTurnCount_[k]) return true;
         latestTurnCount_[k] = std::max(latestTurnCount_[k], *count);
     }
@@ -500,29 +501,28 @@ bool GameManager::alreadyApplied(const json& turn, bool success) {
 }
 
 void GameManager::OnTurnSucess(const json& res) {
-    const json& data = core::jsonData(res);
-    const json& turn = core::jsonData(data);
+    TurnMove turn = readTurnMove(res);
     heard();
-    if (alreadyApplied(turn, jsonText(data, "msg") == "Turn Success!")) return;
+    if (alreadyApplied(turn)) return;
     dicePhaseOpen_ = false;
     movePhaseOpen_ = false;
-    AbleToMovePlayer = jsonText(data, "msg") == "Turn Success!";
+    AbleToMovePlayer = turn.accepted();
     // Walks still under way end with the capture flag they were walked with, before this one's.
-    if (AbleToMovePlayer && jsonText(turn, "turn") == std::to_string(1 - GlobalVariables::LocalUser)) finishWalks();
+    if (AbleToMovePlayer && turn.turn == std::to_string(1 - GlobalVariables::LocalUser)) finishWalks();
     if (GlobalVariables::GameType == "dice" && IsPlayerTurn)
-        MovesText->text = "Moves\n" + std::to_string(TotalMoves - core::requireInt(jsonText(turn, "turn_count"), "turn_count"));
-    isAbletoKill = jsonText(turn, "kill") == "1";
-    auto n = tokenNumber(jsonText(turn, "currentToken"));
+        MovesText->text = "Moves\n" + std::to_string(TotalMoves - core::requireInt(turn.turnCount, "turn_count"));
+    isAbletoKill = turn.kill == "1";
+    auto n = tokenNumber(turn.currentToken);
     if (!n) return;
-    if (jsonText(turn, "turn") == std::to_string(GlobalVariables::LocalUser)) {
+    if (turn.turn == std::to_string(GlobalVariables::LocalUser)) {
         auto& own = GlobalVariables::LocalUser == 0 ? SecondPlayer : FirstPlayer;
         if (*n >= 1 && *n <= static_cast<int>(own.size())) own[static_cast<std::size_t>(*n - 1)]->OnMoveAnswered();
     }
     if (!AbleToMovePlayer) return;
     showScores(turn);
     moveOpponentToken(turn);
-    if (!turn.contains("board")) return;
-    serverBoard_ = turn["board"];
+    if (!turn.board) return;
+    serverBoard_ = std::move(*turn.board);
     if (!journalling_) StartCoroutine(journalPositions());
 }
 
@@ -547,7 +547,7 @@ engine::Routine GameManager::journalPositions() {
         nlohmann::ordered_json entry;
         entry["token"] = std::string(t->seat == 0 ? "r-" : "y-") + std::to_string(t->tokenNumber());
         entry["client"] = t->positionId();
-        std::string server = boardPosition(serverBoard_, t->seat, t->tokenNumber());
+        std::string server = serverBoard_.position(t->seat, t->tokenNumber());
         entry["server"] = server.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(server);
         if (!server.empty() && server != t->positionId()) agree = false;
         tokens.push_back(std::move(entry));
@@ -558,28 +558,28 @@ engine::Routine GameManager::journalPositions() {
     placeTokens(serverBoard_);
 }
 
-void GameManager::showScores(const json& turn) {
-    std::string P = scoreText(jsonText(turn, "score"));
-    std::string O = scoreText(jsonText(turn, "opponentScore"));
+void GameManager::showScores(const TurnMove& turn) {
+    std::string P = scoreText(turn.score);
+    std::string O = scoreText(turn.opponentScore);
     engine::Text* mover = IsPlayerTurn ? FirstPlayerScoreText : SecondPlayerScoreText;
     engine::Text* other = IsPlayerTurn ? SecondPlayerScoreText : FirstPlayerScoreText;
     mover->text = P;
     if (isAbletoKill) other->text = O;
 }
 
-void GameManager::moveOpponentToken(const json& turn) {
+void GameManager::moveOpponentToken(const TurnMove& turn) {
     std::string opponentSeat = GlobalVariables::LocalUser == 0 ? "1" : "0";
-    if (jsonText(turn, "turn") != opponentSeat) return;
-    int n = *tokenNumber(jsonText(turn, "currentToken"));
+    if (turn.turn != opponentSeat) return;
+    int n = *tokenNumber(turn.currentToken);
     auto& set = opponentSeat == "1" ? FirstPlayer : SecondPlayer;
     if (n < 1 || n > static_cast<int>(set.size())) return;
     PlayerController* token = set[static_cast<std::size_t>(n - 1)];
     settleWalks();
     // The walk starts where the server says the token stood, and walks the server's roll.
-    std::string from = jsonText(turn, "position");
+    const std::string& from = turn.position;
     if (!from.empty() && (token->isBusy() || from != token->positionId()))
         if (auto progress = token->progressOf(from)) token->placeAt(*progress);
-    if (auto dice = core::parseInt(jsonText(turn, "dice")); dice && *dice >= 1 && *dice <= 6) DiceCount = *dice;
+    if (auto dice = core::parseInt(turn.dice); dice && *dice >= 1 && *dice <= 6) DiceCount = *dice;
     token->OnPlayerTouch(n - 1, token->PlayerCurrntPosition);
 }
 
@@ -591,7 +591,7 @@ void GameManager::settleWalks() {
     finishWalks();
     finishWalks();  // the walks home that the first round's captures started
     for (auto* token : allTokens()) {
-        std::string at = boardPosition(serverBoard_, token->seat, token->tokenNumber());
+        std::string at = serverBoard_.position(token->seat, token->tokenNumber());
         if (at.empty() || (!token->isBusy() && at == token->positionId())) continue;
         if (auto progress = token->progressOf(at)) token->placeAt(*progress);
     }
@@ -607,20 +607,8 @@ bool GameManager::localTokenWalking() const {
     return std::any_of(own.begin(), own.end(), [](PlayerController* t) { return t->isPlayerMoving; });
 }
 
-std::string GameManager::boardPosition(const json& board, int seat, int number) {
-    if (!board.is_array()) return "";
-    for (auto& side : board) {
-        auto tokens = side.find("tokens");
-        if (jsonText(side, "seat") != std::to_string(seat) || tokens == side.end()) continue;
-        return jsonText(*tokens, static_cast<std::size_t>(number - 1));
-    }
-    return "";
-}
-
 void GameManager::OnMissChance(const json& res) {
-    const json& data = core::jsonData(res);
-    std::string turn = jsonText(data, "turn");
-    std::string skip = jsonText(data, "skip");
+    auto [turn, skip] = readMissedChances(res);
     heard();
     dicePhaseOpen_ = false;
     movePhaseOpen_ = false;
@@ -638,14 +626,11 @@ void GameManager::hideDots(engine::Element& row, int count) {
 // ---- Result ----
 
 void GameManager::OnWinnerDeclare(const json& res) {
-    const json& outer = core::jsonData(core::jsonData(res));
-    const json& game = outer.contains("gameData") ? outer["gameData"] : json();
-    std::string W = jsonText(game, "winnerId");
-    std::string R = jsonText(outer, "resion");
-    const json* users = game.is_object() && game.contains("user") ? &game["user"] : nullptr;
-    if (!users || !users->is_array() || users->size() < 2) throw std::runtime_error("WINNER without two users");
-    const json& U0 = (*users)[0];
-    const json& U1 = (*users)[1];
+    Winner result = readWinner(res);
+    const std::string& W = result.winnerId;
+    const std::string& R = result.reason;
+    const json& U0 = result.players[0];
+    const json& U1 = result.players[1];
 
     heard();
     watchLink(0);
@@ -687,55 +672,44 @@ void GameManager::checkExit(const json&) {}
 // ---- Re-joined match ----
 
 void GameManager::OnMatchState(const json& res) {
-    const json& state = core::jsonData(res);
+    MatchState state = readMatchState(res);
     heard();
     if (GameWinPanle->activeInHierarchy() || over_) return;
-    if (UserData.size() < 2) {  // the seating was missed while away
-        if (auto users = state.find("user"); users != state.end() && users->is_array() && users->size() >= 2) {
-            for (std::size_t i = 0; i < 2; ++i) UserData.push_back((*users)[i]);  // only the seats matter
-            GameCanvas->setActive(true);
-            SetPlayerInfo();
-        }
+    if (UserData.size() < kSeats && state.players.size() == kSeats) {  // the seating was missed while away
+        UserData = std::move(state.players);
+        GameCanvas->setActive(true);
+        SetPlayerInfo();
     }
-    if (UserData.size() < 2) return;
+    if (UserData.size() < kSeats) return;
     beginPlay();
-    if (auto board = state.find("board"); board != state.end()) {
-        serverBoard_ = *board;
-        placeTokens(*board);
+    if (state.board) {
+        serverBoard_ = std::move(*state.board);
+        placeTokens(serverBoard_);
     }
-    const int local = GlobalVariables::LocalUser, other = 1 - local;
-    auto bySeat = [&](const char* key, int seat) {
-        auto it = state.find(key);
-        return it != state.end() && it->is_array() && it->size() == 2 ? jsonText(*it, static_cast<std::size_t>(seat)) : std::string();
-    };
-    if (auto s = bySeat("score", local); !s.empty()) FirstPlayerScoreText->text = scoreText(s);
-    if (auto s = bySeat("score", other); !s.empty()) SecondPlayerScoreText->text = scoreText(s);
-    if (auto n = core::parseInt(bySeat("skip", local))) hideDots(*FirstPlayerChanceDot, *n);
-    if (auto n = core::parseInt(bySeat("skip", other))) hideDots(*SecondPlayerChanceDot, *n);
-    if (auto used = core::parseInt(bySeat("turn_count", local)); used && GlobalVariables::GameType == "dice")
+    const auto local = static_cast<std::size_t>(GlobalVariables::LocalUser), other = 1 - local;
+    if (auto& s = state.score[local]; !s.empty()) FirstPlayerScoreText->text = scoreText(s);
+    if (auto& s = state.score[other]; !s.empty()) SecondPlayerScoreText->text = scoreText(s);
+    if (auto n = core::parseInt(state.skip[local])) hideDots(*FirstPlayerChanceDot, *n);
+    if (auto n = core::parseInt(state.skip[other])) hideDots(*SecondPlayerChanceDot, *n);
+    if (auto used = core::parseInt(state.turnCount[local]); used && GlobalVariables::GameType == "dice")
         MovesText->text = "Moves\n" + std::to_string(TotalMoves - *used);
     // The moves the state holds are applied: the same moves sent again change nothing.
-    for (int seat : {0, 1}) {
-        auto used = core::parseInt(bySeat("turn_count", seat));
-        stateTurnCount_[seat] = used.value_or(-1);
-        lastTurn_[seat] = json();
+    for (std::size_t seat : {0u, 1u}) {
+        stateTurnCount_[seat] = core::parseInt(state.turnCount[seat]).value_or(-1);
+        lastTurn_[seat].reset();
     }
-    if (auto left = core::parseInt(jsonText(state, "time_left"))) {
+    if (auto left = core::parseInt(state.timeLeft)) {
         TimeLeft = *left;
         updateTimer(TimeLeft);
     }
     applyPhase(state);
 }
 
-void GameManager::placeTokens(const json& board) {
-    if (!board.is_array()) return;
-    for (auto& side : board) {
-        auto seat = core::parseInt(jsonText(side, "seat"));
-        auto tokens = side.find("tokens");
-        if (!seat || (*seat != 0 && *seat != 1) || tokens == side.end() || !tokens->is_array()) continue;
-        auto& set = *seat == 0 ? SecondPlayer : FirstPlayer;
-        for (std::size_t i = 0; i < set.size() && i < tokens->size(); ++i) {
-            if (auto progress = set[i]->progressOf(jsonText(*tokens, i))) set[i]->placeAt(*progress);
+void GameManager::placeTokens(const MatchBoard& board) {
+    for (const auto& side : board.sides) {
+        auto& set = side.seat == 0 ? SecondPlayer : FirstPlayer;
+        for (std::size_t i = 0; i < set.size() && i < side.tokens.size(); ++i) {
+            if (auto progress = set[i]->progressOf(side.tokens[i])) set[i]->placeAt(*progress);
         }
     }
     isMoving = false;
@@ -744,9 +718,9 @@ void GameManager::placeTokens(const json& board) {
 
 // The open phase as the server reports it; it counts as a new dice phase, so nothing of the
 // phase the player missed (a roll animation, a held tap) carries over.
-void GameManager::applyPhase(const json& state) {
-    const std::string turn = jsonText(state, "turn");
-    const std::string phase = jsonText(state, "phase");
+void GameManager::applyPhase(const MatchState& state) {
+    const std::string& turn = state.turn;
+    const std::string& phase = state.phase;
     const bool localTurn = turn == std::to_string(GlobalVariables::LocalUser);
     if (turn == "0" || turn == "1") CurrentTurn = turn;
     ++dicePhases_;
@@ -760,13 +734,13 @@ void GameManager::applyPhase(const json& state) {
     IsPlayerTurn = localTurn && phase == "move";
     if (phase == "move") {
         rollPhase_ = dicePhases_;
-        if (auto dice = core::parseInt(jsonText(state, "dice")); dice && *dice >= 1 && *dice <= 6) DiceCount = *dice;
+        if (auto dice = core::parseInt(state.dice); dice && *dice >= 1 && *dice <= 6) DiceCount = *dice;
         if (localTurn) {
             localRollPhase_ = dicePhases_;
             isDiceRolled = true;
         }
     }
-    auto named = core::parseDecimal(jsonText(state, "timer"));
+    auto named = core::parseDecimal(state.timer);
     double timer = named.value_or(0);
     if (phase == "dice" || phase == "move") {
         timerManager->Timer(timer);
@@ -795,7 +769,7 @@ void GameManager::Update(float) {
     }
     if (!linkWasDown_) return;
     linkWasDown_ = false;
-    awaitReport([this] { matchOver("This match is over"); });
+    awaitReport([this] { endedWhileAway(); });
 }
 
 void GameManager::watchSearch(const core::Socket& socket) {
@@ -850,7 +824,7 @@ void GameManager::requestNotSent(SocketEvent e) {
     }
 }
 
-void GameManager::matchOver(const std::string& message) {
+void GameManager::stopPlay() {
     over_ = true;
     watchLink(0);
     TimerOn = false;
@@ -858,6 +832,46 @@ void GameManager::matchOver(const std::string& message) {
     clockRunning_ = false;
     IsDicePlayerTurn = false;
     IsPlayerTurn = false;
+}
+
+void GameManager::endedWhileAway() {
+    stopPlay();
+    platform::log::info("{}: the server reports nothing of it after the re-join", kEndedWhileAway);
+    ui::ToastPopUpManager::PopUp(kEndedWhileAway);
+    StartCoroutine(tellStakeFate());
+}
+
+// The newest rows of the history say what became of the stake; the menu opens once the notice
+// has been read, whatever the history answers.
+namespace {
+// The history's newest rows (the initializer list stays out of the coroutine's frame).
+core::Reply newestHistoryRows() { return core::Backend::get(core::endpoints::TransactionCheck, {"0", "10"}); }
+}  // namespace
+
+engine::Routine GameManager::tellStakeFate() {
+    auto res = co_await newestHistoryRows();
+    showStakeFate(res);
+}
+
+void GameManager::showStakeFate(const platform::HttpResponse& history) {
+    constexpr int kReadSeconds = 3;
+    auto stake = core::Money::fromRupees(core::prefs().getInt("SelectedBetLudo", 0));
+    std::string fate;
+    if (history.ok) fate = awayFate(core::jsonData(core::parseListAnswer(history.body, "transaction history")), stake);
+    if (!fate.empty()) {
+        platform::log::info("{}", fate);
+        ui::ToastPopUpManager::PopUp(fate);
+    }
+    later(kReadSeconds, [] { openScreen("menu"); });
+}
+
+bool GameManager::linkDown() const {
+    auto* socket = core::Socket::Instance;
+    return socket && !socket->joined();
+}
+
+void GameManager::matchOver(const std::string& message) {
+    stopPlay();
     if (message.empty()) return openScreen("menu");
     platform::log::info("{}: the server reports nothing of it after the re-join", message);
     ui::ToastPopUpManager::PopUp(message);
@@ -878,7 +892,7 @@ void GameManager::Clock() {
         scheduler().cancelOwned(&clockOwner_);
     };
     if (GameWinPanle->activeInHierarchy()) return stop();
-    if (!TimerOn) return;
+    if (!TimerOn || linkDown()) return;
     if (TimeLeft > 0) {
         --TimeLeft;
         updateTimer(TimeLeft);

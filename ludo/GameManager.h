@@ -13,10 +13,15 @@
 
 #include "core/SocketEvent.h"
 #include "engine/Component.h"
+#include "ludo/MatchReports.h"
 
 namespace core {
 class Socket;
 }  // namespace core
+
+namespace platform {
+struct HttpResponse;
+}  // namespace platform
 
 namespace engine {
 class Image;
@@ -157,6 +162,16 @@ private:
     void awaitReport(std::function<void()> ifNothing);
     // `message` (if any) is shown and the menu opens.
     void matchOver(const std::string& message);
+    // Play stops: no clock, no watch of the link, no turn.
+    void stopPlay();
+    // The server reports nothing of the match after the re-join: the player is told, and what
+    // the history shows of the stake, before the menu opens.
+    void endedWhileAway();
+    engine::Routine tellStakeFate();
+    void showStakeFate(const platform::HttpResponse& history);
+    // While the link is down the clock stops: the server's clock is the match's, and a re-join
+    // brings its time.
+    bool linkDown() const;
     // The table was asked for and no opponent has come yet.
     bool searching() const { return tableAsked_ && UserData.empty() && !isGameStarted && !over_; }
     // A search whose link was lost: after the re-join the server reports the table or the match.
@@ -164,17 +179,15 @@ private:
     void searchLost();
     void watchLink(double phaseSeconds);
     bool repeatsOpenDicePhase(const std::string& turn) const;
-    bool alreadyApplied(const nlohmann::json& turn, bool success);
+    bool alreadyApplied(const TurnMove& turn);
     void OnCountStartTimer();
     void WaitingTimer();
     void startClock();
-    void showScores(const nlohmann::json& turn);
-    void moveOpponentToken(const nlohmann::json& turn);
-    // A token's point on a TURN board ("" when the board does not name it).
-    static std::string boardPosition(const nlohmann::json& board, int seat, int number);
+    void showScores(const TurnMove& turn);
+    void moveOpponentToken(const TurnMove& turn);
     void beginPlay();
-    void placeTokens(const nlohmann::json& board);
-    void applyPhase(const nlohmann::json& state);
+    void placeTokens(const MatchBoard& board);
+    void applyPhase(const MatchState& state);
     std::vector<PlayerController*> allTokens() const;
     engine::Routine journalPositions();
     void hideDots(engine::Element& row, int count);
@@ -192,7 +205,7 @@ private:
     bool rolledInDicePhase_ = false;
     std::string dicePhaseTurn_;
     // By seat: the latest move applied, the highest move count seen, the count a re-join's state holds.
-    nlohmann::json lastTurn_[2];
+    std::optional<TurnMove> lastTurn_[2];
     int latestTurnCount_[2] = {-1, -1};
     int stateTurnCount_[2] = {-1, -1};
     bool linkWasDown_ = false;
@@ -204,7 +217,7 @@ private:
     int rollPhase_ = -1;
     ResultBanner* resultBanner_ = nullptr;
     double phaseEndsAt_ = std::numeric_limits<double>::infinity();
-    nlohmann::json serverBoard_;     // the board of the latest accepted move
+    MatchBoard serverBoard_;         // the board of the latest accepted move
     bool journalling_ = false;       // journalPositions() waits for the board to settle
     int pictures_ = 0;
     bool clockRunning_ = false;

@@ -6,24 +6,44 @@ const { isStoredPicture } = require('./rest/media');
 
 const kMatchEvents = new Set(['GPLS', 'GPL', 'ROLL_DICE', 'TURN', 'LEFT_TABLE']);
 const kMaxAvatar = 99;
+// A live client answers each ping at once; this long past a ping interval without a word, a
+// connection counts as gone (Socket.IO itself gives up only after its ping timeout).
+const kPongWaitSeconds = 5;
 
 class Realtime {
-  constructor(ctx, httpServer) {
+  // pingSeconds: the ping interval (Socket.IO's default when absent).
+  constructor(ctx, httpServer, { pingSeconds = 25 } = {}) {
     this.ctx = ctx;
     this.bound = new Map();   // userId -> number of bound connections
-    this.io = new Server(httpServer, { path: '/socket.io/', serveClient: false, maxHttpBufferSize: 64 * 1024 });
+    this.livenessMs = (pingSeconds + Math.min(kPongWaitSeconds, pingSeconds)) * 1000;
+    this.io = new Server(httpServer, {
+      path: '/socket.io/', serveClient: false, maxHttpBufferSize: 64 * 1024, pingInterval: pingSeconds * 1000,
+    });
     this.io.on('connection', (socket) => this.onConnection(socket));
+  }
+
+  // A bound connection of the user has been heard (any packet, a pong included) within the
+  // liveness rule: what is sent to the user can reach it.
+  isLive(userId) {
+    const ids = this.io.sockets.adapter.rooms.get(`user:${userId}`);
+    const now = Date.now();
+    for (const id of ids ?? []) {
+      const socket = this.io.sockets.sockets.get(id);
+      if (socket?.data.bound && now - socket.data.heardAt <= this.livenessMs) return true;
+    }
+    return false;
   }
 
   toUser(userId, en, data) { this.io.to(`user:${userId}`).emit('res', { en, data }); }
   onlineCount() { return this.bound.size; }
-  isBound(userId) { return this.bound.has(userId); }
   broadcastOnline() { this.io.emit('res', { en: 'online', data: { count: this.onlineCount() } }); }
 
   onConnection(socket) {
     const user = this.ctx.auth.userOf(socket.handshake.auth?.token);
     socket.data.userId = user?._id ?? null;
     socket.data.bound = false;
+    socket.data.heardAt = Date.now();
+    socket.conn.on('packet', () => { socket.data.heardAt = Date.now(); });
     socket.on('req', (msg) => {
       try {
         this.onRequest(socket, msg);

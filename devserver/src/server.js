@@ -24,7 +24,7 @@ const { GameService } = require('./game/service');
 
 const kDefaultStateDir = path.join(__dirname, '..', '.state');
 
-// options: port, host, stateDir, botWait, phaseSeconds, graceSeconds, otp, tlsCert, tlsKey,
+// options: port, host, stateDir, botWait, phaseSeconds, graceSeconds, pingSeconds, otp, tlsCert, tlsKey,
 // settings (overrides), log, and for tests diceFactory, timers, startSeconds.
 async function startServer(options = {}) {
   const log = options.log ?? ((line) => console.log(line));
@@ -65,7 +65,7 @@ async function startServer(options = {}) {
     diceFactory: options.diceFactory,
     rules: settings.rules,
   });
-  ctx.realtime = new Realtime(ctx, server);
+  ctx.realtime = new Realtime(ctx, server, { pingSeconds: options.pingSeconds });
 
   const host = options.host ?? '127.0.0.1';
   await new Promise((resolve, reject) => {

@@ -185,6 +185,24 @@ test('result reasons over the channel', async (t) => {
     assert.ok(!again.seen.some((m) => m.en === 'MATCH_STATE'));
     closeAll([...clients, again]);
   });
+  await t.test('a player whose connection went silent (held by the server, never closed) is told the result on coming back', async (tt) => {
+    // Pings every 0.2 s: a connection unheard for 0.4 s counts as gone, long before Socket.IO's
+    // own 20 s timeout closes it.
+    const s = await start({ phaseSeconds: 0.2, botWait: 30, graceSeconds: 5, pingSeconds: 0.2, settings: { game: kGame }, diceFactory: () => scriptedDice([1]) });
+    tt.after(() => s.close());
+    const { users, clients } = await twoPlayers(s, 'time', 0);
+    await clients[1].next('DGTS');
+    clients[1].socket.io.engine.transport.ws._socket.pause();  // nothing read, nothing answered
+    const g = (await clients[0].next('WINNER')).data.data;
+    assert.equal(g.gameData.winnerId, users[0].id);
+    const again = await joined(s.url, users[1]);
+    assert.deepEqual((await again.next('WINNER')).data.data, g);
+    // The live player had it at the end: joining again tells it nothing (the WINNER would come
+    // before the profile that joined() waits for).
+    const back = await joined(s.url, users[0]);
+    assert.ok(!back.seen.some((m) => m.en === 'WINNER'));
+    closeAll([...clients, again, back]);
+  });
   await t.test('the missed result is still told after longer than the grace period, once', async (tt) => {
     const s = await start({ phaseSeconds: 0.2, botWait: 30, graceSeconds: 0.3, settings: { game: kGame }, diceFactory: () => scriptedDice([1]) });
     tt.after(() => s.close());

@@ -77,10 +77,10 @@ void BeastHttpClient::send(HttpRequest request, HttpCallback done) {
             return fail(std::move(logged), e.what());
         }
         exchange = std::make_shared<HttpExchange<beast::ssl_stream<beast::tcp_stream>>>(
-            io_, std::move(context), std::move(*url), std::move(message), options_, std::move(logged));
+            io_, std::move(context), std::move(*url), std::move(message), options_, budget_, std::move(logged));
     } else {
         exchange = std::make_shared<HttpExchange<beast::tcp_stream>>(io_, nullptr, std::move(*url), std::move(message),
-                                                                     options_, std::move(logged));
+                                                                     options_, budget_, std::move(logged));
     }
     std::erase_if(inFlight_, [](const auto& weak) { return weak.expired(); });
     inFlight_.push_back(exchange);

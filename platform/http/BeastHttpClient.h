@@ -34,6 +34,7 @@ private:
     HttpClientOptions options_;
     tls::LazyTlsContext tls_;  // read on the first https address
     std::vector<std::weak_ptr<HttpExchangeBase>> inFlight_;
+    std::shared_ptr<HttpBodyBudget> budget_ = std::make_shared<HttpBodyBudget>();
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

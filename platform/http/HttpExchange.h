@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -37,13 +38,14 @@ class HttpExchange : public HttpExchangeBase, public std::enable_shared_from_thi
 
 public:
     HttpExchange(boost::asio::io_context& io, std::shared_ptr<boost::asio::ssl::context> tls, Url url,
-                 Request request, const HttpClientOptions& options, HttpCallback done)
+                 Request request, const HttpClientOptions& options, std::shared_ptr<HttpBodyBudget> budget,
+                 HttpCallback done)
         : tls_(std::move(tls)), resolver_(io), stream_(makeStream(io, tls_.get())), deadline_(io), url_(std::move(url)),
-          request_(std::move(request)), options_(options), done_(std::move(done)) {
-        parser_.body_limit(options_.maxBodyBytes);
-        parser_.header_limit(64 * 1024);
-        if (request_.method() == boost::beast::http::verb::head) parser_.skip(true);
+          request_(std::move(request)), options_(options), budget_(std::move(budget)), done_(std::move(done)) {
+        newParser();
     }
+
+    ~HttpExchange() override { release(); }
 
     void start() override {
         auto self = this->shared_from_this();
@@ -62,6 +64,17 @@ public:
     }
 
 private:
+    // Interim (1xx) answers that may come before the final one.
+    static constexpr int kMaxInterimAnswers = 16;
+
+    // A parser reads one answer; an interim one is followed by another.
+    void newParser() {
+        parser_.emplace();
+        parser_->body_limit(options_.maxBodyBytes);
+        parser_->header_limit(64 * 1024);
+        if (request_.method() == boost::beast::http::verb::head) parser_->skip(true);
+    }
+
     static Stream makeStream(boost::asio::io_context& io, boost::asio::ssl::context* tls) {
         if constexpr (kTls) return Stream(io, *tls);
         else return Stream(io);
@@ -117,20 +130,68 @@ private:
     void onWrite(boost::system::error_code ec) {
         if (finished_) return;
         if (ec) return fail("cannot send request: " + ec.message());
+        readHeader();
+    }
+
+    void readHeader() {
         auto self = this->shared_from_this();
         boost::beast::http::async_read_header(
-            stream_, buffer_, parser_, [self](boost::system::error_code ec, std::size_t) { self->onHeader(ec); });
+            stream_, buffer_, *parser_, [self](boost::system::error_code ec, std::size_t) { self->onHeader(ec); });
     }
 
     // Beast 1.74 loses the body_limit error for a Content-Length seen with the header, so it is checked here.
+    // An interim answer (1xx) is skipped: the final one follows on the same connection. A
+    // connection that ends before it has given no answer.
     void onHeader(boost::system::error_code ec) {
         if (finished_) return;
         if (ec) return readFailed(ec);
-        auto length = parser_.content_length();
+        int status = static_cast<int>(parser_->get().result_int());
+        if (status >= 100 && status < 200) return onInterim(status);
+        auto length = parser_->content_length();
         if (length && *length > options_.maxBodyBytes) return readFailed(boost::beast::http::error::body_limit);
+        // A body of known length is held whole at once: it is charged before it is read.
+        if (length && !charge(static_cast<std::size_t>(*length))) return overBudget();
+        readBody();
+    }
+
+    void onInterim(int status) {
+        if (status == 101) return fail("unexpected 101 Switching Protocols");
+        if (++interimAnswers_ > kMaxInterimAnswers) return fail("no final answer after " + std::to_string(kMaxInterimAnswers) + " interim answers");
+        newParser();
+        readHeader();
+    }
+
+    void readBody() {
+        if (parser_->is_done()) return onRead({});
         auto self = this->shared_from_this();
-        boost::beast::http::async_read(stream_, buffer_, parser_,
-                                       [self](boost::system::error_code ec, std::size_t) { self->onRead(ec); });
+        boost::beast::http::async_read_some(stream_, buffer_, *parser_,
+                                            [self](boost::system::error_code ec, std::size_t) { self->onBodyPart(ec); });
+    }
+
+    void onBodyPart(boost::system::error_code ec) {
+        if (finished_) return;
+        if (ec) return readFailed(ec);
+        if (!charge(parser_->get().body().size())) return overBudget();
+        readBody();
+    }
+
+    // Takes this exchange's body up to `bytes` in the client's budget; false when it would pass it.
+    bool charge(std::size_t bytes) {
+        if (bytes <= charged_) return true;
+        std::size_t more = bytes - charged_;
+        if (budget_->used + more > options_.maxBodyBytesInFlight) return false;
+        budget_->used += more;
+        charged_ = bytes;
+        return true;
+    }
+
+    void release() {
+        budget_->used -= std::min(budget_->used, charged_);
+        charged_ = 0;
+    }
+
+    void overBudget() {
+        fail("response bodies in flight would exceed " + std::to_string(options_.maxBodyBytesInFlight) + " bytes");
     }
 
     void readFailed(boost::system::error_code ec) {
@@ -143,7 +204,7 @@ private:
     void onRead(boost::system::error_code ec) {
         if (finished_) return;
         if (ec) return readFailed(ec);
-        auto message = parser_.release();
+        auto message = parser_->release();
         HttpResponse response;
         response.status = static_cast<int>(message.result_int());
         response.ok = response.status < 400;
@@ -160,6 +221,7 @@ private:
     void finish(HttpResponse response) {
         if (finished_) return;
         finished_ = true;
+        release();
         deadline_.cancel();
         resolver_.cancel();
         boost::system::error_code ignored;
@@ -178,9 +240,12 @@ private:
     Url url_;
     Request request_;
     HttpClientOptions options_;
+    std::shared_ptr<HttpBodyBudget> budget_;
     HttpCallback done_;
     boost::beast::flat_buffer buffer_;
-    Parser parser_;
+    std::optional<Parser> parser_;
+    std::size_t charged_ = 0;  // this exchange's part of the budget
+    int interimAnswers_ = 0;
     bool finished_ = false;
 };
 

@@ -225,3 +225,34 @@ TEST(AppScreensTest, EveryScreenLayoutIsDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// SIGTERM ends the client at any time: between frames through the main loop, and during a frame
+// that holds the main thread (here for a minute) soon after, with status 0 either way.
+TEST_F(AppDriverTest, TerminationEndsTheClientEvenInsideALongFrame) {
+    struct Case {
+        std::string script, reached, said;
+    };
+    const std::vector<Case> cases{
+        {"wait 60\nquit\n", "^screen probe", "client quits"},
+        {"wait 0.1\nstall 60\nquit\n", "the frame stalls for 60 s", "the client ends now"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        writeFile(dir_ / "script.txt", c.script);
+        auto child = ChildProcess::start({kClient, "--headless", "--assets", (dir_ / "assets").string(), "--settings",
+                                          testsupport::assetsDir() + "/settings.json", "--prefs",
+                                          (dir_ / "prefs.sqlite").string(), "--script", (dir_ / "script.txt").string()},
+                                         {{"TABLORIX_BASE_URL", "http://127.0.0.1:9/"}, {"TABLORIX_REALTIME_URL", "ws://127.0.0.1:9/"}});
+        ASSERT_TRUE(child.readLineMatching(std::regex(c.reached), kGuard)) << child.transcript();
+        auto st = child.terminate(20);  // SIGKILL after 20 s: the stall would hold the client for 60
+        while (child.readLine(1)) {
+        }
+        EXPECT_EQ(st.signal, 0) << child.transcript();
+        EXPECT_EQ(st.code, 0) << child.transcript();
+        EXPECT_NE(child.transcript().find(c.said), std::string::npos) << child.transcript();
+    }
+}
+
+}  // namespace

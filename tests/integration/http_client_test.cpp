@@ -366,3 +366,55 @@ TEST_F(HttpClientTest, DestroyingClientDropsPendingCallbacks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Interim answers (1xx) come before the final one on the same connection; only the final one
+// is the answer, and a connection that gives none has failed.
+TEST_F(HttpClientTest, InterimAnswersAreSkippedAndNoFinalAnswerIsAFailure) {
+    struct Case {
+        std::string target;
+        bool ok;
+        int status;
+    };
+    HttpClientOptions options;
+    options.timeoutSeconds = 2;
+    for (const auto& c : {Case{"/interim?codes=100&then=final", true, 200}, Case{"/interim?codes=100,102,103&then=final", true, 200},
+                          Case{"/interim?codes=100&then=close", false, 0}, Case{"/interim?codes=100&then=silence", false, 0},
+                          Case{"/interim?codes=101&then=final", false, 0}}) {
+        SCOPED_TRACE(c.target);
+        auto response = exchange(HttpRequest::get(plainUrl(c.target)), options);
+        EXPECT_EQ(response.ok, c.ok) << response.error;
+        EXPECT_EQ(response.status, c.status);
+        if (c.ok) EXPECT_EQ(nlohmann::json::parse(response.body, nullptr, false).value("interim", 0),
+                            std::count(c.target.begin(), c.target.end(), ',') + 1);
+        else EXPECT_FALSE(response.error.empty());
+    }
+}
+
+// Three endless bodies of 150 000 bytes under a cap of 400 000 together: one of them is refused,
+// the two others go on, and what they held is free again once they end.
+TEST_F(HttpClientTest, BodiesInFlightShareOneCap) {
+    HttpClientOptions options;
+    options.maxBodyBytesInFlight = 400000;
+    BeastHttpClient client(io_, options);
+    std::vector<HttpResponse> done;
+    for (int i = 0; i < 3; ++i)
+        client.send(HttpRequest::get(plainUrl("/held?n=150000&tag=cap")), [&](HttpResponse r) { done.push_back(std::move(r)); });
+    ASSERT_TRUE(IoLoop::runUntil(io_, [&] { return !done.empty(); }));
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_FALSE(done[0].ok);
+    EXPECT_NE(done[0].error.find("in flight would exceed 400000 bytes"), std::string::npos) << done[0].error;
+    client.send(HttpRequest::get(plainUrl("/release?tag=cap")), [&](HttpResponse r) { done.push_back(std::move(r)); });
+    ASSERT_TRUE(IoLoop::runUntil(io_, [&] { return done.size() == 4; }));
+    for (std::size_t i = 1; i < done.size(); ++i) EXPECT_TRUE(done[i].ok) << done[i].error;
+    std::size_t full = 0;
+    for (auto& r : done) full += r.body.size() == 150000;
+    EXPECT_EQ(full, 2u);
+    // A body that fits only once the held ones are gone.
+    auto response = exchangeWith(client, HttpRequest::get(plainUrl("/bytes?n=390000")));
+    EXPECT_TRUE(response.ok) << response.error;
+    EXPECT_EQ(response.body.size(), 390000u);
+}
+
+}  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/Text.h"
+
 #include "core/Socket.h"
 #include "ludo/DiceController.h"
 #include "ludo/PlayerController.h"
@@ -246,27 +248,94 @@ TEST(LudoResume, WhileSearchingALinkThatStopsAnsweringPingsIsReopened) {
     EXPECT_GT(m.h.sockets.made.size(), made) << "reopened at once";
 }
 
-// A re-join that the server answers with nothing (it lost the match): the screen says so and
-// the menu opens; a re-join answered with the state keeps the match going.
+// A re-join that the server answers with nothing (it lost the match): the screen says so, and
+// what the history's newest rows show of the stake, and the menu opens; a re-join answered with
+// the state keeps the match going.
 TEST(LudoResume, AReJoinWithoutReportEndsOnTheMenuAndOneWithTheStateGoesOn) {
-    for (bool reported : {false, true}) {
-        SCOPED_TRACE(reported ? "state reported" : "nothing reported");
+    Match m(1);
+    m.push("DGTS", {{"turn", m.opponentSeat()}, {"timer", 10}});
+    m.ws().drop("server restarted");
+    m.h.advance(0.5);
+    m.comeBack();
+    m.push("MATCH_STATE", matchState());
+    m.h.advance(GameManager::kReportWait + 2.6);
+    EXPECT_TRUE(m.h.toasts().empty());
+    EXPECT_TRUE(m.opened.empty());
+}
+
+// The match's clock is the server's: while the link is down it stops, and the re-join's state
+// brings the server's time.
+TEST(LudoResume, TheClockStopsWhileTheLinkIsDownAndTakesTheServersTimeBack) {
+    Match m(1);
+    m.h.advance(3.0);
+    std::string before = m.h.text("**/ClockText");
+    m.ws().drop("network gone");
+    m.h.advance(20.0);
+    EXPECT_EQ(m.h.text("**/ClockText"), before);
+    m.comeBack();
+    m.push("MATCH_STATE", matchState());
+    EXPECT_EQ(m.h.text("**/ClockText"), "01: 15");
+    m.h.advance(2.05);
+    EXPECT_EQ(m.h.text("**/ClockText"), "01: 13") << "running again";
+}
+
+// The "Reconnecting..." bar leaves both players' names readable.
+TEST(LudoResume, TheReconnectingBarSitsClearOfThePlayersNames) {
+    Match m(1);
+    struct Box {
+        float left, right, bottom, top;
+    };
+    auto box = [](const engine::Element& e) {
+        auto p = e.worldPosition();
+        auto s = e.worldScale();
+        float w = e.size.x * s.x / 2, h = e.size.y * s.y / 2;
+        return Box{p.x - w, p.x + w, p.y - h, p.y + h};
+    };
+    auto overlap = [](Box a, Box b) { return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top; };
+    auto& bar = m.h.find("**/ReconnectingIndicator/Reconnecting");
+    const engine::Element* root = &m.gm().element();
+    while (root->parent()) root = root->parent();
+    std::vector<const engine::Element*> names, todo{root};
+    while (!todo.empty()) {
+        const auto* e = todo.back();
+        todo.pop_back();
+        for (auto& c : e->children()) todo.push_back(c.get());
+        auto* text = e->getComponent<engine::Text>();
+        if (text && e->activeInHierarchy() && (text->text == m.localName || text->text == m.opponentName)) names.push_back(e);
+    }
+    ASSERT_GE(names.size(), 2u);
+    for (const auto* name : names) EXPECT_FALSE(overlap(box(bar), box(*name))) << name->name();
+}
+
+TEST(LudoResume, AMatchThatEndedWhileAwaySaysWhatTheHistoryShowsOfTheStake) {
+    struct Case {
+        const char* name;
+        std::string history;  // the answer of api/transaction/0/10; empty: a failed request
+        std::vector<std::string> toasts;
+    };
+    const std::string away = "The match ended while you were away";
+    const std::vector<Case> cases{
+        {"given back", R"j({"data":[{"description":"Ludo entry fee refund","amount":"+10"},{"description":"Ludo entry fee (time)","amount":"-10"},{"description":"Deposit","amount":"+10"}]})j",
+         {away, "Match ended while you were away: ₹10 given back"}},
+        {"a prize", R"j({"data":[{"description":"Ludo win (skip)","amount":"+18"},{"description":"Ludo entry fee (time)","amount":"-10"}]})j",
+         {away, "Match ended while you were away: ₹18 credited"}},
+        {"nothing since the fee", R"j({"data":[{"description":"Ludo entry fee (time)","amount":"-10"},{"description":"Deposit","amount":"+10"}]})j", {away}},
+        {"no fee in the rows", R"j({"data":[{"description":"Deposit","amount":"+10"}]})j", {away}},
+        {"not read", "", {away}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Match m(1);
+        if (!c.history.empty()) m.h.http.reply("api/transaction/0/10", c.history);
+        else m.h.http.reply("api/transaction/0/10", "busy", 503);
         m.push("DGTS", {{"turn", m.opponentSeat()}, {"timer", 10}});
         m.ws().drop("server restarted");
         m.h.advance(0.5);
         m.comeBack();
-        if (reported) m.push("MATCH_STATE", matchState());
         m.h.advance(GameManager::kReportWait + 0.1);
-        if (reported) {
-            EXPECT_TRUE(m.h.toasts().empty());
-            m.h.advance(2.5);
-            EXPECT_TRUE(m.opened.empty());
-            continue;
-        }
-        EXPECT_EQ(m.h.toasts(), std::vector<std::string>{"This match is over"});
+        EXPECT_EQ(m.h.toasts(), c.toasts);
         EXPECT_TRUE(m.opened.empty()) << "the notice is read on the match screen first";
-        m.h.advance(2.5);
+        m.h.advance(3.1);
         EXPECT_EQ(m.opened, std::vector<std::string>{"menu"});
     }
 }

@@ -88,3 +88,55 @@ TEST_F(Tweening, FadeChangesOnlyTheOpacity) {
 }
 
 }  // namespace
+
+namespace {
+
+// Replacing a slide costs the tweens that live on its element, however many were killed before
+// in the same frame and however many other elements slide.
+TEST_F(Tweening, ReplacingASlideLooksOnlyAtTheLiveTweensOfItsElement) {
+    constexpr int kElements = 1000, kReplacements = 20;
+    std::vector<Element*> tokens;
+    for (int i = 0; i < kElements; ++i) tokens.push_back(&e.createChild("t" + std::to_string(i)));
+    auto before = eng.tweens.visits();
+    for (int round = 0; round < kReplacements; ++round)
+        for (auto* token : tokens) {
+            eng.tweens.kill(*token, TweenKind::Move);
+            eng.tweens.move(*token, {float(round), 0, 0}, 0.16);
+        }
+    // Each kill finds at most the one slide it replaces.
+    EXPECT_LE(eng.tweens.visits() - before, std::uint64_t(kElements) * kReplacements);
+    EXPECT_EQ(eng.tweens.count(), kElements);
+    eng.advance(0.2);
+    EXPECT_EQ(eng.tweens.count(), 0);
+    EXPECT_EQ(tokens[7]->position, (Vec3{kReplacements - 1, 0, 0}));
+}
+
+TEST_F(Tweening, AKilledTweenIsGoneAtOnceAndAnyKindKillsAll) {
+    eng.tweens.move(e, {10, 0, 0}, 1.0);
+    eng.tweens.scale(e, {2, 2, 1}, 1.0);
+    eng.tweens.kill(e, TweenKind::Move);
+    EXPECT_EQ(eng.tweens.countFor(e), 1);
+    EXPECT_EQ(eng.tweens.count(), 1);
+    eng.tweens.kill(e);
+    EXPECT_EQ(eng.tweens.count(), 0);
+    eng.advance(1.0);
+    EXPECT_EQ(e.position, (Vec3{0, 0, 0}));
+    EXPECT_EQ(e.scale, (Vec3{1, 1, 1}));
+}
+
+// A completion that kills and restarts tweens while the frame steps them.
+TEST_F(Tweening, ACompletionMayKillAndReplaceTweensOfTheFrame) {
+    auto& other = e.createChild("other");
+    eng.tweens.move(other, {9, 0, 0}, 1.0);
+    eng.tweens.move(e, {1, 0, 0}, 0.1).onComplete([&] {
+        eng.tweens.kill(other);
+        eng.tweens.kill(e);
+        eng.tweens.move(other, {3, 0, 0}, 0.1).setEase(Ease::Linear);
+    });
+    eng.advance(0.1);
+    eng.advance(0.2);
+    EXPECT_EQ(other.position, (Vec3{3, 0, 0}));
+    EXPECT_EQ(eng.tweens.count(), 0);
+}
+
+}  // namespace

@@ -180,7 +180,8 @@ class GameService {
     players.forEach((p, seat) => {
       if (typeof p !== 'string') return;
       this.entries.delete(p);
-      if (!this.ctx.realtime.isBound(p)) this.keepResult(p, match.winnerData);
+      // A player whose connection has gone silent gets the result again on coming back.
+      if (!this.ctx.realtime.isLive(p)) this.keepResult(p, match.winnerData);
       const user = store.data.users[p];
       user.stats.ludo_play += 1;
       if (seat !== result.winner) return;

@@ -1,0 +1,161 @@
+#include "ludo/MatchReports.h"
+
+#include <atomic>
+#include <stdexcept>
+
+#include "core/Format.h"
+#include "platform/Log.h"
+
+namespace ludo {
+
+using core::jsonText;
+using nlohmann::json;
+
+namespace {
+
+// One warning a process for each kind of cut, however often a server sends too much.
+void noteCut(const char* what, std::size_t received, std::size_t kept) {
+    static std::atomic<bool> boards{false}, players{false}, tokens{false}, seats{false};
+    std::atomic<bool>* flag = &seats;
+    std::string_view w = what;
+    if (w == "board sides") flag = &boards;
+    else if (w == "players") flag = &players;
+    else if (w == "tokens") flag = &tokens;
+    if (flag->exchange(true)) return;
+    platform::log::warn("a match report names {} {}; the first {} are read, the rest ignored", received, what, kept);
+}
+
+const json& field(const json& object, const char* key) {
+    static const json kNull;
+    if (!object.is_object()) return kNull;
+    auto it = object.find(key);
+    return it == object.end() ? kNull : *it;
+}
+
+// Text by seat from an array that holds both seats ("" for each otherwise).
+std::array<std::string, 2> bySeat(const json& value) {
+    if (!value.is_array() || value.size() < kSeats) return {};
+    if (value.size() > kSeats) noteCut("per-seat values", value.size(), kSeats);
+    return {jsonText(value, 0), jsonText(value, 1)};
+}
+
+std::optional<MatchBoard> boardIfAny(const json& object) {
+    if (!object.is_object() || !object.contains("board")) return std::nullopt;
+    return readBoard(object["board"]);
+}
+
+}  // namespace
+
+std::string MatchBoard::position(int seat, int number) const {
+    for (const auto& side : sides) {
+        if (side.seat != seat) continue;
+        if (number < 1 || static_cast<std::size_t>(number) > side.tokens.size()) return "";
+        return side.tokens[static_cast<std::size_t>(number - 1)];
+    }
+    return "";
+}
+
+MatchBoard readBoard(const json& value) {
+    MatchBoard board;
+    if (!value.is_array()) return board;
+    std::size_t looked = 0;
+    for (const auto& entry : value) {
+        if (board.sides.size() == kSeats) break;
+        ++looked;
+        auto seat = core::parseInt(jsonText(entry, "seat"));
+        const json& tokens = field(entry, "tokens");
+        if (!seat || (*seat != 0 && *seat != 1) || !tokens.is_array()) continue;
+        bool taken = false;
+        for (const auto& side : board.sides) taken = taken || side.seat == *seat;
+        if (taken) continue;
+        MatchBoard::Side side{*seat, {}};
+        for (std::size_t i = 0; i < tokens.size() && i < kTokensPerSeat; ++i) side.tokens.push_back(jsonText(tokens, i));
+        if (tokens.size() > kTokensPerSeat) noteCut("tokens", tokens.size(), kTokensPerSeat);
+        board.sides.push_back(std::move(side));
+    }
+    if (value.size() > looked) noteCut("board sides", value.size(), looked);
+    return board;
+}
+
+std::vector<json> readPlayers(const json& value) {
+    std::vector<json> players;
+    if (!value.is_array()) return players;
+    for (std::size_t i = 0; i < value.size() && players.size() < kSeats; ++i)
+        if (value[i].is_object()) players.push_back(value[i]);
+    if (value.size() > kSeats) noteCut("players", value.size(), kSeats);
+    return players;
+}
+
+SeatJoin readSeatJoin(const json& envelope) {
+    const json& data = core::jsonData(envelope);
+    SeatJoin join{jsonText(data, "err"), jsonText(data, "msg"), jsonText(data, "seat"), jsonText(data, "type_number"), {}};
+    if (join.seat == "2") join.players = readPlayers(field(data, "user"));
+    return join;
+}
+
+PhaseStart readPhaseStart(const json& envelope) {
+    const json& data = core::jsonData(envelope);
+    return {jsonText(data, "turn"), jsonText(data, "timer")};
+}
+
+double PhaseStart::seconds() const { return core::requireFloat(timer, "timer"); }
+
+Roll readRoll(const json& envelope) {
+    const json& data = core::jsonData(envelope);
+    return {jsonText(data, "turn"), core::requireInt(jsonText(data, "dice"), "dice")};
+}
+
+MissedChances readMissedChances(const json& envelope) {
+    const json& data = core::jsonData(envelope);
+    return {jsonText(data, "turn"), jsonText(data, "skip")};
+}
+
+bool TurnMove::sameMove(const TurnMove& o) const {
+    return turn == o.turn && turnCount == o.turnCount && kill == o.kill && currentToken == o.currentToken &&
+           position == o.position && dice == o.dice && score == o.score && opponentScore == o.opponentScore &&
+           board == o.board;
+}
+
+TurnMove readTurnMove(const json& envelope) {
+    const json& data = core::jsonData(envelope);
+    const json& move = core::jsonData(data);
+    TurnMove t;
+    t.msg = jsonText(data, "msg");
+    t.turn = jsonText(move, "turn");
+    t.turnCount = jsonText(move, "turn_count");
+    t.kill = jsonText(move, "kill");
+    t.currentToken = jsonText(move, "currentToken");
+    t.position = jsonText(move, "position");
+    t.dice = jsonText(move, "dice");
+    t.score = jsonText(move, "score");
+    t.opponentScore = jsonText(move, "opponentScore");
+    t.board = boardIfAny(move);
+    return t;
+}
+
+Winner readWinner(const json& envelope) {
+    const json& outer = core::jsonData(core::jsonData(envelope));
+    const json& game = field(outer, "gameData");
+    auto players = readPlayers(field(game, "user"));
+    if (players.size() < kSeats) throw std::runtime_error("WINNER without two users");
+    return {jsonText(game, "winnerId"), jsonText(outer, "resion"), {players[0], players[1]}};
+}
+
+MatchState readMatchState(const json& envelope) {
+    const json& state = core::jsonData(envelope);
+    MatchState s;
+    s.players = readPlayers(field(state, "user"));
+    s.board = boardIfAny(state);
+    s.score = bySeat(field(state, "score"));
+    s.skip = bySeat(field(state, "skip"));
+    s.turnCount = bySeat(field(state, "turn_count"));
+    s.typeNumber = jsonText(state, "type_number");
+    s.timeLeft = jsonText(state, "time_left");
+    s.turn = jsonText(state, "turn");
+    s.phase = jsonText(state, "phase");
+    s.dice = jsonText(state, "dice");
+    s.timer = jsonText(state, "timer");
+    return s;
+}
+
+}  // namespace ludo
