@@ -8,7 +8,6 @@
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
-#include "engine/Input.h"
 #include "engine/Stage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
@@ -50,6 +49,7 @@ void LoginHandler::Awake() {
     bindHandler("OnSendOTPClick", [this](const std::string&) { OnSendOTPClick(); });
     bindHandler("OnletsGoClickOTPClick", [this](const std::string&) { OnletsGoClickOTPClick(); });
     bindHandler("OnVerifyClick", [this](const std::string&) { OnVerifyClick(); });
+    bindHandler("OnBackKey", [this](const std::string&) { OnBackKey(); });
     bindHandler("OnResendOTP_Click", [this](const std::string&) { OnResendOTP_Click(); });
 
     VersionText->text = "Version " + core::device().appVersion();
@@ -63,8 +63,7 @@ void LoginHandler::Awake() {
     Sing_Otp_InputField->setText("");
 }
 
-void LoginHandler::Update(float) {
-    if (!engine::Input::GetKeyDown(engine::Key::Escape)) return;
+void LoginHandler::OnBackKey() {
     OtpInputRewind->Play();
     LoginPanelRewind->Play();
 }

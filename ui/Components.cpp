@@ -3,6 +3,7 @@
 #include "core/Socket.h"
 #include "engine/ComponentRegistry.h"
 #include "ui/AudioManager.h"
+#include "ui/LeaveOnBack.h"
 #include "ui/ReconnectingIndicator.h"
 #include "ui/ScreenFitting.h"
 #include "ui/ToastNotificationPopUp.h"
@@ -22,6 +23,7 @@ void registerComponents(engine::ComponentRegistry& r) {
     r.add<BackgroundColorHandler>("BackgroundColorHandler");
     r.add<CanvasAnimatorHandler>("CanvasAnimatorHandler");
     r.add<ReconnectingIndicator>("ReconnectingIndicator");
+    r.add<LeaveOnBack>("LeaveOnBack");
 }
 
 }  // namespace ui

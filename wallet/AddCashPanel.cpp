@@ -9,7 +9,6 @@
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
-#include "engine/Input.h"
 #include "engine/Stage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -78,6 +77,7 @@ void AddCashPanel::Awake() {
     bindHandler("OnOffer_Click", [this](const std::string&) { OnOffer_Click(); });
     bindHandler("OnOfferCashClick", [this](const std::string&) { OnOfferCashClick(); });
     bindHandler("OnAddNowClick", [this](const std::string&) { OnAddNowClick(); });
+    bindHandler("OnBackKey", [this](const std::string&) { OnBackKey(); });
     bindHandler("BonusofAmount", [this](const std::string&) { BonusofAmount(); });
     CashfreePayment::addReceiver(this);
 }
@@ -517,8 +517,7 @@ void AddCashPanel::showWallet(bool mayBeCredited) {
 
 // ---- Back key and pause ----
 
-void AddCashPanel::Update(float) {
-    if (!engine::Input::GetKeyDown(engine::Key::Escape)) return;
+void AddCashPanel::OnBackKey() {
     if (auto* sdk = core::services().payment; sdk && sdk->showing()) return;  // the payment page takes it
     Wallet_Panel->setActive(true);
     close();
