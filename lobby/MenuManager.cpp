@@ -98,6 +98,8 @@ void MenuManager::Start() {
     StartCoroutine(GameSettings());
     core::prefs().setString("Mobile", account::maskedMobile(core::prefs().getString("User")));
     bindGameKindButtons();
+    // The second game's screen is not part of every build; without it the button would open nothing.
+    BubbleShooterButton->element().setActive(engine::Stage::current().screenInfo("BubbleShooter") != nullptr);
     // Offered over the home panel only; while the player is elsewhere it waits for the next opening.
     if (GlobalVariables::loadedMenuFirstTime && GlobalVariables::IsAbletoShowAddCash && homeIsShown()) {
         referandEarnPopup->setActive(true);

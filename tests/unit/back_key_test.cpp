@@ -46,6 +46,9 @@ std::vector<BackCase> backCases() {
     };
     return {
         {"profile", [](BackKeyTest& t) { t.press("**/ProfileButton"); }, {"**/ProfilePanel"}, {"**/menuPanel"}, {"**/ProfilePanel"}},
+        {"settings", [](BackKeyTest& t) { t.press("**/settingsButton"); }, {"**/SettingsPanel"}, {"**/menuPanel"}, {"**/SettingsPanel"}},
+        {"help", [](BackKeyTest& t) { t.press("**/helpButton"); }, {"**/HelpPanel"}, {"**/menuPanel"}, {"**/HelpPanel"}},
+        {"wallet", [](BackKeyTest& t) { t.press("**/WalletButton"); }, {"**/TransactionsPanel"}, {"**/menuPanel"}, {"**/TransactionsPanel"}},
         {"game kinds", [](BackKeyTest& t) { t.press("**/PlayNow"); }, {"**/modesPanel"}, {"**/menuPanel"}, {"**/modesPanel"}},
         {"stakes",
          [](BackKeyTest& t) {
