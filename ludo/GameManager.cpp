@@ -662,7 +662,7 @@ void GameManager::OnWinnerDeclare(const json& res) {
         LoserScoreText->text = jsonText(*loser, "total");
         std::string loserName = jsonText(*loser, "name");
         if (R == "disconnect" || R == "left") ResultText->text = loserName + " Left the Game";
-        else if (R == "skip") ResultText->text = loserName + " Miss 3 Chance";
+        else if (R == "skip") ResultText->text = loserName + " Missed 3 Chances";
         else if (R == "timeout" || R == "dice") ResultText->text = winnerName + " has a Highscore";
         else if (R == "score") ResultText->text = winnerName + " complete score first";
     }
@@ -872,7 +872,7 @@ void GameManager::Clock() {
 void GameManager::updateTimer(int t) {
     int minutes = static_cast<int>(std::floor(t / 60.0));
     int seconds = t - minutes * 60;
-    ClockText->text = twoDigits(minutes) + ": " + twoDigits(seconds);
+    ClockText->text = twoDigits(minutes) + ":" + twoDigits(seconds);
 }
 
 void GameManager::OnApplicationPause(bool paused) {

@@ -116,7 +116,7 @@ const char* kWithdrawals =
 const char* kSocial =
     "tap **/LeaderBoardButton\n"
     "wait-for **/LeaderBoardContent/**/_name text=\"Meera Rao\" 10\n"
-    "expect **/LeaderBoardContent/**/_transferMode text=\"Transfer Mode : upi\"\n"
+    "expect **/LeaderBoardContent/**/_transferMode text=\"to UPI\"\n"
     "tap **/LeaderBoardPanelBack\n"
     "tap **/LeaguesButton\n"
     "wait-for **/LeagueContent/**/NameText text=\"Weekend Warriors\" 10\n"

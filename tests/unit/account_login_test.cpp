@@ -122,7 +122,7 @@ TEST_F(Login, AFailedResendLeavesTheOldCountdownRunningFromNinety) {
     h.http.reply("api/register", "{}", 500);
     login().OnResendOTP_Click();
     h.frame();
-    EXPECT_EQ(h.toasts(), std::vector<std::string>{"Something went Wrong"});
+    EXPECT_EQ(h.toasts(), std::vector<std::string>{"Something Went Wrong!"});
     EXPECT_FALSE(component<engine::Button>("**/Otp_Button").interactable);
     h.advance(1.0);
     EXPECT_EQ(h.text("**/OptResend_Text"), "Resend OTP After 89 Seconds");

@@ -254,7 +254,7 @@ TEST_F(UserData, FailedWinningsRuleKeepsTheOldValueWithAToast) {
     openMenu();
     h.frame();
     EXPECT_EQ(h.prefs.getString("UseWinning"), "1");
-    EXPECT_EQ(h.toasts(), std::vector<std::string>{"Something went wrong!"});
+    EXPECT_EQ(h.toasts(), std::vector<std::string>{"Something Went Wrong!"});
 }
 
 TEST_F(UserData, TopPlayersInRankOrderWithAvatarsAndADetailCard) {

@@ -88,7 +88,7 @@ TEST(LudoCreation, OpponentFoundRunsEffectsThenCountdownThenPlay) {
     EXPECT_FALSE(m.h.shown("**/GameStartPanel"));  // the countdown goes with the searching screen
     EXPECT_TRUE(m.gm().isGameStarted);
     EXPECT_TRUE(m.gm().TimerOn);
-    EXPECT_EQ(m.h.text("**/ClockText"), "04: 59");
+    EXPECT_EQ(m.h.text("**/ClockText"), "04:59");
 }
 
 TEST(LudoCreation, SeatingTurnsTheBoardOnlyForSeatZeroAndNamesSideAAfterTheLocalPlayer) {

@@ -128,7 +128,7 @@ TEST_F(Restarted, AResultMissedWhileAwayIsShownOnTheMatchScreen) {
     ASSERT_EQ(screenName(), "Ludo");
     EXPECT_TRUE(h.shown("**/GameWinPanle"));
     EXPECT_EQ(h.text("**/WinnerNameText"), "Ravi");
-    EXPECT_EQ(h.text("**/ResultText"), "Asha Miss 3 Chance");
+    EXPECT_EQ(h.text("**/ResultText"), "Asha Missed 3 Chances");
 }
 
 namespace {
