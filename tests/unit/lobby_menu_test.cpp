@@ -291,3 +291,28 @@ TEST_F(Menu, ReturningHomeShowsTheOfferCarouselOnlyWithRealMoney) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chosen rule set's tab stands out from the other three, also when the stakes open again.
+TEST_F(Menu, TheChosenRuleTabIsHighlighted) {
+    openMenu();
+    auto color = [&](const char* tab) { return h.find(std::string("**/RuleTabs/") + tab).getComponent<engine::Image>()->color; };
+    const char* tabs[] = {"Rule_time", "Rule_time2", "Rule_score", "Rule_dice"};
+    h.find("**/modesPanel").setActive(true);
+    ASSERT_TRUE(h.find("**/Ludo2Player").getComponent<engine::Button>()->press());
+    ASSERT_TRUE(h.find("**/RuleTabs/Rule_score").getComponent<engine::Button>()->press());
+    for (const char* tab : tabs) {
+        if (std::string(tab) == "Rule_score") continue;
+        EXPECT_NE(color(tab), color("Rule_score")) << tab;
+        EXPECT_EQ(color(tab), color("Rule_time2") == color("Rule_score") ? color("Rule_time") : color("Rule_time2")) << tab;
+    }
+    ASSERT_TRUE(h.find("**/BetBack").getComponent<engine::Button>()->press());
+    ASSERT_TRUE(h.find("**/Ludo2Player").getComponent<engine::Button>()->press());
+    EXPECT_NE(color("Rule_score"), color("Rule_dice")) << "still the chosen one";
+    ASSERT_TRUE(h.find("**/RuleTabs/Rule_dice").getComponent<engine::Button>()->press());
+    EXPECT_NE(color("Rule_dice"), color("Rule_score"));
+    EXPECT_EQ(color("Rule_score"), color("Rule_time"));
+}
+
+}  // namespace

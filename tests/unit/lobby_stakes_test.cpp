@@ -53,7 +53,15 @@ TEST_F(Stakes, RealMoneyModeListsEveryRowWithItsTexts) {
     EXPECT_EQ(r[0]->_amount->text, "0");
     EXPECT_EQ(r[0]->_reward->text, "Free");
     EXPECT_EQ(r[0]->_bonus->text, "");
-    EXPECT_EQ(r[0]->_online_player->text, "+ 3");
+    EXPECT_EQ(r[0]->_online_player->text, "3");
+    // The free table's button says "Play Free", not a stake of ₹0; a paid one shows its stake.
+    auto shownIn = [](lobby::BetScript* row, const char* path) { return row->element().find(path)->activeInHierarchy(); };
+    EXPECT_TRUE(shownIn(r[0], "Play/FreeCaption"));
+    EXPECT_FALSE(shownIn(r[0], "Play/StakeRupee"));
+    EXPECT_FALSE(shownIn(r[0], "Play/_amount"));
+    EXPECT_FALSE(shownIn(r[2], "Play/FreeCaption"));
+    EXPECT_TRUE(shownIn(r[2], "Play/StakeRupee"));
+    EXPECT_TRUE(shownIn(r[2], "Play/_amount"));
     EXPECT_EQ(r[1]->_reward->text, "Win ₹0") << "a text \"0\" is not a free table";
     EXPECT_EQ(r[2]->_reward->text, "Win ₹19");
     EXPECT_EQ(r[2]->_bonus->text, "-5% From Bonus Account");
