@@ -172,8 +172,8 @@ void GameManager::Awake() {
     SecondHighLighterImage->element().setActive(false);
     core::device().keepAwake(true);
     const auto& picture = GlobalVariables::ProfileSetdata;
-    if (picture.empty()) return;
-    if (core::parseInt(picture)) {
+    // Until the server has named a picture, the avatar chosen on this device.
+    if (picture.empty() || core::parseInt(picture)) {
         int k = core::prefs().getInt("Avatar", 0);
         setAvatar(*PlayerProfile, k);
         setAvatar(*playerProfile_searching, k);

@@ -129,7 +129,13 @@ void Withdrawal::Start() {
     Amount_InputField->onValueChanged.add("ShowWarning", "", [this](const std::string&) { ShowWarning(); });
 }
 
-void Withdrawal::OnEnable() { dailyReset(); }
+void Withdrawal::OnEnable() {
+    dailyReset();
+    // Each opening starts an empty form; one whose withdrawal is still under way keeps its amount.
+    if (attempt_ != Attempt::Idle) return;
+    Amount_InputField->setText("");
+    Warning_Text->text = "";
+}
 
 void Withdrawal::OnDisable() {
     // Hiding the screen stops the row's lookup; a request already sent is still answered.

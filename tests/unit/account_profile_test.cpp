@@ -51,8 +51,14 @@ TEST_F(Profile, OpeningAsksForTheProfileAndShowsTheStoredCopy) {
     EXPECT_EQ(h.text("**/ReferralCode_Text"), "TLXREF1");
     EXPECT_EQ(h.text("**/ProfileNumber_Text"), "98******10");
     EXPECT_EQ(h.text("**/ProfileName_Text"), "98******10") << "no name yet: the masked number";
-    EXPECT_EQ(input("City_InputField").placeholder, "Pune");
+    // A stored value is the field's text, which a tap goes on editing; an unknown one leaves the
+    // field empty under its name.
+    EXPECT_EQ(input("City_InputField").text(), "Pune");
+    EXPECT_EQ(input("City_InputField").placeholder, "City");
+    EXPECT_EQ(input("Name_InputField").text(), "");
     EXPECT_EQ(input("Name_InputField").placeholder, "Name");
+    input("City_InputField").typeCharacters(" East");
+    EXPECT_EQ(input("City_InputField").text(), "Pune East");
     EXPECT_TRUE(h.shown("**/Highlight2"));
     EXPECT_FALSE(h.shown("**/Highlight0"));
 }
@@ -63,9 +69,10 @@ TEST_F(Profile, DetailsAnswerFillsStatisticsAndPlaceholders) {
     EXPECT_EQ(h.text("**/TotalGamePlaytext"), "4");
     EXPECT_EQ(h.text("**/TotalWintext"), "2");
     EXPECT_EQ(h.text("**/TotalWithdrawaltext"), "150");
-    EXPECT_EQ(input("Name_InputField").placeholder, "Name") << "an empty name keeps the placeholder";
-    EXPECT_EQ(input("Email_InputField").placeholder, "") << "a missing field clears it";
-    EXPECT_EQ(input("City_InputField").placeholder, "Pune");
+    EXPECT_EQ(input("Name_InputField").text(), "") << "an empty name keeps the field as it was";
+    EXPECT_EQ(input("Email_InputField").text(), "") << "a missing field clears it";
+    EXPECT_EQ(input("City_InputField").text(), "Pune");
+    EXPECT_EQ(input("City_InputField").placeholder, "City");
     EXPECT_EQ(GlobalVariables::ProfileSetdata, "3");
     EXPECT_EQ(h.prefs.getString("New"), "0");
     EXPECT_EQ(shownPicture("**/ProfileAvatar"), "avatars/0") << "the device's stored avatar, not number 3";
@@ -83,9 +90,12 @@ TEST_F(Profile, EditingOnlyTheCitySendsAllSixFieldsAndStoresOnlyTheCity) {
     EXPECT_EQ(h.prefs.getString("City"), "Delhi");
     EXPECT_FALSE(h.prefs.hasKey("UserName"));
     EXPECT_FALSE(h.prefs.hasKey("Email"));
-    EXPECT_EQ(input("City_InputField").placeholder, "Delhi");
-    EXPECT_EQ(input("City_InputField").text(), "");
+    EXPECT_EQ(input("City_InputField").text(), "Delhi");
     EXPECT_FALSE(h.shown("**/ProfileLoader"));
+    EXPECT_EQ(h.lastToast(), "Profile updated");
+    // Sent again untouched, the shown values are no edits.
+    screen().OnUpdateClick();
+    EXPECT_EQ(sent("EDIT_PROFILE").back()["data"], (json{{"name", ""}, {"email", ""}, {"address", ""}, {"city", ""}, {"state", ""}, {"country", ""}}));
 }
 
 TEST_F(Profile, EditedNameShowsOnTheProfileAndTheHomePanel) {

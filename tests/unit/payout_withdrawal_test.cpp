@@ -75,6 +75,19 @@ TEST_F(PayoutTest, TypingTheAmountShowsTheWarningForTheLimitsLoadedSoFar) {
     EXPECT_EQ(component<engine::InputField>("**/Withdrawal_Screen/**/Amount_InputField").text(), "152") << "digits only";
 }
 
+// Opened again, the form starts empty: an amount left from before would sit under new limits
+// without its warning.
+TEST_F(PayoutTest, AReopenedFormStartsWithoutTheLastAmountOrWarning) {
+    accounts({"a@upi"});
+    h.http.reply("api/amount/min-limit", limits("100", "500"));
+    openWithdrawal();
+    typeAmount("1500");
+    ASSERT_NE(h.text("**/Warning_Text"), "");
+    reopen();
+    EXPECT_EQ(component<engine::InputField>("**/Withdrawal_Screen/**/Amount_InputField").text(), "");
+    EXPECT_EQ(h.text("**/Warning_Text"), "");
+}
+
 TEST_F(PayoutTest, LoadSequenceReadsOneAfterAnotherAndListsEveryKindInServerOrder) {
     accounts({"b@upi", "a@upi"}, {"111222333"}, {"9876500001"});
     h.http.reply("api/amount/min-limit", limits("100.00", "500", "Daily limit applies"));
