@@ -1,6 +1,7 @@
 #include "account/ProfileHandler.h"
 
 #include "account/LayoutRefs.h"
+#include "account/LoadUserData.h"
 #include "account/ScreenTransition.h"
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
@@ -216,6 +217,8 @@ void ProfileHandler::UpdateProfile(const nlohmann::json& data) {
         }
     }
     ui::ToastPopUpManager::PopUp("Profile updated");
+    // Top Players shows names and pictures as the server has them: read them again.
+    if (auto* home = LoadUserData::instance) home->refreshTopUsers();
     if (core::parseInt(GlobalVariables::ProfileSetdata)) UpdateProfilePhoto();
     AvatarScreenRewind->Play();
     Loader->setActive(false);

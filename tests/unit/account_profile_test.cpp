@@ -100,12 +100,21 @@ TEST_F(Profile, EditingOnlyTheCitySendsAllSixFieldsAndStoresOnlyTheCity) {
 
 TEST_F(Profile, EditedNameShowsOnTheProfileAndTheHomePanel) {
     openProfile();
+    auto topReads = [&] {
+        int n = 0;
+        for (auto& r : h.http.sent) n += h.http.pathOf(r) == "api/top-10";
+        return n;
+    };
+    h.frame();
+    const int readsBefore = topReads();
     input("Name_InputField").setText("Ravi");
     screen().OnUpdateClick();
     push(answer("EDIT_PROFILE", profile({{"name", "Ravi"}})));
     EXPECT_EQ(h.prefs.getString("UserName"), "Ravi");
     EXPECT_EQ(h.text("**/ProfileName_Text"), "Ravi");
-    EXPECT_EQ(h.text("**/HomeScreen_ProfileName_Text"), "Ravi");
+    EXPECT_EQ(h.text("**/TopBar/User_Name"), "Ravi") << "the header's one name";
+    h.frame();
+    EXPECT_EQ(topReads(), readsBefore + 1) << "Top Players read again with the new name";
 }
 
 TEST_F(Profile, SavedAvatarIsStoredAtOnceSentAndShownWhenTheServerAnswers) {

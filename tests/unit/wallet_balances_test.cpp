@@ -129,7 +129,7 @@ TEST_F(WalletTest, LastKnownBalancesShowMarkedNotCurrentUntilAnAnswerAndAfterAFa
     h.frame();
     EXPECT_EQ(texts(), (std::vector<std::string>{"₹460", "₹50", "₹400", "₹10"})) << "never zeros while the server is away";
     EXPECT_TRUE(h.shown("**/Balances_Not_Current"));
-    EXPECT_EQ(h.text("**/Balances_Not_Current"), "Not current");
+    EXPECT_EQ(h.text("**/Balances_Not_Current"), "Balances not current");
 
     h.http.reply("api/wallet", walletAnswer(R"("300")", "70", "5"));
     h.find("**/walletPanel").setActive(false);
