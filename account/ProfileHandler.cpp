@@ -5,6 +5,7 @@
 #include "account/ScreenTransition.h"
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
+#include "core/Money.h"
 #include "core/Services.h"
 #include "core/Socket.h"
 #include "engine/Pictures.h"
@@ -178,7 +179,7 @@ void ProfileHandler::LoadProfile(const nlohmann::json& data) {
     const auto& p = profileObject(data);
     TotalGamePlaytext->text = jsonText(p, "ludo_play");
     TotalWintext->text = jsonText(p, "ludo_winner");
-    TotalWithdrawaltext->text = jsonText(p, "withdrawal");
+    TotalWithdrawaltext->text = core::rupeeText(jsonText(p, "withdrawal"));
     std::string pic = jsonText(p, "profile_pic");
     if (!pic.empty()) {
         GlobalVariables::ProfileSetdata = pic;

@@ -6,6 +6,7 @@
 #include "core/Backend.h"
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
+#include "core/Money.h"
 #include "core/MatchJournal.h"
 #include "core/Services.h"
 #include "core/Socket.h"
@@ -188,7 +189,7 @@ void GameManager::Start() {
     StartCoroutine(elapsedTime());
     std::int64_t stake = core::prefs().getInt("SelectedBetLudo", 0);
     BetAmountText->text = "Prize Pool\n ₹" + std::to_string(prizePool(stake));
-    betpool->text = std::to_string(GlobalVariables::betAmount);
+    betpool->text = "₹" + std::to_string(GlobalVariables::betAmount);
     betKnob->setActive(GlobalVariables::addcashDisplay);
     if (resumeWith) {
         auto envelope = std::move(*resumeWith);
@@ -370,7 +371,7 @@ void GameManager::SetPlayerInfo() {
     UserName->text = jsonText(opponent, "name");
     TotalLudoGamePlay->text = jsonText(opponent, "ludo_play");
     TotalLudoGameWin->text = jsonText(opponent, "ludo_winner");
-    TotalWithdrawal->text = jsonText(opponent, "withdrawal");
+    TotalWithdrawal->text = core::rupeeText(jsonText(opponent, "withdrawal"));
 
     std::string picture = jsonText(opponent, "profile_pic");
     if (!picture.empty()) {

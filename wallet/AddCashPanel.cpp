@@ -301,7 +301,7 @@ void AddCashPanel::BonusofAmount() {
     // 1.
     if (input.empty()) {
         AddNowText->text = "Add Now";
-        OfferAmountText->text = "Please enter minimum " + DepositLimit.text() + " INR";
+        OfferAmountText->text = "Please enter minimum ₹" + DepositLimit.text();
         return;
     }
     // 2. the caption never names an amount that the order would not carry
@@ -313,7 +313,7 @@ void AddCashPanel::BonusofAmount() {
     }
     if (*a < DepositLimit) {
         AddNowText->text = "Add Now";
-        OfferAmountText->text = "Please enter minimum +" + DepositLimit.text() + " INR";
+        OfferAmountText->text = "Please enter minimum ₹" + DepositLimit.text();
         return;
     }
     // 3.

@@ -68,7 +68,7 @@ TEST_F(Profile, DetailsAnswerFillsStatisticsAndPlaceholders) {
     push(answer("PROFILE_DETAILS", profile({{"name", ""}, {"email", nullptr}, {"profile_pic", "3"}})));
     EXPECT_EQ(h.text("**/TotalGamePlaytext"), "4");
     EXPECT_EQ(h.text("**/TotalWintext"), "2");
-    EXPECT_EQ(h.text("**/TotalWithdrawaltext"), "150");
+    EXPECT_EQ(h.text("**/TotalWithdrawaltext"), "₹150");
     EXPECT_EQ(input("Name_InputField").text(), "") << "an empty name keeps the field as it was";
     EXPECT_EQ(input("Email_InputField").text(), "") << "a missing field clears it";
     EXPECT_EQ(input("City_InputField").text(), "Pune");
@@ -305,7 +305,7 @@ TEST_F(UserData, TopPlayersInRankOrderWithAvatarsAndADetailCard) {
     EXPECT_EQ(h.text("**/Name"), "Asha");
     EXPECT_EQ(h.text("**/TotalLudoGamePlay"), "9");
     EXPECT_EQ(h.text("**/TotalLudoGameWin"), "5");
-    EXPECT_EQ(h.text("**/TotalWithdrawal"), "38");
+    EXPECT_EQ(h.text("**/TotalWithdrawal"), "₹38");
     EXPECT_EQ(component<engine::Image>("**/ProfilePic").sprite, "avatars/3");
 }
 

@@ -137,7 +137,7 @@ TEST_F(Stakes, FundingIsExactToThePaisa) {
     } cases[] = {
         {"parts that add up exactly", "1", 10, "0", "9.7", "0.3", true, "", ""},
         {"a paisa short", "1", 10, "0", "9.7", "0.29", false, "₹9.99", "Add ₹100 & Play"},
-        {"a large remainder keeps every digit", "0", 100000, "0", "0.55", "0", false, "₹0.55", "Add ₹ 99999.45 & Play"},
+        {"a large remainder keeps every digit", "0", 100000, "0", "0.55", "0", false, "₹0.55", "Add ₹99999.45 & Play"},
         {"large balances", "1", 5000, "99999999.99", "0", "16777217", true, "", ""},
         {"5 % of a large stake", "0", 16777217, "838860.86", "16777217", "0", true, "", ""},
         {"a bonus of exactly 5 % of a large stake is not used", "0", 16777217, "838860.85", "16777216.15", "0", false,
