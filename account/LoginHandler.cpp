@@ -31,6 +31,10 @@ std::string withoutToken(const std::string& response) {
 void LoginHandler::Awake() {
     VersionText = &ref<engine::Text>("VersionText");
     Mobile_InputField = &ref<engine::InputField>("Mobile_InputField");
+    // A warning about a bad number goes once the number typed is one that would be sent.
+    Mobile_InputField->onValueChanged.add([this](const std::string& number) {
+        if (WarningText && checkMobile(number) != MobileCheck::Rejected) WarningText->setActive(false);
+    });
     referenceId_InputField = &ref<engine::InputField>("referenceId_InputField");
     Sing_Otp_InputField = &ref<engine::InputField>("Sing_Otp_InputField");
     username_InputField = &ref<engine::InputField>("username_InputField");

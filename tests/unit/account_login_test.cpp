@@ -46,6 +46,17 @@ struct Login : ClientTest {
     }
 };
 
+// The warning about a bad number goes as soon as the number is one that would be sent; a number
+// still rejected keeps it.
+TEST_F(Login, TheNumberWarningGoesOnceTheNumberIsGood) {
+    typeNumberAndSend("98765");
+    ASSERT_TRUE(h.shown("**/WarningText"));
+    component<engine::InputField>("**/Mobile_InputField").setText("987654321");
+    EXPECT_TRUE(h.shown("**/WarningText"));
+    component<engine::InputField>("**/Mobile_InputField").setText("9876543210");
+    EXPECT_FALSE(h.shown("**/WarningText"));
+}
+
 TEST_F(Login, MobileNumberCheckRejectsBlankSpacedAndWrongLengthNumbersOnly) {
     struct Case {
         const char* number;
