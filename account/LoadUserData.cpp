@@ -6,6 +6,7 @@
 #include "core/BoundedList.h"
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
+#include "core/Money.h"
 #include "core/Services.h"
 #include "core/StoredMoney.h"
 #include "core/Socket.h"
@@ -211,7 +212,7 @@ void LoadUserData::OnProfileClick(engine::Element& avatarButton) {
     TotalLudoGameWin->text = jsonText(entry, "ludo_winner");
     const auto& winning = entry.is_object() && entry.contains("winning") ? entry["winning"] : nlohmann::json();
     const auto& today = winning.is_object() && winning.contains("today") ? winning["today"] : nlohmann::json();
-    TotalWithdrawal->text = jsonText(today, "earning");
+    TotalWithdrawal->text = core::rupeeText(jsonText(today, "earning"));
     TopUserSingleProfilePanel->setActive(true);
 }
 

@@ -41,6 +41,7 @@ public:
 
     void LoadOldProfile(const nlohmann::json& data);
     void ShowTopUsers(const std::string& response);
+    void refreshTopUsers() { StartCoroutine(TopUsers()); }
     void OnProfileClick(engine::Element& avatarButton);
 
     engine::Routine Loadprof();

@@ -7,7 +7,6 @@
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
-#include "engine/Input.h"
 #include "engine/Stage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
@@ -32,6 +31,10 @@ std::string withoutToken(const std::string& response) {
 void LoginHandler::Awake() {
     VersionText = &ref<engine::Text>("VersionText");
     Mobile_InputField = &ref<engine::InputField>("Mobile_InputField");
+    // A warning about a bad number goes once the number typed is one that would be sent.
+    Mobile_InputField->onValueChanged.add([this](const std::string& number) {
+        if (WarningText && checkMobile(number) != MobileCheck::Rejected) WarningText->setActive(false);
+    });
     referenceId_InputField = &ref<engine::InputField>("referenceId_InputField");
     Sing_Otp_InputField = &ref<engine::InputField>("Sing_Otp_InputField");
     username_InputField = &ref<engine::InputField>("username_InputField");
@@ -50,6 +53,7 @@ void LoginHandler::Awake() {
     bindHandler("OnSendOTPClick", [this](const std::string&) { OnSendOTPClick(); });
     bindHandler("OnletsGoClickOTPClick", [this](const std::string&) { OnletsGoClickOTPClick(); });
     bindHandler("OnVerifyClick", [this](const std::string&) { OnVerifyClick(); });
+    bindHandler("OnBackKey", [this](const std::string&) { OnBackKey(); });
     bindHandler("OnResendOTP_Click", [this](const std::string&) { OnResendOTP_Click(); });
 
     VersionText->text = "Version " + core::device().appVersion();
@@ -63,8 +67,7 @@ void LoginHandler::Awake() {
     Sing_Otp_InputField->setText("");
 }
 
-void LoginHandler::Update(float) {
-    if (!engine::Input::GetKeyDown(engine::Key::Escape)) return;
+void LoginHandler::OnBackKey() {
     OtpInputRewind->Play();
     LoginPanelRewind->Play();
 }

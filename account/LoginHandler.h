@@ -37,7 +37,7 @@ public:
     int OTP_CountDown = 90;
 
     void Awake() override;
-    void Update(float dt) override;
+    void OnBackKey();
 
     void OnSendOTPClick();
     void OnletsGoClickOTPClick();

@@ -1,7 +1,9 @@
 #include "account/ProfileHandler.h"
 
+#include "account/LoadUserData.h"
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
+#include "core/Money.h"
 #include "core/Services.h"
 #include "core/Session.h"
 #include "core/Socket.h"
@@ -79,8 +81,8 @@ void ProfileHandler::Awake() {
 
 void ProfileHandler::ShowStoredPicture() {
     const std::string& pic = GlobalVariables::ProfileSetdata;
-    if (pic.empty()) return;
-    if (core::parseInt(pic)) return UpdateProfilePhoto();
+    // Until the server has named a picture (or while it cannot be reached), this device's avatar.
+    if (pic.empty() || core::parseInt(pic)) return showStoredAvatar();
     if (!engine::Pictures::find(pic)) return;
     for (auto* shown : ShowProfile)
         if (auto* image = firstChildImage(*shown)) image->sprite = pic;
@@ -114,10 +116,18 @@ void ProfileHandler::OnEnable() {
     ProfileNumber_Text->text = mobile;
     std::string name = prefs.getString("UserName");
     ProfileName_Text->text = name.empty() ? mobile : name;
-    for (auto& f : fields()) {
-        std::string stored = prefs.getString(f.stored);
-        if (!stored.empty()) f.input->placeholder = stored;
+    auto all = fields();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        std::string stored = prefs.getString(all[i].stored);
+        if (!stored.empty()) showValue(i, stored);
     }
+}
+
+// A known value is the field's text, in the typed-text colour and edited from where it ends; the
+// placeholder stays the field's name. Only a changed text goes out as an edit.
+void ProfileHandler::showValue(std::size_t field, const std::string& value) {
+    known_[field] = value;
+    fields()[field].input->setText(value);
 }
 
 void ProfileHandler::OnDisable() {
@@ -133,9 +143,15 @@ void ProfileHandler::OnDestroy() {
 
 void ProfileHandler::OnUpdateClick() {
     nlohmann::ordered_json edit = nlohmann::ordered_json::object();
-    for (auto& f : fields()) edit[f.key] = f.input->text();
+    auto all = fields();
+    for (std::size_t i = 0; i < all.size(); ++i) edit[all[i].key] = changedText(i);
     if (core::Socket::Instance) core::Socket::Instance->SendEvent(SocketEvent::EDIT_PROFILE, edit);
     Loader->setActive(true);
+}
+
+std::string ProfileHandler::changedText(std::size_t field) const {
+    const std::string& text = fields()[field].input->text();
+    return text == known_[field] ? std::string() : text;
 }
 
 void ProfileHandler::OnAvatarclick(int index) {
@@ -164,15 +180,16 @@ void ProfileHandler::LoadProfile(const nlohmann::json& data) {
     const auto& p = profileObject(data);
     TotalGamePlaytext->text = jsonText(p, "ludo_play");
     TotalWintext->text = jsonText(p, "ludo_winner");
-    TotalWithdrawaltext->text = jsonText(p, "withdrawal");
+    TotalWithdrawaltext->text = core::rupeeText(jsonText(p, "withdrawal"));
     std::string pic = jsonText(p, "profile_pic");
     if (!pic.empty()) {
         GlobalVariables::ProfileSetdata = pic;
         if (core::parseInt(pic)) UpdateProfilePhoto();
     }
-    for (auto& f : fields()) {
-        bool presentAndEmpty = p.is_object() && p.contains(f.key) && p[f.key] == "";
-        if (!presentAndEmpty) f.input->placeholder = jsonText(p, f.key);
+    auto all = fields();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        bool presentAndEmpty = p.is_object() && p.contains(all[i].key) && p[all[i].key] == "";
+        if (!presentAndEmpty) showValue(i, jsonText(p, all[i].key));
     }
     core::prefs().setString("New", jsonText(p, "new"));
 }
@@ -190,17 +207,20 @@ void ProfileHandler::UpdateProfile(const nlohmann::json& data) {
     std::string pic = jsonText(p, "profile_pic");
     if (!pic.empty()) GlobalVariables::ProfileSetdata = pic;
     auto& prefs = core::prefs();
-    for (auto& f : fields()) {
-        const std::string& typed = f.input->text();
+    auto all = fields();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        std::string typed = changedText(i);
         if (typed.empty()) continue;
-        prefs.setString(f.stored, typed);
-        f.input->placeholder = typed;
-        if (f.input == Name_InputField) {
+        prefs.setString(all[i].stored, typed);
+        known_[i] = typed;
+        if (all[i].input == Name_InputField) {
             ProfileName_Text->text = prefs.getString("UserName");
             HomeScreen_ProfileName_Text->text = prefs.getString("UserName");
         }
     }
-    for (auto& f : fields()) f.input->setText("");
+    ui::ToastPopUpManager::PopUp("Profile updated");
+    // Top Players shows names and pictures as the server has them: read them again.
+    if (auto* home = LoadUserData::instance) home->refreshTopUsers();
     if (core::parseInt(GlobalVariables::ProfileSetdata)) UpdateProfilePhoto();
     AvatarScreenRewind->Play();
     Loader->setActive(false);
@@ -225,6 +245,10 @@ bool ProfileHandler::showAvatar(int index, engine::Element& avatar) const {
 
 void ProfileHandler::UpdateProfilePhoto() {
     if (GlobalVariables::ProfileSetdata.empty() || !core::parseInt(GlobalVariables::ProfileSetdata)) return;
+    showStoredAvatar();
+}
+
+void ProfileHandler::showStoredAvatar() {
     auto* tint = avatarTint(core::prefs().getInt("Avatar"));
     auto* tintImage = tint ? tint->getComponent<engine::Image>() : nullptr;
     auto* picture = tint ? firstChildImage(*tint) : nullptr;

@@ -82,6 +82,10 @@ private:
         engine::InputField* input;
     };
     std::array<Field, 6> fields() const;
+    void showValue(std::size_t field, const std::string& value);
+    void showStoredAvatar();  // the stored "Avatar" on every ShowProfile image
+    std::string changedText(std::size_t field) const;  // "" when the field still shows its known value
+    std::array<std::string, 6> known_;
     void showHighlight(int index);
 };
 

@@ -110,6 +110,7 @@ void ClientApp::installServices() {
     http_ = std::make_unique<platform::BeastHttpClient>(io_, platform::HttpClientOptions{}, tls);
     websockets_ = std::make_unique<platform::BeastWebSocketFactory>(io_, platform::WebSocketOptions{}, tls);
     device_ = std::make_unique<platform::DesktopDeviceServices>(io_, prefsFile, kAppVersion);
+    device_->onLeave([this] { exit_ = 0; });
     platform::AnalyticsOptions analyticsOptions;
     analyticsOptions.collectorUrl = settings_.analyticsUrl;
     const char* analyticsFile = std::getenv("TABLORIX_ANALYTICS_FILE");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/SceneDrawer.h"
+#include "engine/HitTest.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollList.h"
@@ -45,6 +46,7 @@ public:
     void walk(const Element& e, bool inList) {
         if (!e.activeSelf() || e.pendingDestroy() || hiddenByParent(e)) return;
         if (!inList && draws(e)) checkEdges(e);
+        if (engine::operableControl(e)) checkTouch(e);
         if (auto* t = e.getComponent<engine::Text>(); t && t->enabled()) checkText(e, drawer_.measureText(view_, e, *t));
         if (auto* in = e.getComponent<engine::InputField>(); in && in->enabled())
             checkText(e, drawer_.measureInput(view_, e, *in));
@@ -61,6 +63,20 @@ private:
         float w = static_cast<float>(view_.width()), h = static_cast<float>(view_.height());
         if (r.x >= -kSlack && r.y >= -kSlack && r.x + r.w <= w + kSlack && r.y + r.h <= h + kSlack) return;
         problems.push_back(e.path() + ": past the screen edge (" + rectText(r) + " px on " + px(w) + "x" + px(h) + ")");
+    }
+
+    // The band a thumb can use, cut where the neighbouring controls of the same parent begin; a
+    // control partly scrolled out of its list is not judged.
+    void checkTouch(const Element& e) {
+        engine::Rect own = view_.pixelBounds(e), clip = view_.clipFor(e);
+        if (own.intersect(clip).h + kSlack < own.h) return;
+        std::vector<const Element*> siblings;
+        if (e.parent())
+            for (auto& s : e.parent()->children())
+                if (s.get() != &e && engine::operableControl(*s) && !hiddenByParent(*s)) siblings.push_back(s.get());
+        float dp = engine::touchBand(view_, e, siblings).h / view_.pixelsPerDp();
+        if (dp + 0.5f < engine::kMinTouchDp)
+            problems.push_back(e.path() + ": touch target " + px(dp) + " dp high, under " + px(engine::kMinTouchDp));
     }
 
     void checkText(const Element& e, const std::optional<SceneDrawer::TextExtent>& x) {

@@ -245,7 +245,8 @@ void SceneDrawer::drawEntry(const engine::View& view, const engine::InputField& 
         float cx = textX + (in.text().empty() ? 0 : fonts_.width(in.text(), px, false)) + 2;
         out.rect({cx, textY, std::max(2.0f, px / 12.0f), static_cast<float>(fonts_.lineHeight(px, false))}, kCaret);
     }
-    out.text("Enter: done   Esc: back", hintPx, false, {24, h - barH * 0.24f - hintPx / 2.0f}, Color{1, 1, 1, 0.7f});
+    // Below the field: Escape ends the edit here, the back key comes after.
+    out.text("Enter or Esc: done", hintPx, false, {24, h - barH * 0.14f - hintPx / 2.0f}, Color{1, 1, 1, 0.7f});
 }
 
 void SceneDrawer::drawLines(const std::vector<Line>& lines, int px, bool bold, Vec2 centre, float boxWidth, int align,

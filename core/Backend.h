@@ -28,14 +28,14 @@ struct Endpoint {
 };
 
 namespace endpoints {
-inline constexpr Endpoint Register{"api/register", RequestForm::PostForm, true, "Something went Wrong"};
+inline constexpr Endpoint Register{"api/register", RequestForm::PostForm, true, "Something Went Wrong!"};
 inline constexpr Endpoint RegisterVerify{"api/register-verify", RequestForm::PostForm, true, "Wrong OTP!"};
 inline constexpr Endpoint Update{"api/update", RequestForm::PostForm, true, ""};
 inline constexpr Endpoint ForceUpdate{"api/force-update", RequestForm::Get, false, ""};
 inline constexpr Endpoint GamePlaySettingTime{"api/game-play-setting-time", RequestForm::Get, true, "Something Went Wrong!"};
 inline constexpr Endpoint ImageUpload{"image_upload", RequestForm::Multipart, false, ""};
 inline constexpr Endpoint LudoTable{"api/ludo-table", RequestForm::Get, true, "Something Went Wrong!"};
-inline constexpr Endpoint GamePlayAmountLogic{"api/game-play-amount-logic", RequestForm::Get, true, "Something went wrong!"};
+inline constexpr Endpoint GamePlayAmountLogic{"api/game-play-amount-logic", RequestForm::Get, true, "Something Went Wrong!"};
 inline constexpr Endpoint Top10{"api/top-10", RequestForm::Get, true, ""};
 inline constexpr Endpoint Wallet{"api/wallet", RequestForm::Get, true, "Something Went Wrong!"};
 inline constexpr Endpoint AddCashButtonDisplay{"api/add-cash-button-display", RequestForm::Get, true, "Something Went Wrong!"};

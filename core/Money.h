@@ -61,6 +61,8 @@ private:
 // An amount shown "as received": the text itself ("120.50", "+100", " -5"), except that an
 // amount written with an exponent is shown as its exact amount ("1.5e2" gives 150).
 std::string receivedAmountText(const std::string& text);
+// "₹" + an amount as the server wrote it; "" stays "" (nothing known).
+inline std::string rupeeText(const std::string& amount) { return amount.empty() ? amount : "₹" + amount; }
 
 std::ostream& operator<<(std::ostream& out, Money m);  // its text(), for logs and test failures
 

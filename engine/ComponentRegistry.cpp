@@ -1,6 +1,7 @@
 #include "engine/ComponentRegistry.h"
 
 #include "engine/Trigger2D.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Camera.h"
 #include "engine/ui/Image.h"
@@ -25,6 +26,7 @@ void registerEngineComponents(ComponentRegistry& r) {
     r.add<Image>("Image");
     r.add<Text>("Text");
     r.add<Button>("Button");
+    r.add<BackKey>("BackKey");
     r.add<InputField>("InputField");
     r.add<Toggle>("Toggle");
     r.add<ToggleGroup>("ToggleGroup");

@@ -26,7 +26,7 @@ private:
     std::map<std::string, Factory> factories_;
 };
 
-// The engine's own kinds: Image, Text, Button, InputField, Toggle, ToggleGroup, ProgressBar,
+// The engine's own kinds: Image, Text, Button, BackKey, InputField, Toggle, ToggleGroup, ProgressBar,
 // ScrollList, Camera, Animator, WorldSpace.
 void registerEngineComponents(ComponentRegistry& registry);
 

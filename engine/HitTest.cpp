@@ -1,5 +1,7 @@
 #include "engine/HitTest.h"
 
+#include <algorithm>
+
 #include "engine/Tappable.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -32,11 +34,37 @@ bool containsPoint(const View& view, const Element& e, Vec2 p) {
     return sign != 0;
 }
 
-// Depth first in draw order; the last hit is the topmost.
-void collect(const View& view, Element& e, Vec2 p, Element*& top) {
+// Depth first in draw order; the last hit is the topmost. `order` counts the elements walked, so
+// that `topOrder` says how far up the drawing the topmost lies.
+void collect(const View& view, Element& e, Vec2 p, Element*& top, int& order, int& topOrder) {
     if (!e.activeSelf() || e.pendingDestroy()) return;
-    if (takesRays(e) && containsPoint(view, e, p)) top = &e;
-    for (auto& ch : e.children()) collect(view, *ch, p, top);
+    ++order;
+    if (takesRays(e) && containsPoint(view, e, p)) {
+        top = &e;
+        topOrder = order;
+    }
+    for (auto& ch : e.children()) collect(view, *ch, p, top, order, topOrder);
+}
+
+// The controls drawn after element number `after` whose band holds the point, the nearest first.
+void collectBands(const View& view, Element& e, Vec2 p, int after, int& order, Element*& best, float& bestDistance) {
+    if (!e.activeSelf() || e.pendingDestroy()) return;
+    ++order;
+    if (order > after && operableControl(e) && e.rotation == 0 && touchBand(view, e).contains(p)) {
+        Rect r = view.pixelBounds(e);
+        float d = std::max({r.y - p.y, p.y - (r.y + r.h), 0.0f}) + std::max({r.x - p.x, p.x - (r.x + r.w), 0.0f});
+        if (!best || d <= bestDistance) {
+            best = &e;
+            bestDistance = d;
+        }
+    }
+    for (auto& ch : e.children()) collectBands(view, *ch, p, after, order, best, bestDistance);
+}
+
+Element* controlAtOrAbove(Element* e) {
+    for (; e; e = e->parent())
+        if (hasControl(*e)) return e;
+    return nullptr;
 }
 
 }  // namespace
@@ -50,10 +78,37 @@ bool hasControl(const Element& e) {
 
 Element* tapTarget(const View& view, const std::vector<Element*>& roots, Vec2 pixel) {
     Element* top = nullptr;
-    for (auto* r : roots) collect(view, *r, pixel, top);
-    for (Element* e = top; e; e = e->parent())
-        if (hasControl(*e)) return e;
-    return nullptr;
+    int order = 0, topOrder = 0;
+    for (auto* r : roots) collect(view, *r, pixel, top, order, topOrder);
+    if (Element* hit = controlAtOrAbove(top)) return hit;
+    // No control under the point: the nearest band of a control drawn over what was hit.
+    Element* best = nullptr;
+    float bestDistance = 0;
+    order = 0;
+    for (auto* r : roots) collectBands(view, *r, pixel, topOrder, order, best, bestDistance);
+    return best;
+}
+
+bool operableControl(const Element& e) {
+    if (!e.activeInHierarchy() || e.destroyedOrPending()) return false;
+    for (auto& c : e.components())
+        if (auto* s = dynamic_cast<const Selectable*>(c.get()); s && s->canOperate()) return true;
+    return false;
+}
+
+Rect touchBand(const View& view, const Element& control, const std::vector<const Element*>& siblings) {
+    Rect own = view.pixelBounds(control);
+    float need = kMinTouchDp * view.pixelsPerDp();
+    float mid = own.y + own.h / 2;
+    float top = std::min(own.y, mid - need / 2), bottom = std::max(own.y + own.h, mid + need / 2);
+    for (const Element* s : siblings) {
+        if (s == &control) continue;
+        Rect o = view.pixelBounds(*s);
+        if (o.x >= own.x + own.w || o.x + o.w <= own.x) continue;  // not above or below it
+        if (o.y >= own.y + own.h) bottom = std::min(bottom, o.y);
+        else if (o.y + o.h <= own.y) top = std::max(top, o.y + o.h);
+    }
+    return Rect{own.x, top, own.w, bottom - top}.intersect(view.clipFor(control));
 }
 
 bool tapElement(Element& e) {

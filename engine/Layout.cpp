@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/Params.h"
+#include "engine/ui/BackKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Toggle.h"
@@ -69,6 +70,8 @@ void bindElement(Element& e, Element& root, Element* fallback, const std::string
     for (auto& c : e.components()) {
         if (auto* b = dynamic_cast<Button*>(c.get()))
             bindList(*b, "onClick", b->onClick, root, fallback, source, [] { return std::string(); });
+        if (auto* k = dynamic_cast<BackKey*>(c.get()))
+            bindList(*k, "onBack", k->onBack, root, fallback, source, [] { return std::string(); });
         if (auto* t = dynamic_cast<Toggle*>(c.get()))
             bindList(*t, "onValueChanged", t->onValueChanged, root, fallback, source,
                      [](bool on) { return std::string(on ? "true" : "false"); });

@@ -4,7 +4,7 @@
 // A node: {"name": "...", "active": true, "pos": [x, y], "size": [w, h], "scale": [sx, sy],
 //          "rot": deg, "components": [{"type": "Text", ...params}], "children": [...]}
 // A control binds to a handler with {"type": "Button", "onClick": [{"handler": "OnX", "arg": "a",
-// "target": "path"}]}; toggles and inputs use "onValueChanged" and "onEndEdit".
+// "target": "path"}]}; toggles and inputs use "onValueChanged" and "onEndEdit", a BackKey "onBack".
 // A screen's child {"include": "layouts/file.json"} is expanded by the Stage before building.
 
 #include <memory>

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/Component.h"
+#include "engine/ui/BackKey.h"
 #include "platform/Log.h"
 
 namespace engine {
@@ -173,6 +174,7 @@ void Stage::updateTree(Element& e, float dt) {
 
 void Stage::update(float dt) {
     animating_ = false;
+    BackKey::dispatch(roots());
     for (auto* r : roots()) updateTree(*r, dt);
 }
 

@@ -32,12 +32,16 @@ struct Rect {
 class View {
 public:
     static constexpr Vec2 kCanvas{1080, 1920};
+    // The canvas's width in Android's density-independent pixels: a 1080-pixel-wide phone at
+    // 420 dpi (2.625 pixels a dp), the commonest density of such phones.
+    static constexpr float kCanvasWidthDp = 411.4f;
     View(int pixelWidth, int pixelHeight);
 
     int width() const { return width_; }
     int height() const { return height_; }
     float pixelsPerCanvasUnit() const;
     float pixelsPerWorldUnit() const;  // from the main camera's half-height
+    float pixelsPerDp() const { return pixelsPerCanvasUnit() * kCanvas.x / kCanvasWidthDp; }
 
     // Maps the element's local units (its centre at 0,0, y up) to display pixels (y down).
     Affine toPixels(const Element& e) const;

@@ -12,7 +12,7 @@ namespace lobby {
 using core::GlobalVariables;
 
 std::string addMoneyLabel(core::Money amount) {
-    if (amount >= core::Money::fromRupees(100)) return "Add ₹ " + amount.text() + " & Play";
+    if (amount >= core::Money::fromRupees(100)) return "Add ₹" + amount.text() + " & Play";
     return "Add ₹100 & Play";
 }
 

@@ -30,7 +30,7 @@ private:
     bool bound_ = false;
 };
 
-// "Add ₹ " + amount + " & Play" from 100 rupees up, else the minimum deposit label.
+// "Add ₹" + amount + " & Play" from 100 rupees up, else the minimum deposit label.
 std::string addMoneyLabel(core::Money amount);
 
 }  // namespace lobby

@@ -28,7 +28,11 @@ void BetScript::Awake() {
 void BetScript::Fill(const nlohmann::json& row, bool free) {
     _title->text = jsonText(row, "title");
     _amount->text = jsonText(row, "amount");
-    _online_player->text = "+ " + jsonText(row, "online_player");
+    _online_player->text = jsonText(row, "online_player");
+    // A free table's button says so instead of showing a stake of ₹0; the amount stays for the tap.
+    for (const char* stakeShown : {"Play/StakeRupee", "Play/_amount", "Play/PlayCaption"})
+        if (auto* e = element().find(stakeShown)) e->setActive(!free);
+    if (auto* e = element().find("Play/FreeCaption")) e->setActive(free);
     if (free) {
         _bonus->text = "";
         _reward->text = "Free";

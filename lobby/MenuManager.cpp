@@ -63,6 +63,7 @@ void MenuManager::Awake() {
     addCashPanel = &refElement("addCashPanel");
     profileHandler = &ref<account::ProfileHandler>("profileHandler");
     cameraButton_ = &refElement("CameraButton");
+    ruleTabs_ = &refElement("RuleTabs");
     Share_Texture2D = params().value("Share_Texture2D", "Share.png");
 
     bindHandler("OnGameTypeClick", [this](const std::string& type) { OnGameTypeClick(type); });
@@ -100,6 +101,8 @@ void MenuManager::Start() {
     StartCoroutine(GameSettings());
     core::prefs().setString("Mobile", account::maskedMobile(core::prefs().getString("User")));
     bindGameKindButtons();
+    // The second game's screen is not part of every build; without it the button would open nothing.
+    BubbleShooterButton->element().setActive(engine::Stage::current().screenInfo("BubbleShooter") != nullptr);
     // Offered over the home panel only; while the player is elsewhere it waits for the next opening.
     if (GlobalVariables::loadedMenuFirstTime && GlobalVariables::IsAbletoShowAddCash && homeIsShown()) {
         referandEarnPopup->setActive(true);
@@ -172,6 +175,7 @@ void MenuManager::OnLudo2PlayerClick() {
     FirebaseAnalytics_Events("Ludo_2_Player", "Ludo_2_Player", 1);
     betPanel->setActive(true);
     modesPanel->setActive(false);
+    highlightRuleTab(GlobalVariables::GameType);
 }
 
 void MenuManager::OnBubbleShooterClick() {
@@ -197,6 +201,22 @@ void MenuManager::OnGameTypeClick(const std::string& type) {
     Banner->setActive(false);
     if (type == "time" || type == "time2" || type == "score" || type == "dice") RulesText->text = ruleText(type);
     GlobalVariables::GameType = type;
+    highlightRuleTab(type);
+}
+
+// The tab bound to the chosen rule set in amber with dark text, the others plain.
+void MenuManager::highlightRuleTab(const std::string& type) {
+    static const engine::Color chosen = engine::Color::parse("#f9a825ff"), plain = engine::Color::parse("#1565c0ff");
+    static const engine::Color chosenText = engine::Color::parse("#0d2a47ff"), plainText = engine::Color::parse("#ffffffff");
+    for (auto& tab : ruleTabs_->children()) {
+        auto* button = tab->getComponent<engine::Button>();
+        auto* image = tab->getComponent<engine::Image>();
+        if (!button || !image) continue;
+        bool on = !type.empty() && button->onClick.bindsHandler("OnGameTypeClick", type);
+        image->color = on ? chosen : plain;
+        if (auto* label = tab->find("Label"); label && label->getComponent<engine::Text>())
+            label->getComponent<engine::Text>()->color = on ? chosenText : plainText;
+    }
 }
 
 void MenuManager::OnBetPanelBackClick() {

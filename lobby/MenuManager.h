@@ -94,12 +94,14 @@ private:
     void showPicture(const std::string& path, int maxSize);
     void startMatch();
     void bindGameKindButtons();
+    void highlightRuleTab(const std::string& type);
 
     std::string ludo_classic_message;
     std::string superfast_message;
     std::string free_style_message;
     std::string turbo_message;
     engine::Element* cameraButton_ = nullptr;
+    engine::Element* ruleTabs_ = nullptr;
 };
 
 }  // namespace lobby

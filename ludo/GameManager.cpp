@@ -7,6 +7,7 @@
 #include "core/Backend.h"
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
+#include "core/Money.h"
 #include "core/MatchJournal.h"
 #include "core/Services.h"
 #include "core/Socket.h"
@@ -176,8 +177,8 @@ void GameManager::Awake() {
     SecondHighLighterImage->element().setActive(false);
     core::device().keepAwake(true);
     const auto& picture = GlobalVariables::ProfileSetdata;
-    if (picture.empty()) return;
-    if (core::parseInt(picture)) {
+    // Until the server has named a picture, the avatar chosen on this device.
+    if (picture.empty() || core::parseInt(picture)) {
         int k = core::prefs().getInt("Avatar", 0);
         setAvatar(*PlayerProfile, k);
         setAvatar(*playerProfile_searching, k);
@@ -192,7 +193,7 @@ void GameManager::Start() {
     StartCoroutine(elapsedTime());
     std::int64_t stake = core::prefs().getInt("SelectedBetLudo", 0);
     BetAmountText->text = "Prize Pool\n ₹" + std::to_string(prizePool(stake));
-    betpool->text = std::to_string(GlobalVariables::betAmount);
+    betpool->text = "₹" + std::to_string(GlobalVariables::betAmount);
     betKnob->setActive(GlobalVariables::addcashDisplay);
     if (resumeWith) {
         auto envelope = std::move(*resumeWith);
@@ -373,7 +374,7 @@ void GameManager::SetPlayerInfo() {
     UserName->text = jsonText(opponent, "name");
     TotalLudoGamePlay->text = jsonText(opponent, "ludo_play");
     TotalLudoGameWin->text = jsonText(opponent, "ludo_winner");
-    TotalWithdrawal->text = jsonText(opponent, "withdrawal");
+    TotalWithdrawal->text = core::rupeeText(jsonText(opponent, "withdrawal"));
 
     std::string picture = jsonText(opponent, "profile_pic");
     if (!picture.empty()) {
@@ -649,7 +650,7 @@ void GameManager::OnWinnerDeclare(const json& res) {
         LoserScoreText->text = jsonText(*loser, "total");
         std::string loserName = jsonText(*loser, "name");
         if (R == "disconnect" || R == "left") ResultText->text = loserName + " Left the Game";
-        else if (R == "skip") ResultText->text = loserName + " Miss 3 Chance";
+        else if (R == "skip") ResultText->text = loserName + " Missed 3 Chances";
         else if (R == "timeout" || R == "dice") ResultText->text = winnerName + " has a Highscore";
         else if (R == "score") ResultText->text = winnerName + " complete score first";
     }
@@ -906,7 +907,7 @@ void GameManager::Clock() {
 void GameManager::updateTimer(int t) {
     int minutes = static_cast<int>(std::floor(t / 60.0));
     int seconds = t - minutes * 60;
-    ClockText->text = twoDigits(minutes) + ": " + twoDigits(seconds);
+    ClockText->text = twoDigits(minutes) + ":" + twoDigits(seconds);
 }
 
 void GameManager::OnApplicationPause(bool paused) {

@@ -1,6 +1,5 @@
 #include "payout/AddAccountPanel.h"
 
-#include "engine/Input.h"
 
 namespace payout {
 
@@ -11,7 +10,6 @@ void AddAccountPanel::Awake() {
     Bank_Account = &refElement("Bank_Account");
     Amazon_Account = &refElement("Amazon_Account");
     Loader = &refElement("Loader");
-    walletScreen_ = &refElement("Wallet_Screen");
     bindHandler("OnAddUpi_Click", [this](const std::string&) { OnAddUpi_Click(); });
     bindHandler("OnAddBank_Click", [this](const std::string&) { OnAddBank_Click(); });
     bindHandler("OnAddAmazon_Click", [this](const std::string&) { OnAddAmazon_Click(); });
@@ -20,16 +18,6 @@ void AddAccountPanel::Awake() {
 
 void AddAccountPanel::OnEnable() {
     if (!instance) instance = this;
-}
-
-void AddAccountPanel::Update(float) {
-    if (!engine::Input::GetKeyDown(engine::Key::Escape)) return;
-    if (Main_AddAccountPanel->activeSelf()) {
-        OnCloseAccount_Click();
-    } else if (Withdrawal_Screen->activeSelf()) {
-        Withdrawal_Screen->setActive(false);
-        walletScreen_->setActive(true);
-    }
 }
 
 void AddAccountPanel::OnDestroy() {

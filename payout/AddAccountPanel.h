@@ -19,7 +19,6 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void Update(float dt) override;
     void OnDestroy() override;
 
     void OnAddUpi_Click() { open(*Upi_Account); }
@@ -30,7 +29,6 @@ public:
 
 private:
     void open(engine::Element& form);
-    engine::Element* walletScreen_ = nullptr;  // where the back key leaves the withdrawal screen for
 };
 
 }  // namespace payout

@@ -1,5 +1,6 @@
 #include "payout/RegistrationForm.h"
 
+#include "core/Format.h"
 #include "engine/ui/InputField.h"
 #include "ui/ToastPopUpManager.h"
 
@@ -32,10 +33,17 @@ void RegistrationForm::OnAddButton_Click() {
 
 engine::Routine RegistrationForm::Register(core::FormFields fields) {
     Loader->setActive(true);
-    auto res = co_await core::Backend::postForm(endpoint_, fields);  // a failure shows the kind's toast
+    core::Endpoint quiet = endpoint_;  // the failure toast is shown here, with the backend's reason
+    quiet.failureToast = {};
+    auto res = co_await core::Backend::postForm(quiet, fields);
     registering_ = false;
     Loader->setActive(false);
-    if (!res.ok) co_return;
+    if (!res.ok) {
+        std::string why = core::logExcerpt(core::jsonText(core::parseJson(res.body), "msg"), 120);
+        std::string toast(endpoint_.failureToast);
+        ui::ToastPopUpManager::PopUp(why.empty() ? toast : toast + ": " + why);
+        co_return;
+    }
     Withdraw_Panel->setActive(true);
     element().setActive(false);
     AddAccountPanel->setActive(false);

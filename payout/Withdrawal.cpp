@@ -104,10 +104,10 @@ std::string withdrawalWarning(const std::string& amountText, const WithdrawalLim
     if (T >= Max) return "Your Withdrawal Limit is over for Today";
     if (!parsed) return "Invalid amount please check your balance";
     core::Money a = *parsed;
-    if (a + T > Max) return "Max withdrawal limit is " + Max.text() + " per day";
+    if (a + T > Max) return "Max withdrawal limit is ₹" + Max.text() + " per day";
     if (a < core::Money() || a > W) return "Invalid amount please check your balance";
     if (a > R) return "Insufficient balance";
-    if (a < Min) return "Please enter minimum " + Min.text() + " INR";
+    if (a < Min) return "Please enter minimum ₹" + Min.text();
     return "";
 }
 
@@ -129,7 +129,13 @@ void Withdrawal::Start() {
     Amount_InputField->onValueChanged.add("ShowWarning", "", [this](const std::string&) { ShowWarning(); });
 }
 
-void Withdrawal::OnEnable() { dailyReset(); }
+void Withdrawal::OnEnable() {
+    dailyReset();
+    // Each opening starts an empty form; one whose withdrawal is still under way keeps its amount.
+    if (attempt_ != Attempt::Idle) return;
+    Amount_InputField->setText("");
+    Warning_Text->text = "";
+}
 
 void Withdrawal::OnDisable() {
     // Hiding the screen stops the row's lookup; a request already sent is still answered.

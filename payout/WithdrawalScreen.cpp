@@ -152,14 +152,14 @@ void WithdrawalScreen::SetLimit(const std::string& data) {
     if (!maximum.empty()) {
         if (auto v = core::Money::parse(maximum)) {
             MaxWithdrawalLimit = *v;
-            WithdrawalLimitText->text = MaxWithdrawalLimit.text();
+            WithdrawalLimitText->text = "₹" + MaxWithdrawalLimit.text();
             WithdrawalFillImage->setValue(fillFraction(withdrawn, MaxWithdrawalLimit));
         } else {
             platform::log::warn("withdrawal maximum is not a number; the previous one stays");
         }
     }
     WithdrawaltitalText->text = core::jsonText(d, "withdrawal_limit_message");
-    amountWithdrawnText->text = withdrawn.text();
+    amountWithdrawnText->text = "₹" + withdrawn.text();
     showWithdrawable();
     Loader->setActive(false);
 }

@@ -60,6 +60,8 @@ public:
     }
     // The one receiver of incoming SMS texts.
     virtual void setSmsReceiver(std::function<void(const std::string& text)> receiver) { (void)receiver; }
+    // Leaves the app as the back key on its first screen does (Android: finishes the activity).
+    virtual void leaveApp() {}
     // Calls a method of the app's Android activity on its UI thread (sign-in plug-ins).
     virtual void callActivityMethod(const std::string& method, const std::string& arg) { (void)method, (void)arg; }
     // The share sheet with a picture attached under `pictureName` and a link.

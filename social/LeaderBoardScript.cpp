@@ -25,11 +25,29 @@ PictureChoice choosePicture(const nlohmann::json& p) {
     return {"", 0};
 }
 
+namespace {
+
+// The server's payout kind as a player says it; an unknown one as the server wrote it.
+std::string transferModeText(const std::string& mode) {
+    if (mode == "upi") return "to UPI";
+    if (mode == "banktransfer") return "to a bank account";
+    if (mode == "amazonpay") return "to Amazon Pay";
+    return mode.empty() ? "" : "to " + mode;
+}
+
+}  // namespace
+
 void LeaderBoardScript::applyParams() { betRowTemplate = params().value("betRowTemplate", betRowTemplate); }
 
-void LeaderBoardScript::Awake() { betParent = &refElement("betParent"); }
+void LeaderBoardScript::Awake() {
+    betParent = &refElement("betParent");
+    if (params().contains("emptyText")) emptyText_ = &refElement("emptyText");
+}
 
-void LeaderBoardScript::OnEnable() { StartCoroutine(LastWithdrawals()); }
+void LeaderBoardScript::OnEnable() {
+    if (emptyText_) emptyText_->setActive(false);
+    StartCoroutine(LastWithdrawals());
+}
 
 void LeaderBoardScript::OnDisable() {
     for (auto& row : betParent->children()) row->destroy();
@@ -40,6 +58,7 @@ engine::Routine LeaderBoardScript::LastWithdrawals() {
     if (!res.ok) co_return;
     auto body = core::parseListAnswer(res.body, "latest withdrawals");
     core::addListed(core::jsonData(body), "latest withdrawals", [this](const nlohmann::json& entry) { return addRow(entry); });
+    if (emptyText_) emptyText_->setActive(betParent->children().empty());
 }
 
 bool LeaderBoardScript::addRow(const nlohmann::json& entry) {
@@ -49,8 +68,8 @@ bool LeaderBoardScript::addRow(const nlohmann::json& entry) {
     if (!cell) throw engine::LayoutError("prefab " + betRowTemplate + " lacks a LeaderboardCellScript");
     const nlohmann::json none;
     const auto& user = entry.is_object() && entry.contains("usersData") ? entry["usersData"] : none;
-    cell->_transferMode->setFitted("Transfer Mode : " + core::jsonText(entry, "transferMode"));
-    cell->_amount->setFitted("Withdrawal Amount :  ₹" + core::receivedAmountText(core::jsonText(entry, "amount")));
+    cell->_transferMode->setFitted(transferModeText(core::jsonText(entry, "transferMode")));
+    cell->_amount->setFitted("₹" + core::receivedAmountText(core::jsonText(entry, "amount")) + " withdrawn");
     cell->_name->setFitted(core::jsonText(user, "name"));
     showPicture(*cell, user.is_object() && user.contains("profile_pic") ? user["profile_pic"] : none);
     return true;

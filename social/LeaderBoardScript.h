@@ -37,6 +37,7 @@ private:
     bool addRow(const nlohmann::json& entry);  // false: an entry that is no object
     void showPicture(LeaderboardCellScript& cell, const nlohmann::json& profilePic);
     engine::Routine LoadPicture(std::string path, engine::Image* picture);
+    engine::Element* emptyText_ = nullptr;  // "No withdrawals yet", shown after an answer with none
 };
 
 }  // namespace social

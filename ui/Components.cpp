@@ -10,6 +10,7 @@
 #include "ui/CanvasAnimatorHandler.h"
 #include "ui/GlowRotate.h"
 #include "ui/LoadingScript.h"
+#include "ui/LeaveOnBack.h"
 #include "ui/ReconnectingIndicator.h"
 #include "ui/Rotater.h"
 #include "ui/ScreenManager.h"
@@ -34,6 +35,7 @@ void registerComponents(engine::ComponentRegistry& r) {
     r.add<CanvasAnimatorHandler>("CanvasAnimatorHandler");
     r.add<ReconnectingIndicator>("ReconnectingIndicator");
     r.add<ScreenTransition>("ScreenTransition");
+    r.add<LeaveOnBack>("LeaveOnBack");
 }
 
 }  // namespace ui

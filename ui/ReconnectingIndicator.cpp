@@ -1,6 +1,7 @@
 #include "ui/ReconnectingIndicator.h"
 
 #include "core/Socket.h"
+#include "engine/Params.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -13,6 +14,7 @@ constexpr engine::Color kBackColor{0.18f, 0.49f, 0.2f, 0.9f};
 
 void ReconnectingIndicator::Awake() {
     indicator = &refElement("indicator");
+    if (params().contains("supersededBy")) supersededBy = &refElement("supersededBy");
     banner_ = indicator->getComponent<engine::Image>();
     label_ = indicator->getComponentInChildren<engine::Text>();
     if (label_) downText_ = label_->text;
@@ -29,6 +31,11 @@ void ReconnectingIndicator::show(bool down) {
 void ReconnectingIndicator::Update(float dt) {
     auto* socket = core::Socket::Instance;
     bool down = socket && socket->Reconnecting();
+    if (down && supersededBy && supersededBy->activeInHierarchy()) {
+        if (indicator->activeSelf()) indicator->setActive(false);
+        wasDown_ = true;
+        return;
+    }
     if (down) {
         if (!wasDown_ || !indicator->activeSelf()) show(true);
         wasDown_ = true;

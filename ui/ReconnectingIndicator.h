@@ -1,6 +1,7 @@
 #pragma once
 // Shows its indicator element while the realtime channel, once opened, is down ("Reconnecting..."),
-// and when it opens again says so for a moment ("Connected again") before hiding it.
+// and when it opens again says so for a moment ("Connected again") before hiding it. An element
+// named by "supersededBy" (the "No connection" bar) says it instead while shown.
 
 #include <string>
 
@@ -18,6 +19,7 @@ class ReconnectingIndicator : public engine::Component {
 public:
     static constexpr float kBackShownSeconds = 2.0f;
     engine::Element* indicator = nullptr;
+    engine::Element* supersededBy = nullptr;
 
     void Awake() override;
     void Update(float dt) override;

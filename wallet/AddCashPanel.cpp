@@ -78,6 +78,7 @@ void AddCashPanel::Awake() {
     bindHandler("OnOffer_Click", [this](const std::string&) { OnOffer_Click(); });
     bindHandler("OnOfferCashClick", [this](const std::string&) { OnOfferCashClick(); });
     bindHandler("OnAddNowClick", [this](const std::string&) { OnAddNowClick(); });
+    bindHandler("OnBackKey", [this](const std::string&) { OnBackKey(); });
     bindHandler("BonusofAmount", [this](const std::string&) { BonusofAmount(); });
     CashfreePayment::addReceiver(this);
 }
@@ -301,7 +302,7 @@ void AddCashPanel::BonusofAmount() {
     // 1.
     if (input.empty()) {
         AddNowText->text = "Add Now";
-        OfferAmountText->text = "Please enter minimum " + DepositLimit.text() + " INR";
+        OfferAmountText->text = "Please enter minimum ₹" + DepositLimit.text();
         return;
     }
     // 2. the caption never names an amount that the order would not carry
@@ -313,7 +314,7 @@ void AddCashPanel::BonusofAmount() {
     }
     if (*a < DepositLimit) {
         AddNowText->text = "Add Now";
-        OfferAmountText->text = "Please enter minimum +" + DepositLimit.text() + " INR";
+        OfferAmountText->text = "Please enter minimum ₹" + DepositLimit.text();
         return;
     }
     // 3.
@@ -517,8 +518,7 @@ void AddCashPanel::showWallet(bool mayBeCredited) {
 
 // ---- Back key and pause ----
 
-void AddCashPanel::Update(float) {
-    if (!engine::Input::GetKeyDown(engine::Key::Escape)) return;
+void AddCashPanel::OnBackKey() {
     if (auto* sdk = core::services().payment; sdk && sdk->showing()) return;  // the payment page takes it
     Wallet_Panel->setActive(true);
     close();

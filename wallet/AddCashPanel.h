@@ -63,7 +63,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void Update(float dt) override;
+    void OnBackKey();
     void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
 

@@ -4,7 +4,6 @@
 
 #include "core/Backend.h"
 #include "core/Format.h"
-#include "engine/Input.h"
 #include "engine/Stage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -120,11 +119,6 @@ void PaymentSheetView::close(const std::string& method, const std::string& arg) 
     closing_ = true;
     element().destroy();
     owner_->finish(method, arg, orderId_);
-}
-
-void PaymentSheetView::Update(float) {
-    if (closing_ || !owner_) return;
-    if (engine::Input::GetKeyDown(engine::Key::Escape)) OnCloseClick();
 }
 
 }  // namespace wallet

@@ -41,7 +41,6 @@ private:
 class PaymentSheetView : public engine::Component {
 public:
     void Awake() override;
-    void Update(float dt) override;
     void open(PaymentSheet& owner, const platform::PaymentSdk::StartArgs& args);
 
     void OnPayClick();

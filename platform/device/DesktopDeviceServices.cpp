@@ -273,6 +273,11 @@ void DesktopDeviceServices::callActivityMethod(const std::string& method, const 
     log::info("device: activity method {} (no Android activity on the desktop)", method);
 }
 
+void DesktopDeviceServices::leaveApp() {
+    log::info("device: leaving the app (back key)");
+    if (leave_) leave_();
+}
+
 void DesktopDeviceServices::post(std::function<void()> work) {
     boost::asio::post(io_, [alive = std::weak_ptr<bool>(alive_), work = std::move(work)] {
         if (!alive.expired()) work();

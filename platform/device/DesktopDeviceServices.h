@@ -51,6 +51,9 @@ public:
     // PNG files only on the desktop; other pictures cannot be read.
     std::string loadPicturePng(const std::string& path, int maxSize) const override;
     void callActivityMethod(const std::string& method, const std::string& arg) override;
+    // Runs the handler the app set with onLeave (the window closes as its close button does).
+    void leaveApp() override;
+    void onLeave(std::function<void()> leave) { leave_ = std::move(leave); }
     // An incoming SMS, as the automation driver delivers it; dropped when nobody listens.
     void deliverSms(const std::string& text);
 
@@ -72,6 +75,7 @@ private:
     std::string clipboard_;
     std::map<std::string, bool> permissions_;
     std::function<void(const std::string&)> smsReceiver_;
+    std::function<void()> leave_;
     DeviceRecord record_;
     std::vector<pid_t> children_;
     boost::asio::steady_timer reaper_;

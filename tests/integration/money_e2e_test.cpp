@@ -316,7 +316,7 @@ const char* kPaidOutOnce =
     "wait-for **/Winning_Amount_Text text=₹850 10\n"
     "tap **/WithdrawButton\n"
     "wait-for **/WithdrawalLoader hidden 10\n"
-    "expect **/amountWithdrawnText text=150\n";
+    "expect **/amountWithdrawnText text=₹150\n";
 
 struct LostAnswer {
     const char* name;

@@ -48,7 +48,7 @@ const char* kProfileAndAccounts =
     "tap **/WithdrawButton\n"
     "wait-for **/Withdrawal_Screen shown 10\n"
     "wait-for **/WithdrawalLoader hidden 10\n"
-    "expect **/WithdrawalLimitText text=500\n"
+    "expect **/WithdrawalLimitText text=₹500\n"
     // each add button pressed three times in one frame: one registration each
     "tap **/AddUpi\n"
     "type **/UPI_inputfield meera@okbank\n"
@@ -92,7 +92,7 @@ const char* kWithdrawals =
     // over the daily limit: refused on the client with the warning
     "tap **/UpiCell/toggle\n"
     "type **/Withdrawal_Screen/**/Amount_InputField 600\n"
-    "expect **/Warning_Text text=\"Max withdrawal limit is 500 per day\"\n"
+    "expect **/Warning_Text text=\"Max withdrawal limit is ₹500 per day\"\n"
     "press SeletedToggle\n"
     "wait-for toast text=\"Please Enter valid Amount!\" 5\n"
     // within the limits: the button stays disabled until the backend has answered
@@ -106,9 +106,9 @@ const char* kWithdrawals =
     "wait-for **/Winning_Amount_Text text=₹850 10\n"
     "tap **/WithdrawButton\n"
     "wait-for **/WithdrawalLoader hidden 10\n"
-    "expect **/amountWithdrawnText text=150\n"
+    "expect **/amountWithdrawnText text=₹150\n"
     "type **/Withdrawal_Screen/**/Amount_InputField 400\n"
-    "expect **/Warning_Text text=\"Max withdrawal limit is 500 per day\"\n"
+    "expect **/Warning_Text text=\"Max withdrawal limit is ₹500 per day\"\n"
     "back\n"
     "wait-for **/walletPanel shown 5\n";
 
@@ -116,7 +116,7 @@ const char* kWithdrawals =
 const char* kSocial =
     "tap **/LeaderBoardButton\n"
     "wait-for **/LeaderBoardContent/**/_name text=\"Meera Rao\" 10\n"
-    "expect **/LeaderBoardContent/**/_transferMode text=\"Transfer Mode : upi\"\n"
+    "expect **/LeaderBoardContent/**/_transferMode text=\"to UPI\"\n"
     "tap **/LeaderBoardPanelBack\n"
     "tap **/LeaguesButton\n"
     "wait-for **/LeagueContent/**/NameText text=\"Weekend Warriors\" 10\n"

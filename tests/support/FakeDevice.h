@@ -56,6 +56,7 @@ public:
     void callActivityMethod(const std::string& method, const std::string& arg) override {
         activityCalls.push_back(method + "(" + arg + ")");
     }
+    void leaveApp() override { ++leaves; }
     void shareWithPicture(const std::string& text, const std::string& pictureName, const std::string& link) override {
         shared.push_back(text + "|" + pictureName + "|" + link);
     }
@@ -98,6 +99,7 @@ public:
     std::string pictureBytes = "PNG-BYTES";
     std::function<void(const std::string&)> smsReceiver;
     std::vector<std::string> activityCalls;
+    int leaves = 0;
 };
 
 }  // namespace testsupport

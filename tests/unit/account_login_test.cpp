@@ -46,6 +46,17 @@ struct Login : ClientTest {
     }
 };
 
+// The warning about a bad number goes as soon as the number is one that would be sent; a number
+// still rejected keeps it.
+TEST_F(Login, TheNumberWarningGoesOnceTheNumberIsGood) {
+    typeNumberAndSend("98765");
+    ASSERT_TRUE(h.shown("**/WarningText"));
+    component<engine::InputField>("**/Mobile_InputField").setText("987654321");
+    EXPECT_TRUE(h.shown("**/WarningText"));
+    component<engine::InputField>("**/Mobile_InputField").setText("9876543210");
+    EXPECT_FALSE(h.shown("**/WarningText"));
+}
+
 TEST_F(Login, MobileNumberCheckRejectsBlankSpacedAndWrongLengthNumbersOnly) {
     struct Case {
         const char* number;
@@ -122,7 +133,7 @@ TEST_F(Login, AFailedResendLeavesTheOldCountdownRunningFromNinety) {
     h.http.reply("api/register", "{}", 500);
     login().OnResendOTP_Click();
     h.frame();
-    EXPECT_EQ(h.toasts(), std::vector<std::string>{"Something went Wrong"});
+    EXPECT_EQ(h.toasts(), std::vector<std::string>{"Something Went Wrong!"});
     EXPECT_FALSE(component<engine::Button>("**/Otp_Button").interactable);
     h.advance(1.0);
     EXPECT_EQ(h.text("**/OptResend_Text"), "Resend OTP After 89 Seconds");

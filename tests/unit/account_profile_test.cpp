@@ -51,8 +51,14 @@ TEST_F(Profile, OpeningAsksForTheProfileAndShowsTheStoredCopy) {
     EXPECT_EQ(h.text("**/ReferralCode_Text"), "TLXREF1");
     EXPECT_EQ(h.text("**/ProfileNumber_Text"), "98******10");
     EXPECT_EQ(h.text("**/ProfileName_Text"), "98******10") << "no name yet: the masked number";
-    EXPECT_EQ(input("City_InputField").placeholder, "Pune");
+    // A stored value is the field's text, which a tap goes on editing; an unknown one leaves the
+    // field empty under its name.
+    EXPECT_EQ(input("City_InputField").text(), "Pune");
+    EXPECT_EQ(input("City_InputField").placeholder, "City");
+    EXPECT_EQ(input("Name_InputField").text(), "");
     EXPECT_EQ(input("Name_InputField").placeholder, "Name");
+    input("City_InputField").typeCharacters(" East");
+    EXPECT_EQ(input("City_InputField").text(), "Pune East");
     EXPECT_TRUE(h.shown("**/Highlight2"));
     EXPECT_FALSE(h.shown("**/Highlight0"));
 }
@@ -62,10 +68,11 @@ TEST_F(Profile, DetailsAnswerFillsStatisticsAndPlaceholders) {
     push(answer("PROFILE_DETAILS", profile({{"name", ""}, {"email", nullptr}, {"profile_pic", "3"}})));
     EXPECT_EQ(h.text("**/TotalGamePlaytext"), "4");
     EXPECT_EQ(h.text("**/TotalWintext"), "2");
-    EXPECT_EQ(h.text("**/TotalWithdrawaltext"), "150");
-    EXPECT_EQ(input("Name_InputField").placeholder, "Name") << "an empty name keeps the placeholder";
-    EXPECT_EQ(input("Email_InputField").placeholder, "") << "a missing field clears it";
-    EXPECT_EQ(input("City_InputField").placeholder, "Pune");
+    EXPECT_EQ(h.text("**/TotalWithdrawaltext"), "₹150");
+    EXPECT_EQ(input("Name_InputField").text(), "") << "an empty name keeps the field as it was";
+    EXPECT_EQ(input("Email_InputField").text(), "") << "a missing field clears it";
+    EXPECT_EQ(input("City_InputField").text(), "Pune");
+    EXPECT_EQ(input("City_InputField").placeholder, "City");
     EXPECT_EQ(GlobalVariables::ProfileSetdata, "3");
     EXPECT_EQ(h.prefs.getString("New"), "0");
     EXPECT_EQ(shownPicture("**/ProfileAvatar"), "avatars/0") << "the device's stored avatar, not number 3";
@@ -83,19 +90,31 @@ TEST_F(Profile, EditingOnlyTheCitySendsAllSixFieldsAndStoresOnlyTheCity) {
     EXPECT_EQ(h.prefs.getString("City"), "Delhi");
     EXPECT_FALSE(h.prefs.hasKey("UserName"));
     EXPECT_FALSE(h.prefs.hasKey("Email"));
-    EXPECT_EQ(input("City_InputField").placeholder, "Delhi");
-    EXPECT_EQ(input("City_InputField").text(), "");
+    EXPECT_EQ(input("City_InputField").text(), "Delhi");
     EXPECT_FALSE(h.shown("**/ProfileLoader"));
+    EXPECT_EQ(h.lastToast(), "Profile updated");
+    // Sent again untouched, the shown values are no edits.
+    screen().OnUpdateClick();
+    EXPECT_EQ(sent("EDIT_PROFILE").back()["data"], (json{{"name", ""}, {"email", ""}, {"address", ""}, {"city", ""}, {"state", ""}, {"country", ""}}));
 }
 
 TEST_F(Profile, EditedNameShowsOnTheProfileAndTheHomePanel) {
     openProfile();
+    auto topReads = [&] {
+        int n = 0;
+        for (auto& r : h.http.sent) n += h.http.pathOf(r) == "api/top-10";
+        return n;
+    };
+    h.frame();
+    const int readsBefore = topReads();
     input("Name_InputField").setText("Ravi");
     screen().OnUpdateClick();
     push(answer("EDIT_PROFILE", profile({{"name", "Ravi"}})));
     EXPECT_EQ(h.prefs.getString("UserName"), "Ravi");
     EXPECT_EQ(h.text("**/ProfileName_Text"), "Ravi");
-    EXPECT_EQ(h.text("**/HomeScreen_ProfileName_Text"), "Ravi");
+    EXPECT_EQ(h.text("**/TopBar/User_Name"), "Ravi") << "the header's one name";
+    h.frame();
+    EXPECT_EQ(topReads(), readsBefore + 1) << "Top Players read again with the new name";
 }
 
 TEST_F(Profile, SavedAvatarIsStoredAtOnceSentAndShownWhenTheServerAnswers) {
@@ -279,7 +298,7 @@ TEST_F(UserData, FailedWinningsRuleKeepsTheOldValueWithAToast) {
     openMenu();
     h.frame();
     EXPECT_EQ(h.prefs.getString("UseWinning"), "1");
-    EXPECT_EQ(h.toasts(), std::vector<std::string>{"Something went wrong!"});
+    EXPECT_EQ(h.toasts(), std::vector<std::string>{"Something Went Wrong!"});
 }
 
 TEST_F(UserData, TopPlayersInRankOrderWithAvatarsAndADetailCard) {
@@ -311,7 +330,7 @@ TEST_F(UserData, TopPlayersInRankOrderWithAvatarsAndADetailCard) {
     EXPECT_EQ(h.text("**/Name"), "Asha");
     EXPECT_EQ(h.text("**/TotalLudoGamePlay"), "9");
     EXPECT_EQ(h.text("**/TotalLudoGameWin"), "5");
-    EXPECT_EQ(h.text("**/TotalWithdrawal"), "38");
+    EXPECT_EQ(h.text("**/TotalWithdrawal"), "₹38");
     EXPECT_EQ(component<engine::Image>("**/ProfilePic").sprite, "avatars/3");
 }
 

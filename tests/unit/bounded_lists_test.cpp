@@ -144,7 +144,7 @@ TEST_F(ListsTest, LeaderboardShowsAHundredOfTheLatestWithdrawals) {
     auto shown = rows("LeaderBoardContent");
     ASSERT_EQ(shown.size(), core::kListPage);
     for (std::size_t r = 2; r < shown.size(); ++r) EXPECT_EQ(textAt(*shown[r], "_name"), "P" + std::to_string(entryOfRow(r))) << r;
-    EXPECT_EQ(textAt(*shown[1], "_amount"), "Withdrawal Amount :  ₹99999999.99");
+    EXPECT_EQ(textAt(*shown[1], "_amount"), "₹99999999.99 withdrawn");
     EXPECT_LT(textAt(*shown[0], "_name").size(), 4096u) << "1 MB cut to its box";
 }
 

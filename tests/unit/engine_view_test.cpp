@@ -127,6 +127,51 @@ TEST(EngineView, TapsReachTheTopmostControlAndPanelsBlockWhatLiesBelow) {
     EXPECT_EQ(tapped.taps, 1);
 }
 
+// A control drawn lower than 48 dp takes taps in a 48 dp band around its middle: the nearest
+// band wins between two thin controls, a panel drawn over a band still blocks it, and the band a
+// thumb can use ends where a neighbouring control begins. At 1080 px wide a dp is 2.625 px.
+TEST(EngineView, ThinControlsTakeTapsInABandOf48Dp) {
+    Harness h;
+    auto button = json::array({{{"type", "Image"}}, {{"type", "Button"}}});
+    h.showDocument(screen({
+        node("Thin", {0, 0}, {400, 40}, button),
+        node("Neighbour", {0, -100}, {400, 40}, button),
+        node("Thin2", {0, 220}, {400, 40}, button),
+        node("Cover", {0, 300}, {400, 100}, {{{"type", "Image"}}}),
+        node("Off", {0, -400}, {400, 40}, {{{"type", "Image"}}, {{"type", "Button"}, {"interactable", false}}}),
+        node("Row", {0, 600}, {400, 40}, {}, {node("A", {0, 0}, {400, 40}, button), node("B", {0, -60}, {400, 40}, button)}),
+    }));
+    View v(1080, 1920);
+    ASSERT_NEAR(v.pixelsPerDp(), 2.625, 0.001);
+    auto at = [&](float cx, float cy) { return v.toPixels(*h.engine.stage.screen()).apply({cx, cy}); };
+    auto target = [&](float cx, float cy) { return engine::tapTarget(v, h.engine.stage.roots(), at(cx, cy)); };
+    struct Case {
+        float y;
+        const char* expect;
+    };
+    const std::vector<Case> cases{
+        {50, "Thin"},        // 30 px above its edge, inside its 126 px band
+        {70, nullptr},       // past the band
+        {-45, "Thin"},       // between the two: the nearer
+        {-60, "Neighbour"},
+        {190, "Thin2"},
+        {260, nullptr},      // the panel drawn over Thin2's band takes the tap
+        {-370, nullptr},     // 30 px above a control that cannot be operated: it has no band
+    };
+    for (const auto& c : cases) {
+        Element* hit = target(0, c.y);
+        if (!c.expect) EXPECT_EQ(hit, nullptr) << c.y << " hit " << (hit ? hit->path() : "");
+        else EXPECT_EQ(hit, &h.find(c.expect)) << c.y;
+    }
+    float dp = v.pixelsPerDp();
+    EXPECT_NEAR(engine::touchBand(v, h.find("Thin")).h / dp, 48, 0.01);
+    std::vector<const Element*> row{&h.find("Row/A"), &h.find("Row/B")};
+    // B's own bounds begin 20 px below A's: A's band reaches 63 px up and 40 px down.
+    EXPECT_NEAR(engine::touchBand(v, h.find("Row/A"), row).h / dp, (63 + 40) / 2.625, 0.01);
+    EXPECT_NEAR(engine::touchBand(v, h.find("Thin"), {&h.find("Thin"), &h.find("Neighbour")}).h / dp, 48, 0.01)
+        << "a neighbour beyond the band cuts nothing";
+}
+
 TEST(EngineView, BackKeyIsDownForTheNextFrameOnly) {
     Harness h;
     h.frame();

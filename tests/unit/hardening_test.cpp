@@ -260,6 +260,18 @@ TEST_F(Hardening, TheMenuShowsReconnectingWhileTheChannelIsDown) {
     EXPECT_FALSE(h.shown("**/Reconnecting"));
 }
 
+// Once the "No connection" bar says it, "Reconnecting..." is not shown through it as well.
+TEST_F(Hardening, TheNoConnectionBarReplacesReconnecting) {
+    openMenu();
+    h.frame();
+    ws().drop("transport close");
+    h.frame();
+    ASSERT_TRUE(h.shown("**/Reconnecting"));
+    h.advance(8.0);  // no attempt answered: past the bar's grace
+    ASSERT_TRUE(h.shown("**/NoConnectionBar"));
+    EXPECT_FALSE(h.shown("**/Reconnecting"));
+}
+
 }  // namespace
 
 namespace {

@@ -162,7 +162,7 @@ TEST_F(Menu, GameKindButtonsSwitchPanelsAndRecordAnalytics) {
     EXPECT_TRUE(h.shown("**/LudoBetPanel"));
     EXPECT_FALSE(h.shown("**/modesPanel"));
     h.find("**/modesPanel").setActive(true);
-    ASSERT_TRUE(h.find("**/BubbleShooterButton").getComponent<engine::Button>()->press());
+    menu().OnBubbleShooterClick();  // its button is hidden in a build without that screen
     EXPECT_FALSE(GlobalVariables::IsLudoTwoPlayer);
     EXPECT_TRUE(GlobalVariables::IsBubbleShooter);
     EXPECT_TRUE(h.shown("**/BubbleShooterBetPanel"));
@@ -291,6 +291,31 @@ TEST_F(Menu, ReturningHomeShowsTheOfferCarouselOnlyWithRealMoney) {
     h.find("**/betPanel").setActive(true);
     ASSERT_TRUE(h.find("**/BetHome").getComponent<engine::Button>()->press());
     EXPECT_TRUE(h.shown("**/_OfferCorousel"));
+}
+
+}  // namespace
+
+namespace {
+
+// The chosen rule set's tab stands out from the other three, also when the stakes open again.
+TEST_F(Menu, TheChosenRuleTabIsHighlighted) {
+    openMenu();
+    auto color = [&](const char* tab) { return h.find(std::string("**/RuleTabs/") + tab).getComponent<engine::Image>()->color; };
+    const char* tabs[] = {"Rule_time", "Rule_time2", "Rule_score", "Rule_dice"};
+    h.find("**/modesPanel").setActive(true);
+    ASSERT_TRUE(h.find("**/Ludo2Player").getComponent<engine::Button>()->press());
+    ASSERT_TRUE(h.find("**/RuleTabs/Rule_score").getComponent<engine::Button>()->press());
+    for (const char* tab : tabs) {
+        if (std::string(tab) == "Rule_score") continue;
+        EXPECT_NE(color(tab), color("Rule_score")) << tab;
+        EXPECT_EQ(color(tab), color("Rule_time2") == color("Rule_score") ? color("Rule_time") : color("Rule_time2")) << tab;
+    }
+    ASSERT_TRUE(h.find("**/BetBack").getComponent<engine::Button>()->press());
+    ASSERT_TRUE(h.find("**/Ludo2Player").getComponent<engine::Button>()->press());
+    EXPECT_NE(color("Rule_score"), color("Rule_dice")) << "still the chosen one";
+    ASSERT_TRUE(h.find("**/RuleTabs/Rule_dice").getComponent<engine::Button>()->press());
+    EXPECT_NE(color("Rule_dice"), color("Rule_score"));
+    EXPECT_EQ(color("Rule_score"), color("Rule_time"));
 }
 
 }  // namespace

@@ -53,7 +53,15 @@ TEST_F(Stakes, RealMoneyModeListsEveryRowWithItsTexts) {
     EXPECT_EQ(r[0]->_amount->text, "0");
     EXPECT_EQ(r[0]->_reward->text, "Free");
     EXPECT_EQ(r[0]->_bonus->text, "");
-    EXPECT_EQ(r[0]->_online_player->text, "+ 3");
+    EXPECT_EQ(r[0]->_online_player->text, "3");
+    // The free table's button says "Play Free", not a stake of ₹0; a paid one shows its stake.
+    auto shownIn = [](lobby::BetScript* row, const char* path) { return row->element().find(path)->activeInHierarchy(); };
+    EXPECT_TRUE(shownIn(r[0], "Play/FreeCaption"));
+    EXPECT_FALSE(shownIn(r[0], "Play/StakeRupee"));
+    EXPECT_FALSE(shownIn(r[0], "Play/_amount"));
+    EXPECT_FALSE(shownIn(r[2], "Play/FreeCaption"));
+    EXPECT_TRUE(shownIn(r[2], "Play/StakeRupee"));
+    EXPECT_TRUE(shownIn(r[2], "Play/_amount"));
     EXPECT_EQ(r[1]->_reward->text, "Win ₹0") << "a text \"0\" is not a free table";
     EXPECT_EQ(r[2]->_reward->text, "Win ₹19");
     EXPECT_EQ(r[2]->_bonus->text, "-5% From Bonus Account");
@@ -129,7 +137,7 @@ TEST_F(Stakes, FundingIsExactToThePaisa) {
     } cases[] = {
         {"parts that add up exactly", "1", 10, "0", "9.7", "0.3", true, "", ""},
         {"a paisa short", "1", 10, "0", "9.7", "0.29", false, "₹9.99", "Add ₹100 & Play"},
-        {"a large remainder keeps every digit", "0", 100000, "0", "0.55", "0", false, "₹0.55", "Add ₹ 99999.45 & Play"},
+        {"a large remainder keeps every digit", "0", 100000, "0", "0.55", "0", false, "₹0.55", "Add ₹99999.45 & Play"},
         {"large balances", "1", 5000, "99999999.99", "0", "16777217", true, "", ""},
         {"5 % of a large stake", "0", 16777217, "838860.86", "16777217", "0", true, "", ""},
         {"a bonus of exactly 5 % of a large stake is not used", "0", 16777217, "838860.85", "16777216.15", "0", false,

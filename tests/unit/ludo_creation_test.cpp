@@ -88,7 +88,7 @@ TEST(LudoCreation, OpponentFoundRunsEffectsThenCountdownThenPlay) {
     EXPECT_FALSE(m.h.shown("**/GameStartPanel"));  // the countdown goes with the searching screen
     EXPECT_TRUE(m.gm().isGameStarted);
     EXPECT_TRUE(m.gm().TimerOn);
-    EXPECT_EQ(m.h.text("**/ClockText"), "04: 59");
+    EXPECT_EQ(m.h.text("**/ClockText"), "04:59");
 }
 
 TEST(LudoCreation, SeatingTurnsTheBoardOnlyForSeatZeroAndNamesSideAAfterTheLocalPlayer) {
@@ -106,7 +106,7 @@ TEST(LudoCreation, SeatingTurnsTheBoardOnlyForSeatZeroAndNamesSideAAfterTheLocal
         EXPECT_EQ(m.h.text("**/UserName"), "Ravi");
         EXPECT_EQ(m.h.text("**/TotalLudoGamePlay"), "12");
         EXPECT_EQ(m.h.text("**/TotalLudoGameWin"), "7");
-        EXPECT_EQ(m.h.text("**/TotalWithdrawal"), "150");
+        EXPECT_EQ(m.h.text("**/TotalWithdrawal"), "₹150");
         EXPECT_FALSE(m.h.shown("**/Side1"));
         EXPECT_FALSE(m.h.shown("**/Side3"));
     }

@@ -71,7 +71,7 @@ TEST(LudoResult, ThePartsResultTextStaysBesideTheHeadline) {
     MatchScreen m("time", 10);
     m.seat(0);
     m.push("WINNER", winner("skip", "u-other"));
-    EXPECT_EQ(m.h.text("**/ResultText"), "Asha Miss 3 Chance");
+    EXPECT_EQ(m.h.text("**/ResultText"), "Asha Missed 3 Chances");
     EXPECT_EQ(m.h.text("**/ResultHeadline"), "You lost ₹10");
 }
 

@@ -110,7 +110,7 @@ TEST(LudoRejoin, TheServersStateIsPutOnTheBoardScoresDotsAndClocks) {
     auto& dots = m.h.find("**/FirstPlayerChanceDot");
     EXPECT_FALSE(dots.child(1)->activeSelf());
     EXPECT_TRUE(dots.child(2)->activeSelf());
-    EXPECT_EQ(m.h.text("**/ClockText"), "03: 20");
+    EXPECT_EQ(m.h.text("**/ClockText"), "03:20");
     EXPECT_NEAR(m.gm().FirstTimerImage->fillAmount, 0.9f, 0.05f) << "the move phase's countdown runs";
     // The move phase is the local player's with the server's 5: a tap walks it.
     m.clearSent();

@@ -130,7 +130,7 @@ TEST_F(Restarted, AResultMissedWhileAwayIsShownOnTheMatchScreen) {
     ASSERT_EQ(screenName(), "Ludo");
     EXPECT_TRUE(h.shown("**/GameWinPanle"));
     EXPECT_EQ(h.text("**/WinnerNameText"), "Ravi");
-    EXPECT_EQ(h.text("**/ResultText"), "Asha Miss 3 Chance");
+    EXPECT_EQ(h.text("**/ResultText"), "Asha Missed 3 Chances");
 }
 
 namespace {
@@ -274,9 +274,9 @@ TEST(LudoResume, TheClockStopsWhileTheLinkIsDownAndTakesTheServersTimeBack) {
     EXPECT_EQ(m.h.text("**/ClockText"), before);
     m.comeBack();
     m.push("MATCH_STATE", matchState());
-    EXPECT_EQ(m.h.text("**/ClockText"), "01: 15");
+    EXPECT_EQ(m.h.text("**/ClockText"), "01:15");
     m.h.advance(2.05);
-    EXPECT_EQ(m.h.text("**/ClockText"), "01: 13") << "running again";
+    EXPECT_EQ(m.h.text("**/ClockText"), "01:13") << "running again";
 }
 
 // The "Reconnecting..." bar leaves both players' names readable.

@@ -141,7 +141,7 @@ TEST(LudoSession, MissedChancesHideDotsOfThatSeatsRow) {
 TEST(LudoSession, WinnerShowsNamesTotalsReasonAndLogsTheResult) {
     struct Case { std::string resion; std::string winnerId; std::string result; };
     const std::vector<Case> cases = {
-        {"skip", "u-other", "Asha Miss 3 Chance"},
+        {"skip", "u-other", "Asha Missed 3 Chances"},
         {"left", "u-me", "Ravi Left the Game"},
         {"disconnect", "u-me", "Ravi Left the Game"},
         {"timeout", "u-other", "Ravi has a Highscore"},
@@ -162,7 +162,7 @@ TEST(LudoSession, WinnerShowsNamesTotalsReasonAndLogsTheResult) {
         EXPECT_EQ(m.h.text("**/WinnerNameText"), localWon ? "Asha" : "Ravi");
         EXPECT_EQ(m.h.text("**/WinnerScoreText"), localWon ? "55" : "47");
         EXPECT_EQ(m.h.text("**/LoserScoreText"), localWon ? "47" : "55");
-        EXPECT_EQ(m.h.text("**/ClockText"), "00: 00");
+        EXPECT_EQ(m.h.text("**/ClockText"), "00:00");
         EXPECT_FALSE(m.gm().TimerOn);
         auto picture = [&](const std::string& p) { return m.h.find(p).child(0)->getComponent<engine::Image>()->sprite; };
         EXPECT_EQ(picture("**/FirstWinnerProfile"), picture(localWon ? "**/PlayerProfile" : "**/opponentProfileImage"));
@@ -187,10 +187,10 @@ TEST(LudoSession, ClockCountsDownShowsMinutesAndSecondsAndStopsAtZero) {
     m.seat(0);
     m.gm().TimeLeft = 61;
     m.h.advance(1.0);
-    EXPECT_EQ(m.h.text("**/ClockText"), "01: 00");
+    EXPECT_EQ(m.h.text("**/ClockText"), "01:00");
     m.gm().TimeLeft = 0;
     m.h.advance(1.0);
-    EXPECT_EQ(m.h.text("**/ClockText"), "01: 00");
+    EXPECT_EQ(m.h.text("**/ClockText"), "01:00");
     EXPECT_FALSE(m.gm().TimerOn);
     m.gm().TimeLeft = 30;
     m.gm().TimerOn = true;

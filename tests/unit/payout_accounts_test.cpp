@@ -158,6 +158,19 @@ TEST_F(AccountsTest, AFailedRegistrationKeepsTheFormAndItsInputUntilItIsOpenedAg
     EXPECT_EQ(input("**/UPI_inputfield").text(), "");
 }
 
+// The backend's reason follows the kind's failure text, so that a bad IFSC says so.
+TEST_F(AccountsTest, AFailedRegistrationSaysTheBackendsReason) {
+    auto* panel = payout::AddAccountPanel::instance;
+    panel->OnAddBank_Click();
+    input("**/AccountNo_inputfield").setText("123456789012");
+    input("**/IFSC_inputfield").setText("BAD");
+    h.http.reply("api/bank-transfer/register", R"({"msg":"Invalid IFSC code","err":"1"})", 400);
+    addButton("Bank_Account").press();
+    h.frame();
+    EXPECT_EQ(h.toasts(), std::vector<std::string>{"Fail to add Bank Account: Invalid IFSC code"});
+    EXPECT_TRUE(h.shown("**/Bank_Account"));
+}
+
 TEST_F(AccountsTest, ABurstOnAnAddButtonSendsOneRegistration) {
     auto* panel = payout::AddAccountPanel::instance;
     struct Case {

@@ -26,26 +26,26 @@ TEST_F(PayoutTest, AmountRulesGiveTheFirstWarningThatHolds) {
     } cases[] = {
         {"1000", "1000", 400, "100", "500", "", ""},
         {"1000", "1000", 400, "100", "500", "100", ""},
-        {"1000", "1000", 400, "100", "500", "101", "Max withdrawal limit is 500 per day"},
+        {"1000", "1000", 400, "100", "500", "101", "Max withdrawal limit is ₹500 per day"},
         {"5000", "5000", 400, "100", "1000", "600", ""},
-        {"5000", "5000", 400, "100", "1000", "601", "Max withdrawal limit is 1000 per day"},
-        {"5000", "5000", 0, "100", "1500.5", "1501", "Max withdrawal limit is 1500.5 per day"},
+        {"5000", "5000", 400, "100", "1000", "601", "Max withdrawal limit is ₹1000 per day"},
+        {"5000", "5000", 0, "100", "1500.5", "1501", "Max withdrawal limit is ₹1500.5 per day"},
         {"1000", "1000", 500, "100", "500", "1", "Your Withdrawal Limit is over for Today"},
         {"1000", "1000", 0, "0", "0", "150", "Your Withdrawal Limit is over for Today"},  // limits not loaded yet
         {"200", "50", 0, "10", "10000", "100", "Insufficient balance"},
         {"200", "50", 0, "10", "10000", "250", "Invalid amount please check your balance"},
-        {"1000", "1000", 0, "100", "500", "99", "Please enter minimum 100 INR"},
-        {"1000", "1000", 0, "99.5", "500", "99", "Please enter minimum 99.5 INR"},
+        {"1000", "1000", 0, "100", "500", "99", "Please enter minimum ₹100"},
+        {"1000", "1000", 0, "99.5", "500", "99", "Please enter minimum ₹99.5"},
         {"1000", "1000", 0, "100", "500", "500", ""},
         // exact amounts: a paisa decides, at any size
         {"16777217", "16777216.99", 0, "100", "100000000", "16777217", "Insufficient balance"},
         {"16777216.99", "16777216.99", 0, "100", "100000000", "16777217", "Invalid amount please check your balance"},
         {"99999999.99", "99999999.99", 0, "100", "100000000", "99999999", ""},
-        {"100000.65", "100000.55", 0.1, "100", "100000.05", "100000", "Max withdrawal limit is 100000.05 per day"},
+        {"100000.65", "100000.55", 0.1, "100", "100000.05", "100000", "Max withdrawal limit is ₹100000.05 per day"},
         {"100000.65", "100000.55", 0.1, "100", "100000.1", "100000", ""},
         {"1000", "1000", 0.3, "100", "100.3", "100", ""},
-        {"1000", "1000", 0.31, "100", "100.3", "100", "Max withdrawal limit is 100.3 per day"},
-        {"1000", "1000", 0, "100.01", "500", "100", "Please enter minimum 100.01 INR"},
+        {"1000", "1000", 0.31, "100", "100.3", "100", "Max withdrawal limit is ₹100.3 per day"},
+        {"1000", "1000", 0, "100.01", "500", "100", "Please enter minimum ₹100.01"},
         {"1E+08", "99999999.99", 0, "100", "200000000", "100000000", "Insufficient balance"},  // an older client's text
     };
     for (auto& c : cases) {
@@ -69,10 +69,23 @@ TEST_F(PayoutTest, TypingTheAmountShowsTheWarningForTheLimitsLoadedSoFar) {
     EXPECT_EQ(screen().MaxWithdrawalLimit, rupees("500"));
     EXPECT_EQ(h.text("**/Warning_Text"), "Your Withdrawal Limit is over for Today") << "not re-validated when the limits arrive";
     typeAmount("1500");
-    EXPECT_EQ(h.text("**/Warning_Text"), "Max withdrawal limit is 500 per day");
+    EXPECT_EQ(h.text("**/Warning_Text"), "Max withdrawal limit is ₹500 per day");
     EXPECT_EQ(component<engine::InputField>("**/Withdrawal_Screen/**/Amount_InputField").contentType, engine::ContentType::Digits);
     component<engine::InputField>("**/Withdrawal_Screen/**/Amount_InputField").type("-1.5e2");
     EXPECT_EQ(component<engine::InputField>("**/Withdrawal_Screen/**/Amount_InputField").text(), "152") << "digits only";
+}
+
+// Opened again, the form starts empty: an amount left from before would sit under new limits
+// without its warning.
+TEST_F(PayoutTest, AReopenedFormStartsWithoutTheLastAmountOrWarning) {
+    accounts({"a@upi"});
+    h.http.reply("api/amount/min-limit", limits("100", "500"));
+    openWithdrawal();
+    typeAmount("1500");
+    ASSERT_NE(h.text("**/Warning_Text"), "");
+    reopen();
+    EXPECT_EQ(component<engine::InputField>("**/Withdrawal_Screen/**/Amount_InputField").text(), "");
+    EXPECT_EQ(h.text("**/Warning_Text"), "");
 }
 
 TEST_F(PayoutTest, LoadSequenceReadsOneAfterAnotherAndListsEveryKindInServerOrder) {
@@ -101,7 +114,7 @@ TEST_F(PayoutTest, LoadSequenceReadsOneAfterAnotherAndListsEveryKindInServerOrde
     EXPECT_EQ(h.text("**/WithdrawalTitalText"), "Amount to Withdraw (Min ₹100.00)");
     EXPECT_EQ(component<engine::InputField>("**/Withdrawal_Screen/**/Amount_InputField").placeholder, "100.00");
     EXPECT_EQ(h.text("**/WithdrawaltitalText"), "Daily limit applies");
-    EXPECT_EQ(h.text("**/WithdrawalLimitText"), "500");
+    EXPECT_EQ(h.text("**/WithdrawalLimitText"), "₹500");
     EXPECT_EQ(screen().MainToggleGroup->toggles().size(), 4u);
 }
 
@@ -127,7 +140,7 @@ TEST_F(PayoutTest, ProgressBarIsTodaysShareOfTheMaximumClamped) {
         const char* max;
         float fill;
         const char* shown;
-    } cases[] = {{300, "500", 0.6f, "300"}, {700, "500", 1.0f, "700"}, {300, "0", 0.0f, "300"}, {-50, "500", 0.0f, "-50"}};
+    } cases[] = {{300, "500", 0.6f, "₹300"}, {700, "500", 1.0f, "₹700"}, {300, "0", 0.0f, "₹300"}, {-50, "500", 0.0f, "₹-50"}};
     openMenu();
     completeProfile();
     accounts({});

@@ -68,10 +68,11 @@ TEST_F(PlatformFaults, EveryBusyIndicatorGoesAndNothingIsRetried) {
         for (auto& r : h.http.sent) ++asked[h.http.pathOf(r)];
         for (auto& [path, n] : asked) EXPECT_EQ(n, path == "api/add-cash-button-display" ? 2 : 1) << path;
         EXPECT_GE(asked.size(), 6u);
-        // The game server goes too: the menu says it is reconnecting, nothing else waits.
+        // The game server goes too: the menu says it is reconnecting (or, once its grace has run
+        // out, that there is no connection), nothing else waits.
         ws().drop("transport close");
         h.frame();
-        EXPECT_TRUE(h.shown("**/Reconnecting"));
+        EXPECT_NE(h.shown("**/Reconnecting"), h.shown("**/NoConnectionBar"));
         h.showDocument({{"root", {{"name", "Empty"}}}}, "empty");
     }
 }

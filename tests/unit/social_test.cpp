@@ -65,10 +65,13 @@ TEST_F(SocialTest, LeaderboardRowsFollowTheServerOrderAndGoWhenHidden) {
     auto shown = rows("LeaderBoardContent");
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(textAt(*shown[0], "_name"), "Asha");
-    EXPECT_EQ(textAt(*shown[0], "_amount"), "Withdrawal Amount :  ₹500");
-    EXPECT_EQ(textAt(*shown[0], "_transferMode"), "Transfer Mode : upi");
+    EXPECT_EQ(textAt(*shown[0], "_amount"), "₹500 withdrawn");
+    EXPECT_EQ(textAt(*shown[0], "_transferMode"), "to UPI");
     EXPECT_EQ(textAt(*shown[1], "_name"), "Bala");
-    EXPECT_EQ(textAt(*shown[1], "_amount"), "Withdrawal Amount :  ₹150");
+    EXPECT_EQ(textAt(*shown[1], "_amount"), "₹150 withdrawn");
+    EXPECT_EQ(textAt(*shown[1], "_transferMode"), "to Amazon Pay");
+    EXPECT_EQ(textAt(*shown[2], "_transferMode"), "to a bank account");
+    EXPECT_FALSE(h.shown("**/NoWithdrawalsText"));
     // Avatar 4 of the menu's set: its tint and picture.
     auto& avatar4 = *component<account::ProfileHandler>("**/ProfilePanel").avatarTint(4);
     EXPECT_EQ(shown[0]->find("Avatar")->getComponent<engine::Image>()->color, avatar4.getComponent<engine::Image>()->color);
@@ -84,6 +87,19 @@ TEST_F(SocialTest, LeaderboardRowsFollowTheServerOrderAndGoWhenHidden) {
     component<engine::Button>("**/LeaderBoardPanelBack").press();
     h.frame();
     EXPECT_TRUE(rows("LeaderBoardContent").empty());
+}
+
+TEST_F(SocialTest, AnEmptyLeaderboardSaysSoAndAFailedOneSaysNothingOfTheKind) {
+    h.http.reply("api/get-last-withdrawal", json{{"data", json::array()}}.dump());
+    component<engine::Button>("**/LeaderBoardButton").press();
+    h.frame();
+    EXPECT_TRUE(h.shown("**/NoWithdrawalsText"));
+    EXPECT_EQ(h.text("**/NoWithdrawalsText"), "No withdrawals yet");
+    component<engine::Button>("**/LeaderBoardPanelBack").press();
+    h.http.reply("api/get-last-withdrawal", "{}", 503);
+    component<engine::Button>("**/LeaderBoardButton").press();
+    h.frame();
+    EXPECT_FALSE(h.shown("**/NoWithdrawalsText")) << "not known to be empty";
 }
 
 TEST_F(SocialTest, LeaderboardFailureAndPicturesThatLeaveTheBackend) {

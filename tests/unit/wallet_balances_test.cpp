@@ -129,7 +129,7 @@ TEST_F(WalletTest, LastKnownBalancesShowMarkedNotCurrentUntilAnAnswerAndAfterAFa
     h.frame();
     EXPECT_EQ(texts(), (std::vector<std::string>{"₹460", "₹50", "₹400", "₹10"})) << "never zeros while the server is away";
     EXPECT_TRUE(h.shown("**/Balances_Not_Current"));
-    EXPECT_EQ(h.text("**/Balances_Not_Current"), "Not current");
+    EXPECT_EQ(h.text("**/Balances_Not_Current"), "Balances not current");
 
     h.http.reply("api/wallet", walletAnswer(R"("300")", "70", "5"));
     h.find("**/walletPanel").setActive(false);
@@ -371,8 +371,9 @@ TEST_P(RealMoneySwitchAnswer, SetsTheSwitchAndTheButtons) {
     EXPECT_FLOAT_EQ(panel.position.y + panel.size.y / 2, 170);
     EXPECT_FLOAT_EQ(panel.position.x - panel.size.x / 2, -500);
     EXPECT_FLOAT_EQ(panel.position.x + panel.size.x / 2, 500);
-    // The name's caption, 190 above the layout's panel centre, stays 130 above the panel's parent's.
-    EXPECT_FLOAT_EQ(h.find("**/NameCaption").worldPosition().y - panel.parent()->worldPosition().y, 190 - 60)
+    // The fields' list keeps the layout's place (its centre 60 below the parent's) in both modes:
+    // the stretch adds room below it and moves no field.
+    EXPECT_FLOAT_EQ(h.find("**/NameCaption").worldPosition().y - panel.parent()->worldPosition().y, -60)
         << "the fields stay where they were";
 }
 

@@ -162,8 +162,8 @@ TEST_F(DepositTest, PreviewAndCaptionFollowTheInput) {
         {"1", "200", "You will get ₹400 in your wallet", "Add ₹200 Now"},
         {"0", "200", "You will get ₹210 in your wallet", "Add ₹200 Now"},
         {"0", "150.5", "You will get ₹158.025 in your wallet", "Add ₹150.5 Now"},
-        {"0", "", "Please enter minimum 100 INR", "Add Now"},
-        {"0", "50", "Please enter minimum +100 INR", "Add Now"},
+        {"0", "", "Please enter minimum ₹100", "Add Now"},
+        {"0", "50", "Please enter minimum ₹100", "Add Now"},
         // every digit of the amount, and the caption names what the order will carry
         {"0", "100000.55", "You will get ₹105000.5775 in your wallet", "Add ₹100000.55 Now"},
         {"1", "99999999.99", "You will get ₹199999999.98 in your wallet", "Add ₹99999999.99 Now"},
@@ -173,7 +173,7 @@ TEST_F(DepositTest, PreviewAndCaptionFollowTheInput) {
         {"0", "99.999999", "Please Enter valid amount", "Add Now"},
         {"0", "12.345", "Please Enter valid amount", "Add Now"},
         {"0", "1e308", "Please Enter valid amount", "Add Now"},
-        {"0", "-1", "Please enter minimum +100 INR", "Add Now"},
+        {"0", "-1", "Please enter minimum ₹100", "Add Now"},
     };
     openAddCash();
     for (auto& c : cases) {

@@ -27,6 +27,9 @@ def coverage(x, y, i):
     d_head = math.hypot(x - 64, y - head_y) - head_r
     shoulders = math.hypot((x - 64) / (40 + i * 2), (y - 118) / 34) - 1
     d = min(d_head, shoulders * 34)
+    # Cut to the circle inscribed in the picture, a little inside it: the round frame the picture
+    # sits in shows no corner of the shoulders.
+    d = max(d, math.hypot(x - 64, y - 64) - 58)
     return max(0.0, min(1.0, 0.5 - d))  # one pixel of soft edge
 
 
