@@ -120,6 +120,26 @@ TEST_F(Channel, ListenersRunInRegistrationOrderAndRemoveTakesTheLastEqualOne) {
     EXPECT_EQ(log, (std::vector<std::string>{"a:GTS", "b:GTS"}));
 }
 
+// A burst waits for later frames in order; past the queue's bound the oldest are handled at once,
+// so a flood loses nothing and the queue stays bounded.
+struct Numbers {
+    std::vector<int> seen;
+    void OnEvent(const json& j) { seen.push_back(j["data"].value("n", -1)); }
+};
+
+TEST_F(Channel, ABurstIsHandledInOrderOverFramesAndAFloodLosesNothing) {
+    serverAccepts();
+    Numbers numbers;
+    socket().AddListener(SocketEvent::GTS, SocketHandler::bind<&Numbers::OnEvent>(&numbers));
+    const int burst = 10000;
+    for (int i = 0; i < burst; ++i) push(R"({"en":"GTS","data":{"n":)" + std::to_string(i) + "}}");
+    EXPECT_LT(numbers.seen.size(), static_cast<std::size_t>(burst)) << "not all in the frame they came in";
+    EXPECT_LE(socket().waitingEnvelopes(), 8192u);
+    for (int frames = 0; socket().waitingEnvelopes() > 0 && frames < burst; ++frames) h.frame();
+    ASSERT_EQ(numbers.seen.size(), static_cast<std::size_t>(burst));
+    for (int i = 0; i < burst; ++i) ASSERT_EQ(numbers.seen[i], i) << "in the order they came";
+}
+
 TEST_F(Channel, RemovingWhatWasNeverAddedChangesNothing) {
     serverAccepts();
     Receiver a{&log, "a"}, b{&log, "b"};
