@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::ChildProcess;
 
-const std::string kClient = testsupport::binaryDir() + "/bin/tablorix-client";
+const std::string kClient = testsupport::clientProgram();
 constexpr int kBursts = 9;  // as many as the fixture sends
 constexpr double kGuard = 90;
 

@@ -56,7 +56,7 @@ struct Pair {
 
 ChildProcess startClient(const std::string& dir, const std::string& name, const DevServer& server,
                          const std::string& ruleset, std::vector<std::string> extra = {}) {
-    std::vector<std::string> argv{testsupport::binaryDir() + "/bin/tablorix-client", "--headless", "--bot",
+    std::vector<std::string> argv{testsupport::clientProgram(), "--headless", "--bot",
                                   "--match", ruleset, "--prefs", dir + "/" + name + "/prefs.sqlite",
                                   "--log", dir + "/" + name + ".log"};
     argv.insert(argv.end(), extra.begin(), extra.end());

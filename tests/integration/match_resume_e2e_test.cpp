@@ -79,7 +79,7 @@ struct MatchRun {
     std::string prefs(int k) const { return dir + "/" + std::to_string(k) + "/prefs.sqlite"; }
 
     void startClient(int k, bool toTheMatch) {
-        std::vector<std::string> argv{testsupport::binaryDir() + "/bin/tablorix-client", "--headless", "--bot",
+        std::vector<std::string> argv{testsupport::clientProgram(), "--headless", "--bot",
                                       "--prefs", prefs(k), "--journal", journal(k),
                                       "--log", dir + "/" + std::to_string(k) + ".log"};
         if (toTheMatch) argv.insert(argv.end(), {"--match", "time"});

@@ -34,7 +34,7 @@ using testsupport::DevServer;
 using testsupport::HttpFaultProxy;
 using testsupport::TcpProxy;
 
-const std::string kClient = testsupport::binaryDir() + "/bin/tablorix-client";
+const std::string kClient = testsupport::clientProgram();
 constexpr double kGuard = 60;   // seconds; only a failure guard
 constexpr double kDown = 3600;  // a cut that lasts until the test ends it
 

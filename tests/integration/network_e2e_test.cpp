@@ -62,7 +62,7 @@ std::unique_ptr<MatchRun> startRun(const std::string& root, const std::string& r
         DevServer::storeSignIn(prefs, run->users[k]);
         run->proxies[k] = std::make_unique<TcpProxy>("127.0.0.1", run->server->port(),
                                                      TcpProxy::Options{0, 0.3, seed * 2 + static_cast<unsigned>(k)});
-        std::vector<std::string> argv{testsupport::binaryDir() + "/bin/tablorix-client", "--headless", "--bot",
+        std::vector<std::string> argv{testsupport::clientProgram(), "--headless", "--bot",
                                       "--match", ruleset, "--prefs", prefs, "--journal", run->journal(k),
                                       "--log", run->dir + "/" + std::to_string(k) + ".log"};
         run->clients[k] = std::make_unique<ChildProcess>(ChildProcess::start(

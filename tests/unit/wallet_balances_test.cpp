@@ -377,6 +377,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, RealMoneySwitchAnswer,
                                                       false, std::nullopt}),
                          [](auto& info) { return std::string(info.param.name); });
 
+// An answer other than "yes" or "no" leaves the real-money buttons as they were, shown or hidden.
+TEST_F(RealMoneySwitch, AnyOtherAnswerLeavesTheButtonsAsTheyWere) {
+    h.prefs.setString("otp", "123456");
+    openWith("yes");
+    ASSERT_TRUE(realMoneyShown());
+    wallet::AddCashDisplay::instance->ApplyAnswer("maybe");
+    EXPECT_TRUE(realMoneyShown());
+    wallet::AddCashDisplay::instance->ApplyAnswer("no");
+    ASSERT_TRUE(realMoneyHidden());
+    wallet::AddCashDisplay::instance->ApplyAnswer("maybe");
+    EXPECT_TRUE(realMoneyHidden());
+}
+
 TEST_F(RealMoneySwitch, OneRetryThreeSecondsAfterAFailure) {
     h.http.fail("api/add-cash-button-display");
     openMenu();
