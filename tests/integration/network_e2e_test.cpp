@@ -14,6 +14,7 @@
 #include "support/ChildProcess.h"
 #include "support/DevServer.h"
 #include "support/JournalFile.h"
+#include "support/Outputs.h"
 #include "support/TcpProxy.h"
 #include "support/TestPaths.h"
 
@@ -72,39 +73,27 @@ std::unique_ptr<MatchRun> startRun(const std::string& root, const std::string& r
     return run;
 }
 
-// Reads every client's output (a full pipe would stall its match), cuts the cut run's second
-// client once a few moves are behind it, and stops when every client has shown a result.
+// Reads every client's output until each has shown a result (stopping early when one ends
+// without it), and cuts the cut run's second client once a few moves are behind it.
 void play(std::vector<std::unique_ptr<MatchRun>>& runs, double seconds) {
     static const std::regex kResult(R"(Match result -->> resion: \S* winnerId: (\S*) winner: .* local: (won|lost))");
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    auto pending = [&] {
-        for (auto& r : runs)
-            for (auto& s : r->shown)
-                if (!s) return true;
-        return false;
-    };
-    while (pending() && std::chrono::steady_clock::now() < deadline) {
-        for (auto& r : runs) {
-            for (int k = 0; k < 2; ++k) {
-                while (auto line = r->clients[k]->readLine(0.005)) {
-                    std::smatch m;
-                    if (!r->shown[k] && std::regex_search(*line, m, kResult)) r->shown[k] = std::string(m[1]) + " " + std::string(m[2]);
-                }
-            }
-            if (r->cut && !r->cutDone && countKind(journalLines(r->journal(1)), "positions") >= 4) {
-                r->proxies[1]->cut(kCutSeconds);
-                r->cutDone = true;
-            }
-        }
-    }
-}
-
-// The server's winner, by the players' statistics once the match has been settled.
-std::string serverWinner(MatchRun& r) {
-    auto top = r.server->getJson("api/top-10", r.users[0].token);
-    for (auto& u : top["data"])
-        if (u.value("ludo_winner", "") == "1") return u.value("_id", "");
-    return "";
+    auto of = [&](std::size_t i) -> MatchRun& { return *runs[i / 2]; };
+    testsupport::readOutputs({runs.size() * 2, [&](std::size_t i) -> ChildProcess& { return *of(i).clients[i % 2]; },
+                              [&](std::size_t i, const std::string& line) {
+                                  std::smatch m;
+                                  auto& shown = of(i).shown[i % 2];
+                                  if (!shown && std::regex_search(line, m, kResult)) shown = std::string(m[1]) + " " + std::string(m[2]);
+                              },
+                              [&](std::size_t i) { return !of(i).shown[i % 2]; },
+                              [&] {
+                                  for (auto& r : runs) {
+                                      if (r->cut && !r->cutDone && countKind(journalLines(r->journal(1)), "positions") >= 4) {
+                                          r->proxies[1]->cut(kCutSeconds);
+                                          r->cutDone = true;
+                                      }
+                                  }
+                              }},
+                             seconds);
 }
 
 class NetworkE2E : public ::testing::Test {
@@ -124,7 +113,7 @@ TEST_F(NetworkE2E, SameNamedPlayersOnAJitteryNetworkAndACutConnectionAgreeWithTh
     play(runs, 300);
     for (auto& r : runs) {
         SCOPED_TRACE(r->ruleset + (r->cut ? " with a cut" : ""));
-        std::string winner = serverWinner(*r);
+        std::string winner = r->server->settledWinner(r->users[0].token);
         ASSERT_FALSE(winner.empty()) << "the server settled no match";
         for (int k = 0; k < 2; ++k) {
             SCOPED_TRACE("client " + std::to_string(k));
