@@ -2,7 +2,9 @@
 // Full matches over socket.io between scripted clients (and the bot), with short phases.
 const test = require('./bounded-test');
 const assert = require('node:assert/strict');
-const { start, signIn, connect, joined } = require('./helpers');
+const fs = require('node:fs');
+const path = require('node:path');
+const { start, signIn, connect, joined, tempDir } = require('./helpers');
 const { scriptedDice } = require('../src/game/rules');
 const { loadBoard } = require('../src/game/board');
 
@@ -116,6 +118,21 @@ test('a "score" match ends when a player reaches the target', async (t) => {
   assert.equal(g.resion, 'score');
   assert.equal(g.gameData.winnerId, users[0].id);
   assert.deepEqual(g.gameData.user.map((x) => x.total), [12, 0]);
+  closeAll(clients);
+});
+
+test('--match-record: each accepted move\'s board, as the TURN answers gave it, one line a move', async (t) => {
+  const record = path.join(tempDir(), 'moves.jsonl');
+  const s = await start({ phaseSeconds: 0.2, botWait: 30, graceSeconds: 0.5, settings: { game: kGame }, diceFactory: () => scriptedDice([6, 6, 6]), matchRecord: record });
+  t.after(() => s.close());
+  const { users, clients } = await twoPlayers(s, 'score', 0);
+  const turns = [];
+  clients[1].socket.on('res', ({ en, data }) => { if (en === 'TURN' && data.msg === 'Turn Success!') turns.push(data.data.board); });
+  await clients[1].next('WINNER');
+  const lines = fs.readFileSync(record, 'utf8').trim().split('\n').map((l) => JSON.parse(l));
+  assert.ok(turns.length >= 2, `${turns.length} moves`);
+  assert.deepEqual(lines.map((l) => l.board), turns);
+  for (const l of lines) assert.deepEqual(l.users, [users[0].id, users[1].id]);
   closeAll(clients);
 });
 

@@ -77,6 +77,7 @@ struct MatchRun {
     double lastJournalRead = 0;
 
     std::string journal(int k) const { return dir + "/" + std::to_string(k) + ".journal"; }
+    std::string moves() const { return dir + "/server-moves.jsonl"; }  // the devserver's board after each move
     std::string prefs(int k) const { return dir + "/" + std::to_string(k) + "/prefs.sqlite"; }
 
     void startClient(int k, bool toTheMatch) {
@@ -100,7 +101,8 @@ std::unique_ptr<MatchRun> startRun(const std::string& root, const Case& c, unsig
                        R"(,"superfast_time":25,"ludo_dice":4}})";
     run->server = std::make_unique<DevServer>(DevServer::start(
         run->dir + "/state",
-        {"--otp", kOtp, "--phase-seconds", fmt(c.phaseSeconds), "--grace-seconds", fmt(c.graceSeconds), "--bot-wait", "600"},
+        {"--otp", kOtp, "--phase-seconds", fmt(c.phaseSeconds), "--grace-seconds", fmt(c.graceSeconds), "--bot-wait", "600",
+         "--match-record", run->moves()},
         {{"DEVSERVER_SETTINGS", game}}));
     for (int k = 0; k < 2; ++k) {
         run->users[k] = run->server->signIn(kMobiles[k], kOtp);
@@ -217,9 +219,12 @@ TEST_F(MatchResumeE2E, RestartsDropsSilenceAndCutsEndOnTheServersResultOnBothCli
             EXPECT_EQ(r.shown[k]->local, winner == r.users[k].id ? "won" : "lost");
             auto lines = testsupport::journalLines(r.journal(k));
             EXPECT_GT(testsupport::countKind(lines, "positions"), 0);
+            auto boards = testsupport::recordedBoards(r.moves(), r.users[k].id);
+            EXPECT_GT(boards.size(), 1u) << "the devserver recorded no move";
             for (auto& l : lines) {
                 if (l.value("kind", "") != "positions") continue;
                 EXPECT_EQ(testsupport::boardDifferences(l), "") << l.dump();
+                EXPECT_EQ(testsupport::offServerBoards(l, boards), "") << "a board the server never had: " << l.dump();
             }
         }
         EXPECT_EQ(r.shown[0]->reason, r.shown[1]->reason);

@@ -44,6 +44,7 @@ struct MatchRun {
     bool cutDone = false;
 
     std::string journal(int k) const { return dir + "/" + std::to_string(k) + ".journal"; }
+    std::string moves() const { return dir + "/server-moves.jsonl"; }  // the devserver's board after each move
 };
 
 std::unique_ptr<MatchRun> startRun(const std::string& root, const std::string& ruleset, bool cut, unsigned seed) {
@@ -56,7 +57,8 @@ std::unique_ptr<MatchRun> startRun(const std::string& root, const std::string& r
     std::string game = cut ? R"({"game":{"ludo_classic_time":75,"superfast_time":25,"ludo_dice":4}})"
                            : R"({"game":{"ludo_classic_time":30,"superfast_time":25,"ludo_dice":4}})";
     run->server = std::make_unique<DevServer>(DevServer::start(
-        run->dir + "/state", {"--otp", kOtp, "--phase-seconds", "3", "--bot-wait", "600"}, {{"DEVSERVER_SETTINGS", game}}));
+        run->dir + "/state", {"--otp", kOtp, "--phase-seconds", "3", "--bot-wait", "600", "--match-record", run->moves()},
+        {{"DEVSERVER_SETTINGS", game}}));
     for (int k = 0; k < 2; ++k) {
         run->users[k] = run->server->signIn(kMobiles[k], kOtp);
         auto prefs = run->dir + "/" + std::to_string(k) + "/prefs.sqlite";
@@ -122,9 +124,12 @@ TEST_F(NetworkE2E, SameNamedPlayersOnAJitteryNetworkAndACutConnectionAgreeWithTh
             EXPECT_EQ(*r->shown[k], winner + (won ? " won" : " lost"));
             auto lines = journalLines(r->journal(k));
             EXPECT_GT(countKind(lines, "positions"), 0);
+            auto boards = testsupport::recordedBoards(r->moves(), r->users[k].id);
+            EXPECT_GT(boards.size(), 1u) << "the devserver recorded no move";
             for (auto& l : lines) {
                 if (l.value("kind", "") == "positions") {
                     EXPECT_EQ(boardDifferences(l), "") << l.dump();
+                    EXPECT_EQ(testsupport::offServerBoards(l, boards), "") << "a board the server never had: " << l.dump();
                 }
             }
             for (auto& l : lines) EXPECT_EQ(l.dump().find(r->users[k].token), std::string::npos) << "a token in the journal";
