@@ -212,8 +212,9 @@ test('result reasons over the channel', async (t) => {
     const again = await joined(s.url, users[1]);
     assert.deepEqual((await again.next('WINNER')).data.data, g);
     again.close();
+    // A result the join brings comes before the answer to the PROFILE_DETAILS sent after it.
     const later = await joined(s.url, users[1]);
-    await new Promise((r) => { setTimeout(r, 300); });
+    assert.ok(later.seen.some((m) => m.en === 'PROFILE_DETAILS'));
     assert.ok(!later.seen.some((m) => m.en === 'WINNER'), 'told once');
     closeAll([...clients, later]);
   });

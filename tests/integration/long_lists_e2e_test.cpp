@@ -46,7 +46,7 @@ TEST(LongListsE2E, AHundredThousandRowsShowTheFirstPageOfEveryList) {
                              "tap **/LeaguePanelBack\n"
                              "tap **/WalletAddCashButton\n"
                              "wait-for **/OfferContent/0 shown 30\n"
-                             "wait 1\n"
+                             "wait-for **/PresetContent/1 shown 30\n"  // the first offer's amounts
                              "quit\n";
     auto child = ChildProcess::start({kClient, "--headless", "--prefs", (dir / "prefs.sqlite").string(), "--log",
                                       logFile.string(), "--script", script.string()},
