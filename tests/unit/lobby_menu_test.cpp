@@ -69,8 +69,7 @@ TEST_F(Menu, AChannelThatStaysDownEndsTheOverlayWithNoConnectionAndRetryRecovers
     EXPECT_TRUE(h.shown("**/Balances_Not_Current"));
 
     auto attempts = h.sockets.made.size();
-    int walletReads = 0;
-    for (auto& r : h.http.sent) walletReads += h.http.pathOf(r) == "api/wallet";
+    int walletReads = h.http.countTo("api/wallet");
     component<engine::Button>("**/RetryConnection").press();
     h.frame();
     EXPECT_GT(h.sockets.made.size(), attempts) << "Retry connects at once";
@@ -88,9 +87,7 @@ TEST_F(Menu, AChannelThatStaysDownEndsTheOverlayWithNoConnectionAndRetryRecovers
     h.frame();
     h.frame();
     EXPECT_FALSE(h.shown("**/NoConnectionBar"));
-    int readsAfter = 0;
-    for (auto& r : h.http.sent) readsAfter += h.http.pathOf(r) == "api/wallet";
-    EXPECT_GE(readsAfter, walletReads + 1);
+    EXPECT_GE(h.http.countTo("api/wallet"), walletReads + 1);
     EXPECT_EQ(h.text("**/Wallet_Amount_Text"), "₹560");
     EXPECT_FALSE(h.shown("**/Balances_Not_Current"));
 }
@@ -116,11 +113,7 @@ TEST_P(MenuLinkBack, TheBalancesAreReadAgainWhenTheChannelComesBackByItself) {
         for (double t = 0; h.sockets.made.size() == answered && t < 30; t += 0.05) h.advance(0.05);
         ASSERT_GT(h.sockets.made.size(), answered) << "the client tries again by itself";
         if (down > 10) ASSERT_TRUE(h.shown("**/NoConnectionBar")) << "the outage was shown";
-        auto reads = [&] {
-            int n = 0;
-            for (auto& r : h.http.sent) n += h.http.pathOf(r) == "api/wallet";
-            return n;
-        };
+        auto reads = [&] { return h.http.countTo("api/wallet"); };
         int before = reads();
         h.http.reply("api/wallet", R"({"data":{"amount":"500","unplayed_amount":"50","bonus":"10","new":"0"}})");
         connectChannel();
