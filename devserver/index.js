@@ -1,11 +1,11 @@
 #!/usr/bin/env node
 'use strict';
 // node devserver [--port N] [--state DIR] [--bot-wait S] [--phase-seconds S] [--grace-seconds S]
-//                [--ping-seconds S] [--otp CODE] [--tls-cert FILE --tls-key FILE] [--long-lists N]
+//                [--ping-seconds S] [--otp CODE] [--tls-cert FILE --tls-key FILE] [--long-lists N] [--match-record FILE]
 const { startServer } = require('./src/server');
 
 const kUsage = 'usage: node devserver [--port N] [--state DIR] [--bot-wait S] [--phase-seconds S] '
-  + '[--grace-seconds S] [--ping-seconds S] [--otp CODE] [--tls-cert FILE --tls-key FILE] [--long-lists N]';
+  + '[--grace-seconds S] [--ping-seconds S] [--otp CODE] [--tls-cert FILE --tls-key FILE] [--long-lists N] [--match-record FILE]';
 
 function parseArgs(argv) {
   const o = {};
@@ -29,6 +29,7 @@ function parseArgs(argv) {
       o.otp = v;
     },
     '--tls-cert': (v) => { o.tlsCert = v; },
+    '--match-record': (v) => { o.matchRecord = v; },
     '--tls-key': (v) => { o.tlsKey = v; },
     '--long-lists': (v) => {
       if (!/^\d{1,7}$/.test(v) || Number(v) < 1) throw new Error('--long-lists needs a number of rows');

@@ -25,7 +25,8 @@ const { GameService } = require('./game/service');
 const kDefaultStateDir = path.join(__dirname, '..', '.state');
 
 // options: port, host, stateDir, botWait, phaseSeconds, graceSeconds, pingSeconds, otp, tlsCert, tlsKey,
-// settings (overrides), log, and for tests diceFactory, timers, startSeconds.
+// settings (overrides), log, matchRecord (a file that gets each match's board after every move,
+// for tests to compare with the clients'), and for tests diceFactory, timers, startSeconds.
 async function startServer(options = {}) {
   const log = options.log ?? ((line) => console.log(line));
   const settings = loadSettings(options.settings);
@@ -60,6 +61,7 @@ async function startServer(options = {}) {
     phaseSeconds: options.phaseSeconds ?? 10,
     botWait: options.botWait ?? 10,
     graceSeconds: options.graceSeconds ?? settings.graceSeconds ?? 30,
+    matchRecord: options.matchRecord,
     startSeconds: options.startSeconds,
     timers: options.timers,
     diceFactory: options.diceFactory,

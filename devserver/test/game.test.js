@@ -2,7 +2,9 @@
 // Full matches over socket.io between scripted clients (and the bot), with short phases.
 const test = require('./bounded-test');
 const assert = require('node:assert/strict');
-const { start, signIn, connect, joined } = require('./helpers');
+const fs = require('node:fs');
+const path = require('node:path');
+const { start, signIn, connect, joined, tempDir } = require('./helpers');
 const { scriptedDice } = require('../src/game/rules');
 const { loadBoard } = require('../src/game/board');
 
@@ -120,6 +122,21 @@ test('a "score" match ends when a player reaches the target', async (t) => {
   closeAll(clients);
 });
 
+test('--match-record: each accepted move\'s board, as the TURN answers gave it, one line a move', async (t) => {
+  const record = path.join(tempDir(), 'moves.jsonl');
+  const s = await start({ phaseSeconds: 0.2, botWait: 30, graceSeconds: 0.5, settings: { game: kGame }, diceFactory: () => scriptedDice([6, 6, 6]), matchRecord: record });
+  t.after(() => s.close());
+  const { users, clients } = await twoPlayers(s, 'score', 0);
+  const turns = [];
+  clients[1].socket.on('res', ({ en, data }) => { if (en === 'TURN' && data.msg === 'Turn Success!') turns.push(data.data.board); });
+  await clients[1].next('WINNER');
+  const lines = fs.readFileSync(record, 'utf8').trim().split('\n').map((l) => JSON.parse(l));
+  assert.ok(turns.length >= 2, `${turns.length} moves`);
+  assert.deepEqual(lines.map((l) => l.board), turns);
+  for (const l of lines) assert.deepEqual(l.users, [users[0].id, users[1].id]);
+  closeAll(clients);
+});
+
 test('a "dice" match ends when both move allowances are used, with turn_count per mover', async (t) => {
   const s = await server(t, [3, 2, 3, 2]);
   const { users, clients } = await twoPlayers(s, 'dice', 0);
@@ -214,8 +231,9 @@ test('result reasons over the channel', async (t) => {
     const again = await joined(s.url, users[1]);
     assert.deepEqual((await again.next('WINNER')).data.data, g);
     again.close();
+    // A result the join brings comes before the answer to the PROFILE_DETAILS sent after it.
     const later = await joined(s.url, users[1]);
-    await new Promise((r) => { setTimeout(r, 300); });
+    assert.ok(later.seen.some((m) => m.en === 'PROFILE_DETAILS'));
     assert.ok(!later.seen.some((m) => m.en === 'WINNER'), 'told once');
     closeAll([...clients, later]);
   });

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::ChildProcess;
 
-const std::string kClient = testsupport::binaryDir() + "/bin/tablorix-client";
+const std::string kClient = testsupport::clientProgram();
 constexpr double kGuard = 180;  // seconds; only a failure guard
 
 bool looksLikeFrame(const fs::path& png, int width, int height) {

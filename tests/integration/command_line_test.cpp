@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::ChildProcess;
 
-const std::string kClient = testsupport::binaryDir() + "/bin/tablorix-client";
+const std::string kClient = testsupport::clientProgram();
 
 struct Started {
     int status = -1;

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 using testsupport::ChildProcess;
 using testsupport::DevServer;
 
-const std::string kClient = testsupport::binaryDir() + "/bin/tablorix-client";
+const std::string kClient = testsupport::clientProgram();
 constexpr double kGuard = 90;  // seconds; only a failure guard
 constexpr const char* kZone = "IST-5:30";
 constexpr const char* kGatewaySecret = "e2e-gateway-secret-4f1c";

@@ -4,10 +4,6 @@
 // answers an automation expect after each burst; when the server then dies, the screen shows
 // that it is reconnecting.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,6 +15,7 @@
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/FedClient.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -26,7 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::ChildProcess;
 
-const std::string kClient = testsupport::binaryDir() + "/bin/tablorix-client";
 constexpr int kBursts = 9;  // as many as the fixture sends
 constexpr double kGuard = 90;
 
@@ -51,19 +47,14 @@ struct HostilePeer : ::testing::Test {
         auto prefs = (dir / (screen + "prefs.sqlite")).string();
         auto writer = ChildProcess::start({testsupport::binaryDir() + "/bin/prefs_set", prefs, "User=9876543210", "User_ID=u-me", "Token=t-1"});
         if (auto st = writer.wait(20); !st || st->code != 0) throw std::runtime_error("prefs_set failed");
-        auto fifo = dir / (screen + "script.fifo");
-        if (::mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
-        int script = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // held open: the client never reads an end
-        if (script < 0) throw std::runtime_error("cannot open the script FIFO");
-        auto say = [script](const std::string& lines) { EXPECT_EQ(::write(script, lines.data(), lines.size()), static_cast<ssize_t>(lines.size())); };
+        std::vector<std::string> args{"--headless", "--settings", testsupport::assetsDir() + "/settings.json", "--prefs", prefs};
+        if (!screen.empty()) args.insert(args.end(), {"--screen", screen});
+        testsupport::FedClient fed(dir / (screen + "script.fifo"), args,
+                                   {{"TABLORIX_BASE_URL", "http://127.0.0.1:" + port + "/"},
+                                    {"TABLORIX_REALTIME_URL", "ws://127.0.0.1:" + port + "/"}});
+        auto say = [&fed](const std::string& lines) { EXPECT_TRUE(fed.say(lines)); };
+        auto& client = fed.process;
         say("wait-for " + checks.ready + " shown 20\n");
-        std::vector<std::string> argv{"sh", "-c", "exec \"$@\" < \"$SCRIPT_FIFO\"", "sh"};
-        for (auto& word : ChildProcess::command(kClient)) argv.push_back(word);
-        argv.insert(argv.end(), {"--headless", "--settings", testsupport::assetsDir() + "/settings.json", "--prefs", prefs, "--script", "-"});
-        if (!screen.empty()) argv.insert(argv.end(), {"--screen", screen});
-        auto client = ChildProcess::start(argv, {{"TABLORIX_BASE_URL", "http://127.0.0.1:" + port + "/"},
-                                                 {"TABLORIX_REALTIME_URL", "ws://127.0.0.1:" + port + "/"},
-                                                 {"SCRIPT_FIFO", fifo.string()}});
         // Both outputs are read as they come, so that neither pipe fills.
         bool done = false;
         int bursts = 0;
@@ -84,7 +75,6 @@ struct HostilePeer : ::testing::Test {
         while (client.readLine(1)) {
         }
         auto st = client.wait(kGuard);
-        ::close(script);
         transcript = "--- peer\n" + peer.transcript() + "\n--- client\n" + client.transcript();
         EXPECT_TRUE(done) << "every burst reached a connected client\n" << transcript;
         EXPECT_EQ(bursts, kBursts) << transcript;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 using testsupport::ChildProcess;
 using testsupport::DevServer;
 
-const std::string kClient = testsupport::binaryDir() + "/bin/tablorix-client";
+const std::string kClient = testsupport::clientProgram();
 constexpr double kGuard = 180;  // seconds; only a failure guard
 
 using testsupport::readFile;
@@ -45,7 +46,7 @@ TEST(LongListsE2E, AHundredThousandRowsShowTheFirstPageOfEveryList) {
                              "tap **/LeaguePanelBack\n"
                              "tap **/WalletAddCashButton\n"
                              "wait-for **/OfferContent/0 shown 30\n"
-                             "wait 1\n"
+                             "wait-for **/PresetContent/1 shown 30\n"  // the first offer's amounts
                              "quit\n";
     auto child = ChildProcess::start({kClient, "--headless", "--prefs", (dir / "prefs.sqlite").string(), "--log",
                                       logFile.string(), "--script", script.string()},
@@ -62,6 +63,16 @@ TEST(LongListsE2E, AHundredThousandRowsShowTheFirstPageOfEveryList) {
 
     for (const char* what : {"transaction history", "latest withdrawals", "top players", "offers", "league list"})
         EXPECT_NE(log.find(std::string(what) + ": 99000 list entries past the first 1000 not read"), std::string::npos) << what;
+    // Each list shows one page of a hundred rows; the rest of what was read is left.
+    static const std::regex kPage(R"(: \d+ entries after the (\d+) shown were ignored)");
+    std::vector<std::string> pages;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch page;
+        if (line.size() < 4096 && std::regex_search(line, page, kPage)) pages.push_back(page[1]);
+    }
+    ASSERT_GE(pages.size(), 5u) << "a page for each list";
+    for (auto& shown : pages) EXPECT_EQ(shown, "100");
 }
 
 }  // namespace

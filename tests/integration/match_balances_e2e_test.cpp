@@ -71,7 +71,7 @@ protected:
         auto prefs = (dir_ / (name + ".sqlite")).string();
         DevServer::storeSignIn(prefs, user);
         std::ofstream(dir_ / (name + ".script")) << script;
-        return ChildProcess::start({testsupport::binaryDir() + "/bin/tablorix-client", "--headless", "--bot", "--prefs", prefs,
+        return ChildProcess::start({testsupport::clientProgram(), "--headless", "--bot", "--prefs", prefs,
                                     "--log", (dir_ / (name + ".log")).string(), "--script", (dir_ / (name + ".script")).string()},
                                    {{"TABLORIX_BASE_URL", server_->url}, {"TABLORIX_REALTIME_URL", realtimeUrl.empty() ? server_->wsUrl() : realtimeUrl},
                                     {"TABLORIX_NO_OPEN", "1"}, {"DBUS_SESSION_BUS_ADDRESS", ""}});

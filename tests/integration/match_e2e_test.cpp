@@ -10,6 +10,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/DevServer.h"
+#include "support/Outputs.h"
 #include "support/TestPaths.h"
 
 using testsupport::ChildProcess;
@@ -29,21 +30,20 @@ struct Result {
     std::string local;  // "won" or "lost"
 };
 
-// Reads every client's output in turn (a client whose pipe fills would stall its match) until
-// each has logged its result or the bound passes.
-std::vector<std::optional<Result>> readResults(const std::vector<ChildProcess*>& clients, double seconds) {
+// Reads every client's output until each awaited one (all when `awaited` is empty) has logged
+// its result; stops early when one of them ends without it.
+std::vector<std::optional<Result>> readResults(const std::vector<ChildProcess*>& clients, double seconds,
+                                               std::vector<bool> awaited = {}) {
+    awaited.resize(clients.size(), awaited.empty());
     static const std::regex kLine(R"(Match result -->> resion: (\S*) winnerId: (\S*) winner: .* local: (won|lost))");
     std::vector<std::optional<Result>> results(clients.size());
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    auto pending = [&] { return std::any_of(results.begin(), results.end(), [](auto& r) { return !r; }); };
-    while (pending() && std::chrono::steady_clock::now() < deadline) {
-        for (std::size_t i = 0; i < clients.size(); ++i) {
-            while (auto line = clients[i]->readLine(0.005)) {
-                std::smatch m;
-                if (!results[i] && std::regex_search(*line, m, kLine)) results[i] = Result{m[1], m[2], m[3]};
-            }
-        }
-    }
+    testsupport::readOutputs({clients.size(), [&](std::size_t i) -> ChildProcess& { return *clients[i]; },
+                              [&](std::size_t i, const std::string& line) {
+                                  std::smatch m;
+                                  if (!results[i] && std::regex_search(line, m, kLine)) results[i] = Result{m[1], m[2], m[3]};
+                              },
+                              [&](std::size_t i) { return awaited[i] && !results[i]; }},
+                             seconds);
     return results;
 }
 
@@ -56,7 +56,7 @@ struct Pair {
 
 ChildProcess startClient(const std::string& dir, const std::string& name, const DevServer& server,
                          const std::string& ruleset, std::vector<std::string> extra = {}) {
-    std::vector<std::string> argv{testsupport::binaryDir() + "/bin/tablorix-client", "--headless", "--bot",
+    std::vector<std::string> argv{testsupport::clientProgram(), "--headless", "--bot",
                                   "--match", ruleset, "--prefs", dir + "/" + name + "/prefs.sqlite",
                                   "--log", dir + "/" + name + ".log"};
     argv.insert(argv.end(), extra.begin(), extra.end());
@@ -124,18 +124,20 @@ TEST_F(MatchE2E, APlayerWhoLeavesLosesAndTheOtherSeesIt) {
                        "press OnExitClick\n"
                        "wait-for **/menuPanel shown 30\n"
                        "quit\n");
-    auto results = readResults({&p.clientA, &p.clientB}, 180);
+    // The leaver goes to the menu and may or may not see the result on the way: only A's is awaited.
+    auto results = readResults({&p.clientA, &p.clientB}, 180, {true, false});
     auto& ra = results[0];
     ASSERT_TRUE(ra) << p.clientA.transcript().substr(0, 3000);
-    if (results[1]) {
-        EXPECT_EQ(results[1]->local, "lost");  // the leaver may still see the result before the menu
-    }
     EXPECT_EQ(ra->reason, "left");
     EXPECT_EQ(ra->local, "won");
     EXPECT_EQ(ra->winnerId, p.a.id);
+    while (p.clientB.readLine(30)) {
+    }
     auto exit = p.clientB.wait(30);
     ASSERT_TRUE(exit);
     EXPECT_EQ(exit->code, 0);
+    EXPECT_EQ(p.clientB.transcript().find("local: won"), std::string::npos) << "the leaver was shown a win";
+    EXPECT_EQ(p.server.settledWinner(p.a.token), p.a.id) << "the server counts the leaver's loss";
 }
 
 }  // namespace

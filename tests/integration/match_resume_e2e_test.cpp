@@ -20,6 +20,7 @@
 #include "support/ChildProcess.h"
 #include "support/DevServer.h"
 #include "support/JournalFile.h"
+#include "support/Outputs.h"
 #include "support/TcpProxy.h"
 #include "support/TestPaths.h"
 
@@ -76,10 +77,11 @@ struct MatchRun {
     double lastJournalRead = 0;
 
     std::string journal(int k) const { return dir + "/" + std::to_string(k) + ".journal"; }
+    std::string moves() const { return dir + "/server-moves.jsonl"; }  // the devserver's board after each move
     std::string prefs(int k) const { return dir + "/" + std::to_string(k) + "/prefs.sqlite"; }
 
     void startClient(int k, bool toTheMatch) {
-        std::vector<std::string> argv{testsupport::binaryDir() + "/bin/tablorix-client", "--headless", "--bot",
+        std::vector<std::string> argv{testsupport::clientProgram(), "--headless", "--bot",
                                       "--prefs", prefs(k), "--journal", journal(k),
                                       "--log", dir + "/" + std::to_string(k) + ".log"};
         if (toTheMatch) argv.insert(argv.end(), {"--match", "time"});
@@ -99,7 +101,8 @@ std::unique_ptr<MatchRun> startRun(const std::string& root, const Case& c, unsig
                        R"(,"superfast_time":25,"ludo_dice":4}})";
     run->server = std::make_unique<DevServer>(DevServer::start(
         run->dir + "/state",
-        {"--otp", kOtp, "--phase-seconds", fmt(c.phaseSeconds), "--grace-seconds", fmt(c.graceSeconds), "--bot-wait", "600"},
+        {"--otp", kOtp, "--phase-seconds", fmt(c.phaseSeconds), "--grace-seconds", fmt(c.graceSeconds), "--bot-wait", "600",
+         "--match-record", run->moves()},
         {{"DEVSERVER_SETTINGS", game}}));
     for (int k = 0; k < 2; ++k) {
         run->users[k] = run->server->signIn(kMobiles[k], kOtp);
@@ -146,38 +149,25 @@ void step(MatchRun& r) {
     }
 }
 
-// Reads every client's output (a full pipe would stall its match) until every client has
-// shown a result.
+// Reads every client's output until every client has shown a result, stopping early when one
+// ends without it (a killed client is started again before it counts as ended).
 void play(std::vector<std::unique_ptr<MatchRun>>& runs) {
     static const std::regex kResult(R"(Match result -->> resion: (\S*) winnerId: (\S*) winner: .* local: (won|lost))");
     static const std::regex kReopened(R"(the server reports a match of this user \(MATCH_STATE\): opening it)");
-    auto deadline = now() + kGuardSeconds;
-    auto pending = [&] {
-        for (auto& r : runs)
-            for (auto& s : r->shown)
-                if (!s) return true;
-        return false;
-    };
-    while (pending() && now() < deadline) {
-        for (auto& r : runs) {
-            for (int k = 0; k < 2; ++k) {
-                while (auto line = r->clients[k]->readLine(0.005)) {
-                    std::smatch m;
-                    if (!r->shown[k] && std::regex_search(*line, m, kResult)) r->shown[k] = Shown{m[1], m[2], m[3]};
-                    if (k == 1 && std::regex_search(*line, kReopened)) r->reopened = true;
-                }
-            }
-            step(*r);
-        }
-    }
-}
-
-// The server's winner, by the players' statistics once the match has been settled.
-std::string serverWinner(MatchRun& r) {
-    auto top = r.server->getJson("api/top-10", r.users[0].token);
-    for (auto& u : top["data"])
-        if (u.value("ludo_winner", "") == "1") return u.value("_id", "");
-    return "";
+    auto of = [&](std::size_t i) -> MatchRun& { return *runs[i / 2]; };
+    testsupport::readOutputs({runs.size() * 2, [&](std::size_t i) -> ChildProcess& { return *of(i).clients[i % 2]; },
+                              [&](std::size_t i, const std::string& line) {
+                                  std::smatch m;
+                                  auto& r = of(i);
+                                  int k = static_cast<int>(i % 2);
+                                  if (!r.shown[k] && std::regex_search(line, m, kResult)) r.shown[k] = Shown{m[1], m[2], m[3]};
+                                  if (k == 1 && std::regex_search(line, kReopened)) r.reopened = true;
+                              },
+                              [&](std::size_t i) { return !of(i).shown[i % 2]; },
+                              [&] {
+                                  for (auto& r : runs) step(*r);
+                              }},
+                             kGuardSeconds);
 }
 
 // The first line from `from` on (UTC ms) that `pick` takes.
@@ -220,7 +210,7 @@ TEST_F(MatchResumeE2E, RestartsDropsSilenceAndCutsEndOnTheServersResultOnBothCli
         MatchRun& r = *run;
         SCOPED_TRACE(std::string(r.c.name) + " (see " + r.dir + ")");
         ASSERT_TRUE(r.troubleAt) << "the second client never moved";
-        std::string winner = serverWinner(r);
+        std::string winner = r.server->settledWinner(r.users[0].token);
         ASSERT_FALSE(winner.empty()) << "the server settled no match";
         for (int k = 0; k < 2; ++k) {
             SCOPED_TRACE("client " + std::to_string(k));
@@ -229,9 +219,12 @@ TEST_F(MatchResumeE2E, RestartsDropsSilenceAndCutsEndOnTheServersResultOnBothCli
             EXPECT_EQ(r.shown[k]->local, winner == r.users[k].id ? "won" : "lost");
             auto lines = testsupport::journalLines(r.journal(k));
             EXPECT_GT(testsupport::countKind(lines, "positions"), 0);
+            auto boards = testsupport::recordedBoards(r.moves(), r.users[k].id);
+            EXPECT_GT(boards.size(), 1u) << "the devserver recorded no move";
             for (auto& l : lines) {
                 if (l.value("kind", "") != "positions") continue;
                 EXPECT_EQ(testsupport::boardDifferences(l), "") << l.dump();
+                EXPECT_EQ(testsupport::offServerBoards(l, boards), "") << "a board the server never had: " << l.dump();
             }
         }
         EXPECT_EQ(r.shown[0]->reason, r.shown[1]->reason);

@@ -5,10 +5,6 @@
 // REST goes through an HTTP-aware proxy that holds, drops or replaces chosen answers; the
 // client's script comes through a FIFO so that the test adds lines as the faults happen.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -22,6 +18,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/DevServer.h"
+#include "support/FedClient.h"
 #include "support/HttpFaultProxy.h"
 #include "support/TcpProxy.h"
 #include "support/TestPaths.h"
@@ -34,7 +31,6 @@ using testsupport::DevServer;
 using testsupport::HttpFaultProxy;
 using testsupport::TcpProxy;
 
-const std::string kClient = testsupport::binaryDir() + "/bin/tablorix-client";
 constexpr double kGuard = 60;   // seconds; only a failure guard
 constexpr double kDown = 3600;  // a cut that lasts until the test ends it
 
@@ -57,29 +53,18 @@ class FedClient {
 public:
     FedClient(const fs::path& dir, const std::string& name, const std::string& baseUrl, const std::string& realtimeUrl)
         : dir_(dir), name_(name) {
-        auto fifo = dir / (name + ".fifo");
-        if (::mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
-        fd_ = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // held open: the client never reads an end
-        if (fd_ < 0) throw std::runtime_error("cannot open the script FIFO");
-        std::vector<std::string> argv{"sh", "-c", "exec \"$@\" < \"$SCRIPT_FIFO\"", "sh"};
-        for (auto& word : ChildProcess::command(kClient)) argv.push_back(word);
-        argv.insert(argv.end(), {"--headless", "--prefs", (dir / (name + ".sqlite")).string(), "--log", logFile().string(),
-                                 "--script", "-"});
-        process_.emplace(ChildProcess::start(argv, {{"TABLORIX_BASE_URL", baseUrl},
-                                                    {"TABLORIX_REALTIME_URL", realtimeUrl},
-                                                    {"TABLORIX_NO_OPEN", "1"},
-                                                    {"DBUS_SESSION_BUS_ADDRESS", ""},
-                                                    {"SCRIPT_FIFO", fifo.string()}}));
-    }
-    ~FedClient() {
-        if (fd_ >= 0) ::close(fd_);
+        fed_.emplace(dir / (name + ".fifo"),
+                     std::vector<std::string>{"--headless", "--prefs", (dir / (name + ".sqlite")).string(), "--log", logFile().string()},
+                     std::vector<std::pair<std::string, std::string>>{{"TABLORIX_BASE_URL", baseUrl},
+                                                                      {"TABLORIX_REALTIME_URL", realtimeUrl},
+                                                                      {"TABLORIX_NO_OPEN", "1"},
+                                                                      {"DBUS_SESSION_BUS_ADDRESS", ""}});
+        process_ = &fed_->process;
     }
     FedClient(const FedClient&) = delete;
     FedClient& operator=(const FedClient&) = delete;
 
-    void say(const std::string& lines) {
-        ASSERT_EQ(::write(fd_, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-    }
+    void say(const std::string& lines) { ASSERT_TRUE(fed_->say(lines)); }
     // Lines, then a mark that the test waits for.
     void sayAndReach(const std::string& lines, const std::string& mark) {
         say(lines + "screenshot " + (dir_ / (name_ + "-" + mark + ".png")).string() + "\n");
@@ -112,8 +97,8 @@ public:
 private:
     fs::path dir_;
     std::string name_;
-    int fd_ = -1;
-    std::optional<ChildProcess> process_;
+    std::optional<testsupport::FedClient> fed_;
+    ChildProcess* process_ = nullptr;
 };
 
 class MoneyE2E : public ::testing::Test {

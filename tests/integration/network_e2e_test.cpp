@@ -14,6 +14,7 @@
 #include "support/ChildProcess.h"
 #include "support/DevServer.h"
 #include "support/JournalFile.h"
+#include "support/Outputs.h"
 #include "support/Replay.h"
 #include "support/TcpProxy.h"
 #include "support/TestPaths.h"
@@ -44,6 +45,7 @@ struct MatchRun {
     bool cutDone = false;
 
     std::string journal(int k) const { return dir + "/" + std::to_string(k) + ".journal"; }
+    std::string moves() const { return dir + "/server-moves.jsonl"; }  // the devserver's board after each move
 };
 
 std::unique_ptr<MatchRun> startRun(const std::string& root, const std::string& ruleset, bool cut, unsigned seed) {
@@ -56,14 +58,15 @@ std::unique_ptr<MatchRun> startRun(const std::string& root, const std::string& r
     std::string game = cut ? R"({"game":{"ludo_classic_time":75,"superfast_time":25,"ludo_dice":4}})"
                            : R"({"game":{"ludo_classic_time":30,"superfast_time":25,"ludo_dice":4}})";
     run->server = std::make_unique<DevServer>(DevServer::start(
-        run->dir + "/state", {"--otp", kOtp, "--phase-seconds", "3", "--bot-wait", "600"}, {{"DEVSERVER_SETTINGS", game}}));
+        run->dir + "/state", {"--otp", kOtp, "--phase-seconds", "3", "--bot-wait", "600", "--match-record", run->moves()},
+        {{"DEVSERVER_SETTINGS", game}}));
     for (int k = 0; k < 2; ++k) {
         run->users[k] = run->server->signIn(kMobiles[k], kOtp);
         auto prefs = run->dir + "/" + std::to_string(k) + "/prefs.sqlite";
         DevServer::storeSignIn(prefs, run->users[k]);
         run->proxies[k] = std::make_unique<TcpProxy>("127.0.0.1", run->server->port(),
                                                      TcpProxy::Options{0, 0.3, seed * 2 + static_cast<unsigned>(k)});
-        std::vector<std::string> argv{testsupport::binaryDir() + "/bin/tablorix-client", "--headless", "--bot",
+        std::vector<std::string> argv{testsupport::clientProgram(), "--headless", "--bot",
                                       "--match", ruleset, "--prefs", prefs, "--journal", run->journal(k),
                                       "--log", run->dir + "/" + std::to_string(k) + ".log"};
         run->clients[k] = std::make_unique<ChildProcess>(ChildProcess::start(
@@ -73,39 +76,27 @@ std::unique_ptr<MatchRun> startRun(const std::string& root, const std::string& r
     return run;
 }
 
-// Reads every client's output (a full pipe would stall its match), cuts the cut run's second
-// client once a few moves are behind it, and stops when every client has shown a result.
+// Reads every client's output until each has shown a result (stopping early when one ends
+// without it), and cuts the cut run's second client once a few moves are behind it.
 void play(std::vector<std::unique_ptr<MatchRun>>& runs, double seconds) {
     static const std::regex kResult(R"(Match result -->> resion: \S* winnerId: (\S*) winner: .* local: (won|lost))");
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    auto pending = [&] {
-        for (auto& r : runs)
-            for (auto& s : r->shown)
-                if (!s) return true;
-        return false;
-    };
-    while (pending() && std::chrono::steady_clock::now() < deadline) {
-        for (auto& r : runs) {
-            for (int k = 0; k < 2; ++k) {
-                while (auto line = r->clients[k]->readLine(0.005)) {
-                    std::smatch m;
-                    if (!r->shown[k] && std::regex_search(*line, m, kResult)) r->shown[k] = std::string(m[1]) + " " + std::string(m[2]);
-                }
-            }
-            if (r->cut && !r->cutDone && countKind(journalLines(r->journal(1)), "positions") >= 4) {
-                r->proxies[1]->cut(kCutSeconds);
-                r->cutDone = true;
-            }
-        }
-    }
-}
-
-// The server's winner, by the players' statistics once the match has been settled.
-std::string serverWinner(MatchRun& r) {
-    auto top = r.server->getJson("api/top-10", r.users[0].token);
-    for (auto& u : top["data"])
-        if (u.value("ludo_winner", "") == "1") return u.value("_id", "");
-    return "";
+    auto of = [&](std::size_t i) -> MatchRun& { return *runs[i / 2]; };
+    testsupport::readOutputs({runs.size() * 2, [&](std::size_t i) -> ChildProcess& { return *of(i).clients[i % 2]; },
+                              [&](std::size_t i, const std::string& line) {
+                                  std::smatch m;
+                                  auto& shown = of(i).shown[i % 2];
+                                  if (!shown && std::regex_search(line, m, kResult)) shown = std::string(m[1]) + " " + std::string(m[2]);
+                              },
+                              [&](std::size_t i) { return !of(i).shown[i % 2]; },
+                              [&] {
+                                  for (auto& r : runs) {
+                                      if (r->cut && !r->cutDone && countKind(journalLines(r->journal(1)), "positions") >= 4) {
+                                          r->proxies[1]->cut(kCutSeconds);
+                                          r->cutDone = true;
+                                      }
+                                  }
+                              }},
+                             seconds);
 }
 
 class NetworkE2E : public ::testing::Test {
@@ -125,7 +116,7 @@ TEST_F(NetworkE2E, SameNamedPlayersOnAJitteryNetworkAndACutConnectionAgreeWithTh
     play(runs, 300);
     for (auto& r : runs) {
         SCOPED_TRACE(r->ruleset + (r->cut ? " with a cut" : ""));
-        std::string winner = serverWinner(*r);
+        std::string winner = r->server->settledWinner(r->users[0].token);
         ASSERT_FALSE(winner.empty()) << "the server settled no match";
         for (int k = 0; k < 2; ++k) {
             SCOPED_TRACE("client " + std::to_string(k));
@@ -134,9 +125,12 @@ TEST_F(NetworkE2E, SameNamedPlayersOnAJitteryNetworkAndACutConnectionAgreeWithTh
             EXPECT_EQ(*r->shown[k], winner + (won ? " won" : " lost"));
             auto lines = journalLines(r->journal(k));
             EXPECT_GT(countKind(lines, "positions"), 0);
+            auto boards = testsupport::recordedBoards(r->moves(), r->users[k].id);
+            EXPECT_GT(boards.size(), 1u) << "the devserver recorded no move";
             for (auto& l : lines) {
                 if (l.value("kind", "") == "positions") {
                     EXPECT_EQ(boardDifferences(l), "") << l.dump();
+                    EXPECT_EQ(testsupport::offServerBoards(l, boards), "") << "a board the server never had: " << l.dump();
                 }
             }
             for (auto& l : lines) EXPECT_EQ(l.dump().find(r->users[k].token), std::string::npos) << "a token in the journal";

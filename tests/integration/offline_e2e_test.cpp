@@ -23,7 +23,7 @@ using testsupport::ChildProcess;
 using testsupport::DevServer;
 using testsupport::TcpProxy;
 
-const std::string kClient = testsupport::binaryDir() + "/bin/tablorix-client";
+const std::string kClient = testsupport::clientProgram();
 constexpr double kGuard = 90;      // seconds; only a failure guard
 constexpr double kDown = 3600;     // a cut that lasts until the test ends it
 const char* kBalance = "₹60";      // a new player's welcome credit and bonus

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using testsupport::ChildProcess;
 using testsupport::DevServer;
 
-const std::string kClient = testsupport::binaryDir() + "/bin/tablorix-client";
+const std::string kClient = testsupport::clientProgram();
 constexpr double kGuard = 120;  // seconds; only a failure guard
 constexpr const char* kOtp = "135790";
 

@@ -160,7 +160,7 @@ ChildProcess startClient(const Table& t, const std::string& who, const Player& s
     fs::path dir = t.dir / who;
     fs::create_directories(dir);
     std::ofstream(dir / "script.txt") << walk(dir / "shots", self, opponent);
-    return ChildProcess::start({testsupport::binaryDir() + "/bin/tablorix-client", "--headless", "--bot", "--size", t.size.text(),
+    return ChildProcess::start({testsupport::clientProgram(), "--headless", "--bot", "--size", t.size.text(),
                                 "--prefs", (dir / "prefs.sqlite").string(), "--log", (dir / "client.log").string(),
                                 "--script", (dir / "script.txt").string()},
                                {{"TABLORIX_BASE_URL", t.server.url}, {"TABLORIX_REALTIME_URL", t.server.wsUrl()},

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::ChildProcess;
 
-const std::string kClient = testsupport::binaryDir() + "/bin/tablorix-client";
+const std::string kClient = testsupport::clientProgram();
 constexpr double kGuard = 90;  // seconds; only a failure guard
 
 using testsupport::readFile;

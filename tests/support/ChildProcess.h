@@ -47,6 +47,9 @@ public:
     // nullopt when still running after `timeoutSeconds`.
     std::optional<ExitStatus> wait(double timeoutSeconds);
 
+    // Every line the child wrote has been read and its side of the pipe is closed.
+    bool outputEnded() const { return eof_ && buffer_.find('\n') == std::string::npos; }
+
     pid_t pid() const { return pid_; }
     bool running() const { return pid_ > 0 && !exited_; }
 

@@ -66,6 +66,13 @@ nlohmann::json DevServer::getJson(const std::string& path, const std::string& to
     return nlohmann::json::parse(r.body);
 }
 
+std::string DevServer::settledWinner(const std::string& token) const {
+    auto top = getJson("api/top-10", token);
+    for (auto& u : top["data"])
+        if (u.value("ludo_winner", "") == "1") return u.value("_id", "");
+    return "";
+}
+
 nlohmann::json DevServer::postForm(const std::string& path, const std::vector<std::pair<std::string, std::string>>& fields,
                                    const std::string& token) const {
     auto request = platform::HttpRequest::form(url + path, fields);

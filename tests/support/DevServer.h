@@ -35,6 +35,9 @@ public:
     SignedInUser signIn(const std::string& mobile, const std::string& otp);
     // GET of `path` under the base URL (with the user's token when given), parsed; throws on failure.
     nlohmann::json getJson(const std::string& path, const std::string& token = "") const;
+    // The id of the player the server counts a win for, by the players' statistics (empty when
+    // none): once one match has been settled, its winner.
+    std::string settledWinner(const std::string& token) const;
     // Form POST of `fields` to `path` with the user's token, parsed; throws on failure.
     nlohmann::json postForm(const std::string& path, const std::vector<std::pair<std::string, std::string>>& fields,
                             const std::string& token) const;

@@ -26,6 +26,12 @@ const platform::HttpRequest* FakeHttpClient::lastTo(const std::string& path) con
     return nullptr;
 }
 
+int FakeHttpClient::countTo(const std::string& path) const {
+    int n = 0;
+    for (auto& r : sent) n += pathOf(r) == path;
+    return n;
+}
+
 int FakeHttpClient::flush() {
     int answered = 0;
     std::deque<Pending> keep;

@@ -37,6 +37,7 @@ public:
 
     std::string pathOf(const platform::HttpRequest& r) const;
     const platform::HttpRequest* lastTo(const std::string& path) const;
+    int countTo(const std::string& path) const;  // requests sent to `path` so far
 
 private:
     struct Canned {

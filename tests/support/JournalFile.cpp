@@ -33,6 +33,34 @@ std::string boardDifferences(const nlohmann::json& positions) {
     return out;
 }
 
+std::vector<Board> recordedBoards(const std::string& file, const std::string& userId) {
+    Board start;
+    for (const char* side : {"r-", "y-"})
+        for (int n = 1; n <= 4; ++n) start[side + std::to_string(n)] = "0";
+    std::vector<Board> out{start};
+    for (auto& line : journalLines(file)) {
+        auto& users = line["users"];
+        if (std::find(users.begin(), users.end(), userId) == users.end()) continue;
+        Board b;
+        for (auto& side : line["board"]) {
+            std::string prefix = side.value("seat", "") == "0" ? "r-" : "y-";
+            for (std::size_t i = 0; i < side["tokens"].size(); ++i) b[prefix + std::to_string(i + 1)] = side["tokens"][i].get<std::string>();
+        }
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
+std::string offServerBoards(const nlohmann::json& positions, const std::vector<Board>& boards) {
+    Board client;
+    for (auto& t : positions.value("tokens", nlohmann::json::array()))
+        client[t.value("token", "?")] = t.contains("client") && t["client"].is_string() ? t["client"].get<std::string>() : "-";
+    if (std::find(boards.begin(), boards.end(), client) != boards.end()) return "";
+    std::string out;
+    for (auto& [token, point] : client) out += token + " " + point + " ";
+    return out;
+}
+
 bool receivedEvent(const nlohmann::json& line, const std::string& en) {
     return line.value("kind", "") == "received" && line.contains("event") && line["event"].is_object() &&
            line["event"].value("en", "") == en;

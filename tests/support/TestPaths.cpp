@@ -12,6 +12,11 @@ std::string sourceDir() { return TABLORIX_SOURCE_DIR; }
 std::string binaryDir() { return TABLORIX_BINARY_DIR; }
 std::string assetsDir() { return sourceDir() + "/assets"; }
 
+std::string clientProgram() {
+    const char* other = std::getenv("TABLORIX_TEST_CLIENT");
+    return other && *other ? other : binaryDir() + "/bin/tablorix-client";
+}
+
 std::string makeTempDir(const std::string& prefix) {
     auto base = std::filesystem::temp_directory_path() / (prefix + "-XXXXXX");
     std::string pattern = base.string();

@@ -39,11 +39,7 @@ struct Login : ClientTest {
         input("Sing_Otp_InputField").setText(otp);
         login().OnletsGoClickOTPClick();
     }
-    int registrations() {
-        int n = 0;
-        for (auto& r : h.http.sent) n += h.http.pathOf(r) == "api/register";
-        return n;
-    }
+    int registrations() { return h.http.countTo("api/register"); }
 };
 
 // The warning about a bad number goes as soon as the number is one that would be sent; a number
@@ -265,9 +261,7 @@ TEST_F(Login, SendOtpAndVerifyAreBusyWhileTheirRequestRuns) {
     auto& verify = component<engine::Button>("**/Verify");
     login().OnVerifyClick();
     login().OnVerifyClick();
-    int verifications = 0;
-    for (auto& r : h.http.sent) verifications += h.http.pathOf(r) == "api/register-verify";
-    EXPECT_EQ(verifications, 1);
+    EXPECT_EQ(h.http.countTo("api/register-verify"), 1);
     EXPECT_FALSE(verify.interactable);
     EXPECT_EQ(h.text("**/Verify/Busy"), "Verifying…");
     EXPECT_TRUE(h.shown("**/Verify/Busy"));

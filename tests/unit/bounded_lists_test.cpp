@@ -13,6 +13,7 @@ using namespace accounttest;
 
 namespace {
 
+constexpr std::size_t kPage = 100;  // rows a list shows
 constexpr std::size_t kHuge = 100'001;
 constexpr std::size_t kBadAt = 40;  // inside the first page; another bad one sits in the middle
 
@@ -98,7 +99,7 @@ TEST_F(HistoryTest, OnePageOfAHundredRowsWithTheUnreadableEntrySkipped) {
     };
     open(json{{"data", hugeList(entry, json("not an entry"))}}.dump());
     auto shown = rows("TransactionContent");
-    ASSERT_EQ(shown.size(), core::kListPage);
+    ASSERT_EQ(shown.size(), kPage);
     for (std::size_t r = 1; r < shown.size(); ++r) {
         EXPECT_EQ(textOf(*shown[r], 0), "Deposit " + std::to_string(entryOfRow(r))) << r;
         EXPECT_EQ(textOf(*shown[r], 1), "+₹" + std::to_string(entryOfRow(r))) << r;
@@ -142,7 +143,7 @@ TEST_F(ListsTest, LeaderboardShowsAHundredOfTheLatestWithdrawals) {
     component<engine::Button>("**/LeaderBoardButton").press();
     h.frame();
     auto shown = rows("LeaderBoardContent");
-    ASSERT_EQ(shown.size(), core::kListPage);
+    ASSERT_EQ(shown.size(), kPage);
     for (std::size_t r = 2; r < shown.size(); ++r) EXPECT_EQ(textAt(*shown[r], "_name"), "P" + std::to_string(entryOfRow(r))) << r;
     EXPECT_EQ(textAt(*shown[1], "_amount"), "₹99999999.99 withdrawn");
     EXPECT_LT(textAt(*shown[0], "_name").size(), 4096u) << "1 MB cut to its box";
@@ -154,7 +155,7 @@ TEST_F(ListsTest, TopPlayersShowAHundred) {
     openMenu();
     h.frame();
     auto shown = rows("TopUserContant");
-    ASSERT_EQ(shown.size(), core::kListPage);
+    ASSERT_EQ(shown.size(), kPage);
     for (std::size_t r = 0; r < shown.size(); ++r) {
         EXPECT_EQ(textOf(*shown[r], 2), "T" + std::to_string(entryOfRow(r))) << r;
         EXPECT_EQ(textOf(*shown[r]->child(1), 0), "#" + std::to_string(r + 1)) << r;
@@ -172,7 +173,7 @@ TEST_F(ListsTest, LeaguesShowAHundredAndAFractionalNumberSkipsOnlyItsEntry) {
     component<engine::Button>("**/LeaguesButton").press();
     h.advance(0.1);
     auto shown = rows("LeagueContent");
-    ASSERT_EQ(shown.size(), core::kListPage);
+    ASSERT_EQ(shown.size(), kPage);
     for (std::size_t r = 0; r < shown.size(); ++r) EXPECT_EQ(textAt(*shown[r], "Name/NameText"), "L" + std::to_string(entryOfRow(r))) << r;
 }
 
@@ -191,10 +192,10 @@ TEST_F(ListsTest, OffersAndPresetsShowAHundred) {
     h.frame();
     h.frame();
     auto offers = rows("OfferContent");
-    ASSERT_EQ(offers.size(), core::kListPage);
+    ASSERT_EQ(offers.size(), kPage);
     for (std::size_t r = 0; r < offers.size(); ++r) EXPECT_EQ(textAt(*offers[r], "Label"), "offer " + std::to_string(entryOfRow(r))) << r;
     auto presets = rows("PresetContent");
-    ASSERT_EQ(presets.size(), core::kListPage);
+    ASSERT_EQ(presets.size(), kPage);
     EXPECT_EQ(textAt(*presets[kBadAt], "AmountText"), "₹" + std::to_string(100 + kBadAt + 1));
 }
 

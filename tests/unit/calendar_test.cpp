@@ -81,7 +81,9 @@ TEST(Calendar, TheWallClockAgreesWithTheCLibrary) {
     std::int64_t now = platform::utcMillisecondsNow();
     std::int64_t after = static_cast<std::int64_t>(std::time(nullptr));
     EXPECT_GE(now / 1000, before);
-    EXPECT_LE(now / 1000, after);
+    // time() reads the kernel's coarse clock, which may still be a tick behind the fine one
+    // across a second boundary.
+    EXPECT_LE(now / 1000, after + 1);
 }
 
 }  // namespace

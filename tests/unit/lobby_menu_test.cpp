@@ -72,8 +72,7 @@ TEST_F(Menu, AChannelThatStaysDownEndsTheOverlayWithNoConnectionAndRetryRecovers
     EXPECT_TRUE(h.shown("**/Balances_Not_Current"));
 
     auto attempts = h.sockets.made.size();
-    int walletReads = 0;
-    for (auto& r : h.http.sent) walletReads += h.http.pathOf(r) == "api/wallet";
+    int walletReads = h.http.countTo("api/wallet");
     component<engine::Button>("**/RetryConnection").press();
     h.frame();
     EXPECT_GT(h.sockets.made.size(), attempts) << "Retry connects at once";
@@ -91,12 +90,47 @@ TEST_F(Menu, AChannelThatStaysDownEndsTheOverlayWithNoConnectionAndRetryRecovers
     h.frame();
     h.frame();
     EXPECT_FALSE(h.shown("**/NoConnectionBar"));
-    int readsAfter = 0;
-    for (auto& r : h.http.sent) readsAfter += h.http.pathOf(r) == "api/wallet";
-    EXPECT_GE(readsAfter, walletReads + 1);
+    EXPECT_GE(h.http.countTo("api/wallet"), walletReads + 1);
     EXPECT_EQ(h.text("**/Wallet_Amount_Text"), "₹560");
     EXPECT_FALSE(h.shown("**/Balances_Not_Current"));
 }
+
+// The link lost and back again by itself, without Retry: once the channel is up the balances
+// are read again, after a drop shorter than the grace period and after one that showed the bar.
+struct MenuLinkBack : Menu, ::testing::WithParamInterface<double> {};
+
+TEST_P(MenuLinkBack, TheBalancesAreReadAgainWhenTheChannelComesBackByItself) {
+    {
+        double down = GetParam();
+        h.http.reply("api/wallet", R"({"data":{"amount":"400","unplayed_amount":"50","bonus":"10","new":"0"}})");
+        openMenu();
+        h.frame();
+        ASSERT_EQ(h.text("**/Wallet_Amount_Text"), "₹460");
+        // The server refuses every attempt while it is down, then takes the next one.
+        std::size_t answered = h.sockets.made.size();
+        ws().drop("network gone");
+        for (double t = 0; t < down; t += 0.05) {
+            h.advance(0.05);
+            for (; answered < h.sockets.made.size(); ++answered) h.sockets.made[answered]->refuse("connection refused");
+        }
+        for (double t = 0; h.sockets.made.size() == answered && t < 30; t += 0.05) h.advance(0.05);
+        ASSERT_GT(h.sockets.made.size(), answered) << "the client tries again by itself";
+        if (down > 10) ASSERT_TRUE(h.shown("**/NoConnectionBar")) << "the outage was shown";
+        auto reads = [&] { return h.http.countTo("api/wallet"); };
+        int before = reads();
+        h.http.reply("api/wallet", R"({"data":{"amount":"500","unplayed_amount":"50","bonus":"10","new":"0"}})");
+        connectChannel();
+        h.frame();
+        h.frame();
+        EXPECT_EQ(reads(), before + 1);
+        EXPECT_EQ(h.text("**/Wallet_Amount_Text"), "₹560");
+        EXPECT_FALSE(h.shown("**/NoConnectionBar"));
+        EXPECT_FALSE(h.shown("**/Balances_Not_Current"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outages, MenuLinkBack, ::testing::Values(0.5, 20.0),
+                         [](auto& info) { return info.index == 0 ? std::string("ShorterThanTheGrace") : std::string("LongerThanTheGrace"); });
 
 TEST_F(Menu, SettingsSetTheClocksAndTheRuleTextOfEachRuleSet) {
     testsupport::LogCapture log;

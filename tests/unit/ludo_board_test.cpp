@@ -374,3 +374,30 @@ TEST(LudoBoard, ALocalTokenTappedWhileItStillWalksHomeFromACaptureMovesFromHome)
         EXPECT_FALSE(b.local(1).isBusy());
     }
 }
+
+TEST(LudoBoard, OnceAMoveIsWalkedATokenTheServersBoardHasElsewhereStandsOnTheServersPoint) {
+    // The local six from home, answered with the server's board. In each case the board has one
+    // token elsewhere than the client: the mover itself, a token of the same seat, the opponent's.
+    struct Case { const char* name; std::vector<std::string> own, other; int seat; int token; std::string point; };
+    const std::vector<Case> cases = {
+        {"the mover one point further", {"7", "0", "0", "0"}, {"0", "0", "0", "0"}, 0, 1, "7"},
+        {"a token of the mover's seat", {"6", "12", "0", "0"}, {"0", "0", "0", "0"}, 0, 2, "12"},
+        {"the opponent's token", {"6", "0", "0", "0"}, {"0", "0", "33", "0"}, 1, 3, "33"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board b(0);
+        b.mayMove(6);
+        b.local(1).OnMouseDown();
+        auto answer = Board::answer("r-1", 0);
+        answer["data"]["board"] = json::array({{{"seat", "0"}, {"tokens", c.own}}, {{"seat", "1"}, {"tokens", c.other}}});
+        b.push("TURN", answer);
+        b.h.advance(1.5 + 0.2);  // six steps of a quarter second, then the board is compared
+        auto& t = c.seat == 0 ? b.local(c.token) : b.opponent(c.token);
+        EXPECT_EQ(t.positionId(), c.point);
+        EXPECT_FALSE(t.isBusy());
+        if (c.token != 1 || c.seat != 0) {
+            EXPECT_EQ(b.local(1).positionId(), "6");
+        }
+    }
+}

@@ -61,11 +61,7 @@ struct PayoutTest : ClientTest {
     }
     // The screen's back control: the wallet strip again.
     void close() { component<ui::ScreenTransition>("**/CloseWithdrawal").Play(); }
-    int sentTo(const std::string& path) {
-        int n = 0;
-        for (auto& r : h.http.sent) n += h.http.pathOf(r) == path;
-        return n;
-    }
+    int sentTo(const std::string& path) { return h.http.countTo(path); }
     std::vector<std::string> pathsSent() {
         std::vector<std::string> out;
         for (auto& r : h.http.sent) out.push_back(h.http.pathOf(r));

@@ -10,6 +10,8 @@ using namespace payouttest;
 
 namespace {
 
+constexpr const char* kKeyHeader = "Idempotency-Key";  // the header the backend reads the key from
+
 constexpr const char* kWalletAfter = R"({"data":{"amount":"850","unplayed_amount":"0","bonus":"0","new":"0"}})";
 
 struct ReconcileTest : PayoutTest {
@@ -29,8 +31,8 @@ struct ReconcileTest : PayoutTest {
         withdrawButton().press();
         h.frame();
         auto* r = h.http.lastTo("api/withdrawal");
-        if (!r || !r->findHeader(payout::Withdrawal::kIdempotencyHeader)) return "";
-        return *r->findHeader(payout::Withdrawal::kIdempotencyHeader);
+        if (!r || !r->findHeader(kKeyHeader)) return "";
+        return *r->findHeader(kKeyHeader);
     }
     // Today's withdrawals as the backend lists them, with `key` among them or not.
     void today(const std::string& key, bool listed) {

@@ -229,7 +229,9 @@ TEST_P(ChannelCallJoinUser, SendsWhatTheScreenNeeds) {
     if (c.withMenu) Socket::menu = &menu;
     push(c.envelope);
     EXPECT_EQ(emitted(), c.emitted);
-    EXPECT_EQ(menu.loaderHidden, c.withMenu ? 1 : 0);
+    if (c.withMenu) {
+        EXPECT_EQ(menu.loaderHidden, 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

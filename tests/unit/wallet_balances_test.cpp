@@ -222,11 +222,7 @@ TEST_F(WalletTest, ARefusedAnswerIsLoadedAgainLaterEachTimeUntilOneIsGood) {
     h.find("**/walletPanel").setActive(false);
     h.find("**/walletPanel").setActive(true);
     h.frame();
-    auto loads = [&] {
-        int n = 0;
-        for (auto& r : h.http.sent) n += h.http.pathOf(r) == "api/wallet";
-        return n;
-    };
+    auto loads = [&] { return h.http.countTo("api/wallet"); };
     EXPECT_EQ(loads(), 1);
     h.advance(1.01);
     EXPECT_EQ(loads(), 2);
@@ -386,6 +382,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, RealMoneySwitchAnswer,
                                                       false, std::nullopt}),
                          [](auto& info) { return std::string(info.param.name); });
 
+// An answer other than "yes" or "no" leaves the real-money buttons as they were, shown or hidden.
+TEST_F(RealMoneySwitch, AnyOtherAnswerLeavesTheButtonsAsTheyWere) {
+    h.prefs.setString("otp", "123456");
+    openWith("yes");
+    ASSERT_TRUE(realMoneyShown());
+    wallet::AddCashDisplay::instance->ApplyAnswer("maybe");
+    EXPECT_TRUE(realMoneyShown());
+    wallet::AddCashDisplay::instance->ApplyAnswer("no");
+    ASSERT_TRUE(realMoneyHidden());
+    wallet::AddCashDisplay::instance->ApplyAnswer("maybe");
+    EXPECT_TRUE(realMoneyHidden());
+}
+
 TEST_F(RealMoneySwitch, OneRetryThreeSecondsAfterAFailure) {
     h.http.fail("api/add-cash-button-display");
     openMenu();
@@ -403,9 +412,7 @@ TEST_F(RealMoneySwitch, TwoFailuresLeaveFreePlayAndShowTwoToasts) {
     h.http.fail("api/add-cash-button-display");
     openMenu();
     h.advance(10.0);
-    int requests = 0;
-    for (auto& r : h.http.sent) requests += h.http.pathOf(r) == "api/add-cash-button-display";
-    EXPECT_EQ(requests, 2);
+    EXPECT_EQ(h.http.countTo("api/add-cash-button-display"), 2);
     EXPECT_FALSE(GlobalVariables::IsAbletoShowAddCash);
 }
 

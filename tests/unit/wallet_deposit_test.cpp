@@ -591,11 +591,7 @@ TEST_F(DepositTest, FailedLoadsCloseTheScreenWithTheToast) {
 namespace {
 
 struct OneDepositTest : DepositTest {
-    int sentTo(const std::string& path) {
-        int n = 0;
-        for (auto& r : h.http.sent) n += h.http.pathOf(r) == path;
-        return n;
-    }
+    int sentTo(const std::string& path) { return h.http.countTo(path); }
     void press() { h.find("**/addCashPanel/**/AddNowButton").getComponent<engine::Button>()->press(); }
     bool busy() { return h.shown("**/addCashPanel/**/AddCashLoader"); }
     testsupport::Harness& harness() { return h; }

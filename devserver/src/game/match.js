@@ -25,6 +25,7 @@ class Match {
     this.afterMoveDelay = o.afterMoveDelay ?? 0;
     this.deliver = o.deliver;            // (seat, en, data)
     this.onEnd = o.onEnd ?? (() => {});
+    this.onMove = o.onMove ?? (() => {});  // (match), after each accepted move
     this.log = o.log ?? (() => {});
 
     this.game = this.rules.newGame();
@@ -169,6 +170,7 @@ class Match {
         board: this.board(),
       },
     });
+    this.onMove(this);
     if (this.rules.allHome(this.game, seat)) return this.finish('score', seat);
     if (this.scoreTarget != null && this.game.scores[seat] >= this.scoreTarget) return this.finish('score', seat);
     this.phase = 'pause';

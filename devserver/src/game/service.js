@@ -1,5 +1,6 @@
 'use strict';
 // Seating (GPLS / GPL), matchmaking with bots, stakes and prizes, and routing of match events.
+const fs = require('fs');
 const { Match } = require('./match');
 const { Bot, botProfile } = require('./bot');
 const { createRules, randomDice } = require('./rules');
@@ -18,6 +19,7 @@ class GameService {
     this.phaseSeconds = o.phaseSeconds;
     this.botWait = o.botWait;
     this.graceSeconds = o.graceSeconds;
+    this.matchRecord = o.matchRecord;
     this.startSeconds = o.startSeconds ?? Math.min(9, this.phaseSeconds * 0.9);
     this.afterMoveDelay = Math.min(1.5, this.phaseSeconds * 0.1);
     this.botThink = Math.min(1.5, this.phaseSeconds * 0.2);
@@ -160,6 +162,7 @@ class GameService {
         else this.send(seats[seat].user_id, en, data);
       },
       onEnd: (result, m) => this.settle(result, m, players),
+      onMove: (m) => this.record(m),
     });
     for (const bot of bots.values()) bot.attach(match);
     players.forEach((p, seat) => {
@@ -194,6 +197,13 @@ class GameService {
     });
     this.matches.delete(match);
     store.save();
+  }
+
+  // One JSON line a move: the match, its players and the board after the move.
+  record(match) {
+    if (!this.matchRecord) return;
+    const line = { match: match.id, users: match.players.map((p) => p.user_id), board: match.board() };
+    fs.appendFileSync(this.matchRecord, `${JSON.stringify(line)}\n`);
   }
 
   inMatch(userId, fn) {
