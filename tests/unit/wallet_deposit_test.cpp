@@ -529,7 +529,11 @@ TEST_F(DepositTest, VerificationAsksTheGatewayAndReportsWhatItSays) {
         const char* body;
         PaymentStat expected;
     } cases[] = {{200, R"({"order_status":"PAID"})", PaymentStat::suceess},
-                 {200, R"({"order_status":"ACTIVE"})", PaymentStat::failed},
+                 // still open on the gateway: the player may yet pay it, so it is not confirmed either way
+                 {200, R"({"order_status":"ACTIVE"})", PaymentStat::unknown},
+                 {200, R"({"order_status":"TERMINATION_REQUESTED"})", PaymentStat::unknown},
+                 {200, R"({"order_status":"EXPIRED"})", PaymentStat::failed},
+                 {200, R"({"order_status":"TERMINATED"})", PaymentStat::failed},
                  {404, R"({"message":"order not found"})", PaymentStat::failed},
                  {200, "not json", PaymentStat::unknown},  // paid or not cannot be told: the wallet will
                  {502, "<html>Bad Gateway</html>", PaymentStat::unknown},
