@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
+#include "lobby/MenuManager.h"
 #include "payout/AccountRow.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
@@ -85,10 +86,12 @@ engine::Routine WithdrawalScreen::LoadSequence() {
     SetLimit(res.body);
 }
 
-// A failed read (its toast shown) ends the sequence and closes the screen.
+// A failed read (its toast shown) ends the sequence and closes the screen, back to the wallet
+// strip it was opened from (else the strip and its buttons stay hidden until another screen).
 void WithdrawalScreen::stopLoad() {
     Loader->setActive(false);
     element().setActive(false);
+    if (auto* menu = lobby::MenuManager::instance; menu && menu->walletPanel) menu->walletPanel->setActive(true);
 }
 
 void WithdrawalScreen::buildRows(const std::string& data, engine::Element& section, const Section& s) {

@@ -111,6 +111,17 @@ void AddCashPanel::playEnterSound() {
 
 void AddCashPanel::close() { element().setActive(false); }
 
+bool AddCashPanel::takeCredit(const std::string& orderId) {
+    if (!awaitingCredit) return false;
+    if (!orderId.empty() && orderId != awaitingCredit->orderId) return false;
+    if (orderId.empty() && !awaitingCredit->paid) {
+        awaitingCredit->creditSeen = true;  // maybe this one's: told once its payment reports
+        return false;
+    }
+    awaitingCredit.reset();
+    return true;
+}
+
 // The order request stops with the screen; a payment already handed on goes on and its result
 // still comes here.
 void AddCashPanel::OnDisable() {
@@ -458,6 +469,7 @@ void AddCashPanel::GetRazorpay_Payment_Data(const std::string& data, Money Amoun
         return;
     }
     if (depositUnderWay_) depositOrder_ = id;
+    awaitingCredit = OpenDeposit{id, Amount};
     CashfreePayment::instance->SendPayment(id, Amount.text());
 }
 
@@ -469,6 +481,7 @@ void AddCashPanel::sendCheckoutEvent(Money Amount, bool withOffer) {
 }
 
 void AddCashPanel::OnPaymentNotStarted(const std::string& orderId) {
+    if (awaitingCredit && awaitingCredit->orderId == orderId) awaitingCredit.reset();
     if (depositUnderWay_ && orderId == depositOrder_) endDeposit();
 }
 
@@ -481,6 +494,7 @@ void AddCashPanel::OnPaymentResponseCallback(PaymentStat stat, const std::string
         return;
     }
     if (depositUnderWay_) endDeposit();
+    noteResult(stat, orderId);
     std::string event;
     if (stat == PaymentStat::failed) {
         // 2.
@@ -504,6 +518,21 @@ void AddCashPanel::OnPaymentResponseCallback(PaymentStat stat, const std::string
     showWallet(stat == PaymentStat::suceess);
     if (auto* menu = lobby::MenuManager::instance)
         menu->FirebaseAnalytics_Events(event, "amount", core::saturatedInt(static_cast<double>(SelecedAmount.truncatedRupees())));
+}
+
+// A failed payment ends its deposit; a paid one (or one not known yet) waits for its credit,
+// which may have come already from a push that named no order.
+void AddCashPanel::noteResult(PaymentStat stat, const std::string& orderId) {
+    if (!awaitingCredit || awaitingCredit->orderId != orderId) return;
+    if (stat == PaymentStat::failed) {
+        awaitingCredit.reset();
+        return;
+    }
+    awaitingCredit->paid = true;
+    if (stat != PaymentStat::suceess || !awaitingCredit->creditSeen) return;
+    core::Money amount = awaitingCredit->amount;
+    awaitingCredit.reset();
+    if (Wallet::instance) Wallet::instance->depositCredited(amount);
 }
 
 // A payment that went through, or may have, is shown by the wallet read again: the push of the

@@ -212,11 +212,12 @@ TEST_P(DepositStorm, MakesOneOrderAndChargesOnce) {
            "tap **/PaymentSheet/**/Pay\n");
     const char* slow = payAnswerLost ? kVerify : kPay;
     ASSERT_TRUE(c->until([&](double t) { return proxy_->waitForHeld(slow, 1, t); })) << c->transcript() << seen();
-    c->sayAndReach(kPress + kPress +
-                       (payAnswerLost ? "expect **/PaymentSheet hidden\nexpect **/addCashPanel/**/AddCashLoader shown\n"
-                                      : "expect **/PaymentSheet/**/StatusText text=Paying…\n"),
+    // The backend has credited the deposit and pushed it, naming the order: the deposit screen
+    // gives way to the success panel while the payment's own answer is still held.
+    c->sayAndReach("wait-for **/transaction_successPanel shown 20\n"
+                   "expect **/addCashPanel hidden\n",
                    "pay-held");
-    ASSERT_EQ(proxy_->requests(kOrder) + proxy_->requests(kGatewayOrder), 2) << "one order each for eleven presses\n" << seen();
+    ASSERT_EQ(proxy_->requests(kOrder) + proxy_->requests(kGatewayOrder), 2) << "one order each for nine presses\n" << seen();
     proxy_->release(slow);
     int status = c->finish("wait-for **/addCashPanel hidden 20\n"
                            "wait-for **/walletPanel/Unplayed_Amount_Text text=₹150 20\n"
@@ -224,12 +225,12 @@ TEST_P(DepositStorm, MakesOneOrderAndChargesOnce) {
                            "quit\n");
     ASSERT_EQ(status, 0) << c->transcript() << c->log();
 
-    // One order asked for, one gateway order, one payment: eleven presses, ten ignored.
+    // One order asked for, one gateway order, one payment: nine presses, eight ignored.
     EXPECT_EQ(proxy_->requests(kOrder), 1) << seen();
     EXPECT_EQ(proxy_->requests(kGatewayOrder), 1) << seen();
     EXPECT_EQ(proxy_->requests(kPay), 1) << seen();
     EXPECT_EQ(proxy_->requests(kVerify), payAnswerLost ? 1 : 0) << seen();
-    EXPECT_EQ(occurrences(c->log(), "deposit press ignored"), 10);
+    EXPECT_EQ(occurrences(c->log(), "deposit press ignored"), 8);
     // Charged once: the first deposit of ₹100, doubled by its bonus.
     auto w = wallet(user);
     EXPECT_EQ(text(w["unplayed_amount"]), "150");

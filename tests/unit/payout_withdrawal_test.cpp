@@ -105,7 +105,7 @@ TEST_F(PayoutTest, LoadSequenceReadsOneAfterAnotherAndListsEveryKindInServerOrde
     EXPECT_EQ(screen().MainToggleGroup->toggles().size(), 4u);
 }
 
-TEST_F(PayoutTest, AFailedReadStopsTheSequenceAndClosesTheScreen) {
+TEST_F(PayoutTest, AFailedReadStopsTheSequenceAndClosesTheScreenBackToTheWalletStrip) {
     accounts({"a@upi"});
     h.http.reply("api/bank-transfer/find", "{}", 500);
     h.http.reply("api/amount/min-limit", limits("100", "500"));
@@ -119,6 +119,8 @@ TEST_F(PayoutTest, AFailedReadStopsTheSequenceAndClosesTheScreen) {
     EXPECT_EQ(h.toasts(), std::vector<std::string>{"Something Went Wrong!"});
     EXPECT_FALSE(h.shown("**/Withdrawal_Screen"));
     EXPECT_FALSE(h.shown("**/WithdrawalLoader"));
+    EXPECT_TRUE(h.shown("**/walletPanel")) << "the balances and their buttons come back";
+    EXPECT_TRUE(h.shown("**/WithdrawButton"));
 }
 
 TEST_F(PayoutTest, ProgressBarIsTodaysShareOfTheMaximumClamped) {

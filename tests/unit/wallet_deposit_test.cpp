@@ -793,3 +793,67 @@ TEST_F(OneDepositTest, APaymentThatMayHaveGoneThroughReadsTheWalletAgain) {
 }
 
 }  // namespace
+
+// ---- The credit push ----
+
+namespace {
+
+json rechargePush(const std::string& winning, const std::string& unplayed, const std::string& bonus, const std::string& orderId = "") {
+    json data = {{"amount", winning}, {"unplayed_amount", unplayed}, {"bonus", bonus}};
+    if (!orderId.empty()) data["order_id"] = orderId;
+    return {{"en", "RECHARGE_SUCCESS"}, {"data", data}};
+}
+
+int walletReads(testsupport::Harness& h) {
+    int n = 0;
+    for (auto& r : h.http.sent) n += h.http.pathOf(r) == "api/wallet";
+    return n;
+}
+
+}  // namespace
+
+// A push is a reason to read the wallet again, heard from the moment the wallet shows; the
+// balances shown are the backend's, never the push's.
+TEST_F(DepositTest, APushIsHeardFromTheFirstMomentAndShowsTheBackendsBalances) {
+    h.http.reply("api/wallet", R"({"data":{"amount":"1000","unplayed_amount":"50","bonus":"10","new":"0"}})");
+    openMenu();
+    h.http.sent.clear();
+    h.http.reply("api/wallet", R"({"data":{"amount":"850","unplayed_amount":"250","bonus":"10","new":"0"}})");
+    push(rechargePush("1000", "250", "10"));  // in the wallet's first second; stale winnings
+    h.frame();
+    EXPECT_GE(walletReads(h), 1) << "read again";
+    EXPECT_EQ(h.text("**/walletPanel/Wallet_Amount_Text"), "₹1110");
+    EXPECT_EQ(h.text("**/walletPanel/Winning_Amount_Text"), "₹850");
+    EXPECT_FALSE(h.shown("**/transaction_successPanel")) << "no deposit of this device was open";
+}
+
+// Only a deposit this device has open changes the screens, and only once: a replayed push, one of
+// another device's payment, or one that comes while this device's sheet is still unpaid leave
+// the screens alone.
+TEST_F(DepositTest, OnlyAnOpenDepositOfThisDeviceIsShownCreditedAndOnlyOnce) {
+    openAddCash();
+    h.http.reply("gateway/pg/orders", kGatewayOrder);
+    payWith("200");
+    h.frame();
+    ASSERT_EQ(h.payment.started.size(), 1u);
+    h.http.reply("api/wallet", R"({"data":{"amount":"0","unplayed_amount":"250","bonus":"10","new":"0"}})");
+    push(rechargePush("0", "250", "10", "order_other"));  // another device's payment
+    h.frame();
+    push(rechargePush("0", "250", "10"));  // a push naming no order, while this sheet is unpaid
+    h.frame();
+    EXPECT_TRUE(h.shown("**/addCashPanel")) << "the screen stays under its sheet";
+    EXPECT_FALSE(h.shown("**/transaction_successPanel"));
+
+    h.payment.status("suceess");
+    h.frame();
+    push(rechargePush("0", "250", "10", "order_1"));
+    h.frame();
+    EXPECT_TRUE(h.shown("**/transaction_successPanel"));
+    EXPECT_EQ(h.text("**/SuccessAmountText"), "₹200 added to your wallet") << "₹60 before, ₹260 after";
+    h.find("**/transaction_successPanel").setActive(false);
+    push(rechargePush("0", "250", "10", "order_1"));  // the same push again
+    h.frame();
+    push(rechargePush("0", "250", "10"));
+    h.frame();
+    EXPECT_FALSE(h.shown("**/transaction_successPanel")) << "shown once";
+}
