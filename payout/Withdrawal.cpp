@@ -20,6 +20,7 @@
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "ui/ToastPopUpManager.h"
+#include "wallet/AddCashDisplay.h"
 #include "wallet/Wallet.h"
 
 namespace payout {
@@ -214,6 +215,11 @@ std::string Withdrawal::requestAmount() const {
 }
 
 void Withdrawal::sendRequest(core::FormFields fields) {
+    if (wallet::AddCashDisplay::freePlayOnly) {
+        platform::log::warn("withdrawal refused: free play only");
+        endAttempt();
+        return;
+    }
     if (attempt_ == Attempt::Requesting || attempt_ == Attempt::Checking) {
         platform::log::warn("withdrawal refused: one is already under way");
         return;

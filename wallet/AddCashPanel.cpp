@@ -22,6 +22,7 @@
 #include "platform/PaymentSdk.h"
 #include "platform/PreferenceStore.h"
 #include "ui/ToastPopUpManager.h"
+#include "wallet/AddCashDisplay.h"
 #include "wallet/Wallet.h"
 
 namespace wallet {
@@ -394,6 +395,10 @@ void AddCashPanel::OnOfferCashClick() {
 }
 
 void AddCashPanel::OnAddNowClick() {
+    if (AddCashDisplay::freePlayOnly) {
+        platform::log::warn("deposit refused: free play only");
+        return;
+    }
     if (depositUnderWay_) {
         platform::log::info("deposit press ignored: a deposit is under way");
         return;
@@ -460,6 +465,11 @@ void AddCashPanel::GetRazorpay_Payment_Data(const std::string& data, Money Amoun
     std::string id = jsonText(core::jsonData(body), "id");
     if (id.empty()) {
         platform::log::warn("payment order answer without an order id");
+        endDeposit();
+        return;
+    }
+    if (AddCashDisplay::freePlayOnly) {
+        platform::log::warn("payment refused: free play only");
         endDeposit();
         return;
     }

@@ -6,8 +6,11 @@
 #include <optional>
 
 #include "account_fixture.h"
+#include "engine/ui/InputField.h"
+#include "payout/Withdrawal.h"
 #include "support/LogCapture.h"
 #include "wallet/AddCashDisplay.h"
+#include "wallet/AddCashPanel.h"
 #include "wallet/Wallet.h"
 
 using namespace accounttest;
@@ -334,7 +337,10 @@ struct RealMoneySwitch : ClientTest {
         h.frame();
     }
     bool realMoneyShown() { return h.shown("**/AddCashButton") && h.shown("**/ReferButton") && h.shown("**/WalletButton"); }
-    bool realMoneyHidden() { return !h.shown("**/AddCashButton") && !h.shown("**/ReferButton") && !h.shown("**/WalletButton"); }
+    bool realMoneyHidden() {
+        return !h.shown("**/AddCashButton") && !h.shown("**/ReferButton") && !h.shown("**/WalletButton") &&
+               !h.shown("**/walletPanel");  // the strip, with Add Cash, Withdraw and History
+    }
 };
 
 // The answer and the login's OTP against the switch's state before the menu opened.
@@ -374,6 +380,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, RealMoneySwitchAnswer,
                                            SwitchCase{"AnyOtherAnswerChangesNothing", "maybe", "123456", true, false, true,
                                                       false, std::nullopt}),
                          [](auto& info) { return std::string(info.param.name); });
+
+// While free play holds no money request goes out, whatever calls the handlers.
+TEST_F(RealMoneySwitch, FreePlaySendsNoMoneyRequest) {
+    for (bool byCode : {false, true}) {
+        SCOPED_TRACE(byCode ? "the free-play code" : "the switch says no");
+        h.prefs.setString("otp", byCode ? "999999" : "123456");
+        openWith(byCode ? "yes" : "no");
+        for (const char* key : {"UserName", "Email", "Address", "City", "State", "Country"}) h.prefs.setString(key, "x");
+        h.http.sent.clear();
+        h.http.reply("razorpay/create/u-1/100", R"({"data":{"id":"order_1"}})");
+        auto& panel = component<wallet::AddCashPanel>("**/addCashPanel");
+        component<engine::InputField>("**/addCashPanel/**/Amount_InputField").setText("100");
+        panel.OnAddNowClick();
+        panel.GetRazorpay_Payment_Data(R"({"data":{"id":"order_1"}})", rupees("100"));
+        component<payout::Withdrawal>("**/WithdrawalForm").startWithdrawal_UPI("a@upi");
+        h.frame();
+        for (auto& r : h.http.sent) {
+            std::string path = h.http.pathOf(r);
+            EXPECT_FALSE(path.starts_with("razorpay/") || path.starts_with("gateway/") || path == "api/withdrawal") << path;
+        }
+        EXPECT_TRUE(realMoneyHidden());
+        h.showDocument({{"root", {{"name", "Empty"}}}}, "empty");
+    }
+}
 
 TEST_F(RealMoneySwitch, OneRetryThreeSecondsAfterAFailure) {
     h.http.fail("api/add-cash-button-display");
