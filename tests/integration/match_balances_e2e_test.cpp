@@ -93,7 +93,9 @@ TEST_F(MatchBalancesE2E, TheWinnerShowsThePrizeAndTheLoserTheStakeTaken) {
     auto loser = startClient("loser", loserUser,
                              kToTheStake + "wait-for **/ExitButton shown 120\n" +
                                  "wait-for **/SearchingPanel hidden 120\n"  // play has begun
-                                 "press OnExitClick\n" +
+                                 "press OnExitClick\n"
+                                 "wait-for **/LeaveConfirmPanel shown 5\n"  // leaving a paid match is confirmed
+                                 "press OnConfirmLeave\n" +
                                  backOnTheMenuShowing(kLoser));
     // Both outputs are read as they come, so that neither pipe fills.
     std::optional<ChildProcess::ExitStatus> winnerExit, loserExit;
