@@ -329,7 +329,7 @@ void AddCashPanel::BonusofAmount() {
         return;
     }
     // 3.
-    OfferAmountText->text = walletPreview(firstDeposit() ? (*a * 2).text() : a->withPercentText(5));
+    OfferAmountText->text = walletPreview(firstDeposit() ? (*a * 2).text() : (*a + a->percent(5)).text());
     AddNowText->text = "Add ₹" + a->text() + " Now";
 }
 
@@ -346,9 +346,11 @@ void AddCashPanel::OnOffer_Click() {
     if (index < 0 || index >= static_cast<int>(Id.size())) return;
     auto x = Money::parse(Amount_InputField->text());
     if (!x) return;
-    // 2. the percentages go by the button's position
+    // 2. the percentages go by the button's position; a first deposit is doubled whatever the offer,
+    // as its note says; a bonus is to the nearest paisa, as the backend credits it
     static constexpr int kPercent[] = {5, 10, 15};
-    if (index < 3) OfferAmountText->text = walletPreview(x->withPercentText(kPercent[index]));
+    if (firstDeposit()) OfferAmountText->text = walletPreview((*x * 2).text());
+    else if (index < 3) OfferAmountText->text = walletPreview((*x + x->percent(kPercent[index])).text());
     // 3.
     Selected_OfferID = Id[static_cast<std::size_t>(index)];
     markOffer(static_cast<std::size_t>(index));

@@ -161,11 +161,13 @@ TEST_F(DepositTest, PreviewAndCaptionFollowTheInput) {
     } cases[] = {
         {"1", "200", "You will get ₹400 in your wallet", "Add ₹200 Now"},
         {"0", "200", "You will get ₹210 in your wallet", "Add ₹200 Now"},
-        {"0", "150.5", "You will get ₹158.025 in your wallet", "Add ₹150.5 Now"},
+        // the bonus to the nearest paisa (halves to even), never a fraction of one
+        {"0", "150.5", "You will get ₹158.02 in your wallet", "Add ₹150.5 Now"},
+        {"0", "100.50", "You will get ₹105.52 in your wallet", "Add ₹100.5 Now"},
         {"0", "", "Please enter minimum 100 INR", "Add Now"},
         {"0", "50", "Please enter minimum +100 INR", "Add Now"},
         // every digit of the amount, and the caption names what the order will carry
-        {"0", "100000.55", "You will get ₹105000.5775 in your wallet", "Add ₹100000.55 Now"},
+        {"0", "100000.55", "You will get ₹105000.58 in your wallet", "Add ₹100000.55 Now"},
         {"1", "99999999.99", "You will get ₹199999999.98 in your wallet", "Add ₹99999999.99 Now"},
         {"0", "16777217", "You will get ₹17616077.85 in your wallet", "Add ₹16777217 Now"},
         {"1", "0100.50", "You will get ₹201 in your wallet", "Add ₹100.5 Now"},
@@ -205,6 +207,14 @@ TEST_F(DepositTest, OfferButtonsPreviewFixedPercentagesByPositionAndSelectTheirO
         EXPECT_EQ(panel().Selected_OfferID, c.offer) << c.button;
     }
     EXPECT_EQ(h.http.lastTo("api/offer/O4"), nullptr) << "the preset row keeps the first offer's presets";
+    input().setText("100.50");
+    pressIn("OfferContent", 1);
+    EXPECT_EQ(preview(), "You will get ₹110.55 in your wallet") << "to the paisa";
+    // A first deposit is doubled whatever offer is picked, as its note says.
+    h.prefs.setString("New", "1");
+    input().setText("100");
+    pressIn("OfferContent", 1);
+    EXPECT_EQ(preview(), "You will get ₹200 in your wallet");
 }
 
 TEST_F(DepositTest, PresetButtonMovesTheHighlightAndFillsTheInput) {
