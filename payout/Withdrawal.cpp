@@ -340,14 +340,16 @@ void Withdrawal::stillUnknown(const InFlightWithdrawal& w) {
 }
 
 // Start-up and every reconnect: the open entries are checked before anything else can be sent.
+// The waits' predicates capture by reference: GCC 12 gets the lifetime of a lambda temporary with a
+// non-trivial capture inside co_await wrong (ASan: a use after free of the capture).
 engine::Routine Withdrawal::CheckOnEveryJoin() {
     auto alive = element().weak();
-    co_await engine::until([alive] { return !alive || linkJoined(); });
+    co_await engine::until([&alive] { return !alive || linkJoined(); });
     if (!alive) co_return;
     if (attempt_ == Attempt::Idle) {
         if (auto open = WithdrawalLedger::first()) check(*open, false);
     }
-    co_await engine::until([alive] { return !alive || !linkJoined(); });
+    co_await engine::until([&alive] { return !alive || !linkJoined(); });
     if (!alive) co_return;
     scheduler().start(CheckOnEveryJoin());  // the next join
 }
