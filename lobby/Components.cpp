@@ -7,6 +7,7 @@
 #include "lobby/ConnectionStatus.h"
 #include "lobby/MenuManager.h"
 #include "lobby/MoreGamesHandler.h"
+#include "lobby/StakeSplitPanel.h"
 
 namespace lobby {
 
@@ -17,6 +18,7 @@ void registerComponents(engine::ComponentRegistry& r) {
     r.add<BetScript>("BetScript");
     r.add<BetAddCash>("BetAddCash");
     r.add<MoreGamesHandler>("MoreGamesHandler");
+    r.add<StakeSplitPanel>("StakeSplitPanel");
 }
 
 }  // namespace lobby

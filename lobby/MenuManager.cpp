@@ -1,5 +1,7 @@
 #include "lobby/MenuManager.h"
 
+#include <algorithm>
+
 #include "account/LayoutRefs.h"
 #include "account/ProfileHandler.h"
 #include "account/Validation.h"
@@ -14,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "lobby/StakeSplitPanel.h"
 #include "platform/DeviceServices.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
@@ -252,25 +255,45 @@ void MenuManager::OnPlayGameClicked(int city) {
     using wallet::Wallet;
     core::Money F = core::Money::fromRupees(s);
     Bet_FinalAmount = F;
+    StakeSplit taken;
     core::Money b = F.percent(5);  // exact: a stake is whole rupees
     if (Wallet::Bonus > core::Money() && Wallet::Bonus > b) {
         F -= b;
+        taken.bonus = b;
         Bet_FinalAmount = F;
-        if (F <= core::Money()) return startMatch();
+        if (F <= core::Money()) return confirmStake(taken);
     } else if (s <= 0) {
         return startMatch();
     }
     if (Wallet::Unplayed_Amount > core::Money()) {
+        taken.deposit = std::min(F, Wallet::Unplayed_Amount);
         F -= Wallet::Unplayed_Amount;
         Bet_FinalAmount = F;
-        if (F <= core::Money()) return startMatch();
+        if (F <= core::Money()) return confirmStake(taken);
     }
     if (useWinning == "1" && Wallet::Winning_Amount > core::Money()) {
+        taken.winning = std::min(F, Wallet::Winning_Amount);
         F -= Wallet::Winning_Amount;
         Bet_FinalAmount = F;
-        if (F <= core::Money()) return startMatch();
+        if (F <= core::Money()) return confirmStake(taken);
     }
     BetAddCashPanel->setActive(true);
+}
+
+// "₹95 from deposit, ₹5 from bonus": the parts a paid stake takes, asked before the table is.
+std::string StakeSplit::text() const {
+    std::string out;
+    for (auto [part, name] : {std::pair{deposit, "deposit"}, {bonus, "bonus"}, {winning, "winnings"}}) {
+        if (part <= core::Money()) continue;
+        out += (out.empty() ? "₹" : ", ₹") + part.text() + " from " + name;
+    }
+    return out;
+}
+
+// A free table takes nothing, so there is nothing to ask.
+void MenuManager::confirmStake(const StakeSplit& taken) {
+    if (taken.text().empty() || !StakeSplitPanel::instance) return startMatch();
+    StakeSplitPanel::instance->ask(taken.text(), [this] { startMatch(); });
 }
 
 void MenuManager::startMatch() {

@@ -21,6 +21,12 @@ class ProfileHandler;
 
 namespace lobby {
 
+// What a covered paid stake takes from each balance.
+struct StakeSplit {
+    core::Money deposit, bonus, winning;
+    std::string text() const;
+};
+
 class MenuManager : public engine::Component, public core::MenuHooks {
 public:
     static inline MenuManager* instance = nullptr;
@@ -90,6 +96,7 @@ private:
     engine::Routine UploadPicture(std::string png);
     void showPicture(const std::string& path, int maxSize);
     void startMatch();
+    void confirmStake(const StakeSplit& taken);
     void bindGameKindButtons();
 
     std::string ludo_classic_message;

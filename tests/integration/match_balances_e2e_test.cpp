@@ -50,7 +50,9 @@ const std::string kToTheStake =
     "press OnGameTypeClick dice\n"
     "wait-for **/BetRow shown 30\n"
     "expect **/_amount text=20\n"
-    "press OnBetSelectClick\n";
+    "press OnBetSelectClick\n"
+    "wait-for **/StakeSplitPanel shown 10\n"  // a paid stake shows what it takes first
+    "press OnConfirmStake\n";
 
 std::string backOnTheMenuShowing(const Shown& s) {
     return std::string("wait-for **/menuPanel shown 30\n") + "wait-for **/Wallet_Amount_Text text=" + s.total + " 30\n" +
