@@ -24,6 +24,8 @@ public:
     virtual void FirebaseAnalytics_Events(const std::string& Event_Name, const std::string& Event_Value, int Event_Amount) = 0;
     // The wallet panel over the menu, the add-cash panel closed (after a recharge).
     virtual void showWalletPanel() = 0;
+    // The wallet strip (balances and their buttons) shown again, as a closed screen leaves it.
+    virtual void showWalletStrip() = 0;
     // Shows avatar `index` of the menu's set under `avatar`; false when there is no such avatar.
     virtual bool showAvatar(int index, engine::Element& avatar) const = 0;
 };

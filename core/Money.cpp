@@ -131,8 +131,6 @@ std::string decimalText(std::int64_t units, int decimals) {
 
 std::string Money::text() const { return decimalText(paise_, 2); }
 
-std::string Money::withPercentText(std::int64_t percentage) const { return decimalText(paise_ * (100 + percentage), 4); }
-
 std::string receivedAmountText(const std::string& text) {
     if (text.find_first_of("eE") == std::string::npos) return text;
     auto amount = Money::parse(text);

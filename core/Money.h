@@ -36,9 +36,6 @@ public:
     bool isWholeRupees() const { return paise_ % 100 == 0; }
     // The given percentage of this amount, to the nearest paisa (halves to even).
     Money percent(std::int64_t percentage) const;
-    // This amount with the given percentage added, as exact text (up to four decimals): a
-    // preview of a bonus, which may fall between two paise.
-    std::string withPercentText(std::int64_t percentage) const;
     // For outside interfaces that take a floating amount (analytics); never for sums or checks.
     double toDouble() const { return static_cast<double>(paise_) / 100.0; }
 

@@ -2,10 +2,11 @@
 'use strict';
 // node devserver [--port N] [--state DIR] [--bot-wait S] [--phase-seconds S] [--grace-seconds S]
 //                [--ping-seconds S] [--otp CODE] [--tls-cert FILE --tls-key FILE] [--long-lists N] [--match-record FILE]
+//                [--documented]
 const { startServer } = require('./src/server');
 
 const kUsage = 'usage: node devserver [--port N] [--state DIR] [--bot-wait S] [--phase-seconds S] '
-  + '[--grace-seconds S] [--ping-seconds S] [--otp CODE] [--tls-cert FILE --tls-key FILE] [--long-lists N] [--match-record FILE]';
+  + '[--grace-seconds S] [--ping-seconds S] [--otp CODE] [--tls-cert FILE --tls-key FILE] [--long-lists N] [--match-record FILE] [--documented]';
 
 function parseArgs(argv) {
   const o = {};
@@ -36,9 +37,19 @@ function parseArgs(argv) {
       o.longLists = Number(v);
     },
   };
+  // Flags without a value.
+  const switches = {
+    // Only the documented API: every extension a client may use is off (see README).
+    '--documented': () => { o.documented = true; },
+  };
   for (let i = 0; i < argv.length; i++) {
     const [name, inline] = argv[i].split(/=(.*)/s, 2);
     if (name === '--help' || name === '-h') { console.log(kUsage); process.exit(0); }
+    if (switches[name]) {
+      if (inline !== undefined) throw new Error(`${name} takes no value`);
+      switches[name]();
+      continue;
+    }
     const set = setters[name];
     if (!set) throw new Error(`unknown argument: ${argv[i]}`);
     const value = inline ?? argv[++i];

@@ -8,6 +8,7 @@
 #include "lobby/MenuManager.h"
 #include "lobby/MoreGamesHandler.h"
 #include "lobby/SettingsPanel.h"
+#include "lobby/StakeSplitPanel.h"
 
 namespace lobby {
 
@@ -19,6 +20,7 @@ void registerComponents(engine::ComponentRegistry& r) {
     r.add<BetAddCash>("BetAddCash");
     r.add<MoreGamesHandler>("MoreGamesHandler");
     r.add<SettingsPanel>("SettingsPanel");
+    r.add<StakeSplitPanel>("StakeSplitPanel");
 }
 
 }  // namespace lobby

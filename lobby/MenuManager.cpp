@@ -1,5 +1,7 @@
 #include "lobby/MenuManager.h"
 
+#include <algorithm>
+
 #include "account/ProfileHandler.h"
 #include "account/Validation.h"
 #include "analytics/AnalyticsSink.h"
@@ -15,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "lobby/StakeSplitPanel.h"
 #include "platform/DeviceServices.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
@@ -260,6 +263,10 @@ void MenuManager::showWalletPanel() {
     if (addCashPanel) addCashPanel->setActive(false);
 }
 
+void MenuManager::showWalletStrip() {
+    if (walletPanel) walletPanel->setActive(true);
+}
+
 bool MenuManager::showAvatar(int index, engine::Element& avatar) const {
     return profileHandler && profileHandler->showAvatar(index, avatar);
 }
@@ -284,25 +291,45 @@ void MenuManager::OnPlayGameClicked(int city) {
     using core::WalletView;
     core::Money F = core::Money::fromRupees(s);
     Bet_FinalAmount = F;
+    StakeSplit taken;
     core::Money b = F.percent(5);  // exact: a stake is whole rupees
     if (WalletView::Bonus > core::Money() && WalletView::Bonus > b) {
         F -= b;
+        taken.bonus = b;
         Bet_FinalAmount = F;
-        if (F <= core::Money()) return startMatch();
+        if (F <= core::Money()) return confirmStake(taken);
     } else if (s <= 0) {
         return startMatch();
     }
     if (WalletView::Unplayed_Amount > core::Money()) {
+        taken.deposit = std::min(F, WalletView::Unplayed_Amount);
         F -= WalletView::Unplayed_Amount;
         Bet_FinalAmount = F;
-        if (F <= core::Money()) return startMatch();
+        if (F <= core::Money()) return confirmStake(taken);
     }
     if (useWinning == "1" && WalletView::Winning_Amount > core::Money()) {
+        taken.winning = std::min(F, WalletView::Winning_Amount);
         F -= WalletView::Winning_Amount;
         Bet_FinalAmount = F;
-        if (F <= core::Money()) return startMatch();
+        if (F <= core::Money()) return confirmStake(taken);
     }
     BetAddCashPanel->setActive(true);
+}
+
+// "₹95 from deposit, ₹5 from bonus": the parts a paid stake takes, asked before the table is.
+std::string StakeSplit::text() const {
+    std::string out;
+    for (auto [part, name] : {std::pair{deposit, "deposit"}, {bonus, "bonus"}, {winning, "winnings"}}) {
+        if (part <= core::Money()) continue;
+        out += (out.empty() ? "₹" : ", ₹") + part.text() + " from " + name;
+    }
+    return out;
+}
+
+// A free table takes nothing, so there is nothing to ask.
+void MenuManager::confirmStake(const StakeSplit& taken) {
+    if (taken.text().empty() || !StakeSplitPanel::instance) return startMatch();
+    StakeSplitPanel::instance->ask(taken.text(), [this] { startMatch(); });
 }
 
 void MenuManager::startMatch() {

@@ -22,6 +22,12 @@ class ProfileHandler;
 
 namespace lobby {
 
+// What a covered paid stake takes from each balance.
+struct StakeSplit {
+    core::Money deposit, bonus, winning;
+    std::string text() const;
+};
+
 class MenuManager : public engine::Component, public core::MenuHooks, public core::MainMenu {
 public:
     static inline MenuManager* instance = nullptr;
@@ -78,6 +84,7 @@ public:
     void hideLoader() override;
     void FirebaseAnalytics_Events(const std::string& Event_Name, const std::string& Event_Value, int Event_Amount) override;
     void showWalletPanel() override;
+    void showWalletStrip() override;
     bool showAvatar(int index, engine::Element& avatar) const override;
     void OnPlayGameClicked(int city);
 
@@ -93,6 +100,7 @@ private:
     engine::Routine UploadPicture(std::string png);
     void showPicture(const std::string& path, int maxSize);
     void startMatch();
+    void confirmStake(const StakeSplit& taken);
     void bindGameKindButtons();
     void highlightRuleTab(const std::string& type);
 

@@ -5,6 +5,7 @@
 #include "ludo/BoardGeometry.h"
 #include "ludo/DiceController.h"
 #include "ludo/GameManager.h"
+#include "ludo/LeaveConfirmPanel.h"
 #include "ludo/MatchBot.h"
 #include "ludo/MatchResume.h"
 #include "ludo/PathController.h"
@@ -35,6 +36,7 @@ void registerComponents(engine::ComponentRegistry& r) {
     r.add<TurnCues>("TurnCues");
     r.add<TableCues>("TableCues");
     r.add<ResultBanner>("ResultBanner");
+    r.add<LeaveConfirmPanel>("LeaveConfirmPanel");
     core::Socket::unheardMatchEvent = resumeReportedMatch;
     core::Socket::requestNotSent = GameManager::requestNotSent;
 }

@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "ludo/AwayResult.h"
 #include "ludo/DiceController.h"
+#include "ludo/LeaveConfirmPanel.h"
 #include "ludo/MatchReports.h"
 #include "ludo/MatchSound.h"
 #include "ludo/PhotonNetworkManager.h"
@@ -924,7 +925,17 @@ void GameManager::OnApplicationPause(bool paused) {
     startClock();
 }
 
+// Leaving a paid match under way forfeits its stake: the player confirms first.
 void GameManager::OnExitClick() {
+    std::int64_t stake = core::prefs().getInt("SelectedBetLudo", 0);
+    if (stake > 0 && isGameStarted && LeaveConfirmPanel::instance) {
+        LeaveConfirmPanel::instance->ask(std::to_string(stake), [this] { leave(); });
+        return;
+    }
+    leave();
+}
+
+void GameManager::leave() {
     if (core::Socket::Instance) core::Socket::Instance->SendEvent(SocketEvent::LEFT_TABLE);
     later(1, [this] {
         isGameStarted = false;

@@ -126,6 +126,7 @@ public:
     void OnMatchState(const nlohmann::json& res);
 
     void OnExitClick();
+    void leave();  // LEFT_TABLE, then the menu
     void OnHomeClick();
 
     void Clock();

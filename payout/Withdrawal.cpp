@@ -4,9 +4,9 @@
 
 #include "core/Format.h"
 #include "core/MainMenu.h"
-#include "core/StoredMoney.h"
 #include "core/Services.h"
-#include "core/WalletView.h"
+#include "core/Socket.h"
+#include "core/StoredMoney.h"
 #include "engine/Scheduler.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
@@ -14,11 +14,14 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 #include "payout/AccountRow.h"
+#include "payout/WithdrawalCheck.h"
 #include "payout/WithdrawalScreen.h"
 #include "platform/DeviceServices.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "ui/ToastPopUpManager.h"
+#include "wallet/AddCashDisplay.h"
+#include "wallet/Wallet.h"
 
 namespace payout {
 
@@ -47,11 +50,13 @@ void addIfAccepted(const nlohmann::json& body, std::int64_t amount) {
 }
 
 constexpr const char* kCheckingText = "Checking your withdrawal…";
-constexpr const char* kUncheckedText = "Your withdrawal could not be checked. Press Withdraw to check it again.";
 
-std::string doneText(std::int64_t amount) { return "Your withdrawal of ₹" + std::to_string(amount) + " went through"; }
-std::string notDoneText(std::int64_t amount) {
-    return "Your withdrawal of ₹" + std::to_string(amount) + " did not go through. You can try again.";
+std::string doneText(const core::Money& amount) { return "Your withdrawal of ₹" + amount.text() + " went through"; }
+std::string notDoneText(const core::Money& amount) {
+    return "Your withdrawal of ₹" + amount.text() + " did not go through. You can try again.";
+}
+std::string beingCheckedText(const core::Money& amount) {
+    return "Your withdrawal of ₹" + amount.text() + " is being checked. Press Withdraw to check it again.";
 }
 
 // A random id: 128 bits from the system's random source, as hex.
@@ -66,30 +71,20 @@ std::string newKey() {
     return key;
 }
 
-// The backend's own refusal in an error answer, shown if the withdrawal turns out not made.
-std::string refusalOf(const nlohmann::json& body) {
+// The backend's answer: a decision ("err" set) that came with a success status, or a refusal
+// with a client-error status. Anything else (no answer, a proxy's page, a 5xx) tells nothing.
+bool decided(const platform::HttpResponse& res, const nlohmann::json& body) {
     std::string err = core::jsonText(body, "err");
-    return err.empty() || err == "0" ? "" : core::jsonText(body, "msg");
+    if (err.empty()) return false;
+    return res.ok || (res.status >= 400 && res.status < 500 && err != "0");
 }
 
-struct CheckedOutcome {
-    bool paid = false;
-    std::optional<core::Money> todayTotal;
-};
-
-// Today's withdrawals as the backend lists them: whether one carries `key`, and the day's total.
-// Nothing when the answer cannot be read.
-std::optional<CheckedOutcome> findWithdrawal(const platform::HttpResponse& res, const std::string& key) {
-    if (!res.ok) return std::nullopt;
-    auto body = core::parseJson(res.body);
-    const auto& data = core::jsonData(body);
-    if (!data.is_object() || !data.contains("withdrawals") || !data["withdrawals"].is_array()) return std::nullopt;
-    CheckedOutcome out;
-    for (const auto& w : data["withdrawals"])
-        if (w.is_object() && core::jsonText(w, "idempotency_key") == key) out.paid = true;
-    out.todayTotal = core::Money::parse(core::jsonText(data, "total"));
-    return out;
+core::Money winningNow() {
+    if (wallet::Wallet::State == wallet::BalanceState::Current) return wallet::Wallet::Winning_Amount;
+    return core::storedAmount("Winning");
 }
+
+bool linkJoined() { return core::Socket::Instance && core::Socket::Instance->Connected() && core::Socket::Instance->joined(); }
 
 }  // namespace
 
@@ -121,6 +116,7 @@ void Withdrawal::Awake() {
     Wallet_Screen = &refElement("Wallet_Screen");
     Withdrawal_Screen = &refElement("Withdrawal_Screen");
     bindHandler("SeletedToggle", [this](const std::string&) { SeletedToggle(); });
+    scheduler().start(CheckOnEveryJoin());  // not owned: it lasts while the screen is hidden
 }
 
 void Withdrawal::Start() {
@@ -168,9 +164,9 @@ void Withdrawal::SeletedToggle() {
         ShowWarningMsg("Complete your Profile!");
         return;
     }
-    if (unresolved_) {  // the last request may have been paid out: it goes again, unchanged
+    if (auto open = WithdrawalLedger::first()) {  // an earlier one may have been paid out: it comes first
         ShowWarningMsg(kCheckingText);
-        send(sent_);
+        check(*open, true);
         return;
     }
     WithdrawalButton->interactable = false;
@@ -225,6 +221,11 @@ std::string Withdrawal::requestAmount() const {
 }
 
 void Withdrawal::sendRequest(core::FormFields fields) {
+    if (wallet::AddCashDisplay::freePlayOnly) {
+        platform::log::warn("withdrawal refused: free play only");
+        endAttempt();
+        return;
+    }
     if (attempt_ == Attempt::Requesting || attempt_ == Attempt::Checking) {
         platform::log::warn("withdrawal refused: one is already under way");
         return;
@@ -234,51 +235,50 @@ void Withdrawal::sendRequest(core::FormFields fields) {
         ShowWarningMsg("Please Complete your Profile");
         return;
     }
-    std::string amountText = fields.back().second;
-    sent_ = {newKey(), std::move(fields), std::move(amountText)};
-    unresolved_ = false;
-    send(sent_);
+    auto amount = core::parseWhole(fields.back().second);
+    if (!amount || WithdrawalLedger::first()) {  // the press checks for both; a stray call sends nothing
+        endAttempt();
+        return;
+    }
+    InFlightWithdrawal w{newKey(), core::Money::fromRupees(*amount), std::move(fields), winningNow(),
+                         core::storedFloatAmount("AmountWithdraw")};
+    WithdrawalLedger::add(w);  // committed before the request goes out
+    send(w);
 }
 
-void Withdrawal::send(const SentRequest& request) {
+void Withdrawal::send(const InFlightWithdrawal& w) {
     attempt_ = Attempt::Requesting;
     WithdrawalButton->interactable = false;
     Loader->setActive(true);
     // Not owned by the form: the answer is applied even when the screen was left meanwhile.
-    scheduler().start(Request(request));
+    scheduler().start(Request(w));
 }
 
-engine::Routine Withdrawal::Request(SentRequest request) {
+engine::Routine Withdrawal::Request(InFlightWithdrawal w) {
     auto alive = element().weak();
-    auto http = platform::HttpRequest::form(core::Backend::url(core::endpoints::Withdrawal), request.fields);
-    http.header(kIdempotencyHeader, request.key);
+    auto http = platform::HttpRequest::form(core::Backend::url(core::endpoints::Withdrawal), w.fields);
+    http.header(kIdempotencyHeader, w.key);
     auto res = co_await core::Backend::send(core::endpoints::Withdrawal, std::move(http));
     auto body = core::parseJson(res.body);
-    bool readable = res.ok && !core::jsonText(body, "err").empty();
-    if (!readable) {
+    if (!decided(res, body)) {
         platform::log::warn("withdrawal answer not readable (status {}): checking its outcome", res.status);
-        if (!alive) co_return;  // today's total comes back with the next profile load
-        attempt_ = Attempt::Checking;
+        if (!alive) co_return;  // the ledger keeps it: the next join checks it
         ShowWarningMsg(kCheckingText);
-        scheduler().start(CheckOutcome(std::move(request), refusalOf(body)));
+        check(w, true);
         co_return;
     }
-    // The amount that was sent, not what the field holds now.
-    std::int64_t amount = core::parseWhole(request.amountText).value_or(0);
+    WithdrawalLedger::close(w.key);
+    if (core::jsonText(body, "idempotency_key") == w.key) WithdrawalLedger::learnKeysHonoured();
     if (alive) {
-        answered(request, res.body);
+        answered(w, res.body);
     } else {
-        addIfAccepted(body, amount);
+        addIfAccepted(body, w.amount.truncatedRupees());
     }
     if (auto* menu = core::MainMenu::instance)
-        menu->FirebaseAnalytics_Events("withdrawal", "withdrawal_click", core::saturatedInt(static_cast<double>(amount)));
+        menu->FirebaseAnalytics_Events("withdrawal", "withdrawal_click", core::saturatedInt(static_cast<double>(w.amount.truncatedRupees())));
 }
 
-void Withdrawal::answered(const SentRequest& request, const std::string& body) {
-    sent_ = {};
-    unresolved_ = false;
-    msgChecker(body, core::parseWhole(request.amountText).value_or(0));
-}
+void Withdrawal::answered(const InFlightWithdrawal& w, const std::string& body) { msgChecker(body, w.amount.truncatedRupees()); }
 
 void Withdrawal::msgChecker(const std::string& data, std::int64_t Amount) {
     auto body = core::parseJson(data);
@@ -288,57 +288,76 @@ void Withdrawal::msgChecker(const std::string& data, std::int64_t Amount) {
     Loader->setActive(false);
     std::string msg = core::jsonText(body, "msg");
     bool accepted = core::jsonText(body, "err") == "0";
-    if (msg.empty()) msg = accepted ? doneText(Amount) : notDoneText(Amount);
+    auto amount = core::Money::fromRupees(Amount);
+    if (msg.empty()) msg = accepted ? doneText(amount) : notDoneText(amount);
     ShowWarningMsg(msg);
     attempt_ = Attempt::Idle;
     WithdrawalButton->interactable = true;
 }
 
-// The wallet first (its balances are the backend's again either way), then today's withdrawals,
-// which tell by the key whether this one was paid out.
-engine::Routine Withdrawal::CheckOutcome(SentRequest request, std::string refusal) {
+// `fromForm`: the player is at the form, which shows the attempt; otherwise only the outcome is told.
+void Withdrawal::check(const InFlightWithdrawal& w, bool fromForm) {
+    attempt_ = Attempt::Checking;
+    WithdrawalButton->interactable = false;
+    if (fromForm) Loader->setActive(true);
+    scheduler().start(CheckOutcome(w, fromForm));
+}
+
+// Rounds of evidence; then, if nothing showed it paid, the request goes again under its own key to
+// a backend that honours keys (its answer is the outcome), and otherwise stays open.
+engine::Routine Withdrawal::CheckOutcome(InFlightWithdrawal w, bool fromForm) {
     auto alive = element().weak();
-    for (int check = 0; check < kChecks; ++check) {
-        if (check > 0) co_await engine::wait(kCheckPause);
+    for (int round = 0; round < kChecks; ++round) {
+        if (round > 0) co_await engine::wait(kCheckPause);
         if (!alive) co_return;
-        auto wallet = co_await core::Backend::get(core::endpoints::WalletCheck);
-        if (wallet.ok && core::WalletView::instance) core::WalletView::instance->SetWallet(wallet.body);
-        auto res = co_await core::Backend::get(core::endpoints::WithdrawalToday);
+        auto evidence = std::make_shared<WithdrawalEvidence>();
+        co_await gatherEvidence(w, evidence);
         if (!alive) co_return;
-        auto found = findWithdrawal(res, request.key);
-        if (!found) continue;
-        if (found->paid) checkedDone(request, found->todayTotal);
-        else checkedNotDone(request, refusal);
+        if (evidence->paid) {
+            WithdrawalLedger::close(w.key);
+            checkedDone(w, evidence->todayTotal, fromForm);
+            co_return;
+        }
+    }
+    if (WithdrawalLedger::keysHonoured()) {
+        platform::log::info("withdrawal not found yet: sent again under its key");
+        send(w);
         co_return;
     }
-    checkFailed();
+    stillUnknown(w);
 }
 
-void Withdrawal::checkedDone(const SentRequest& request, std::optional<core::Money> todayTotal) {
-    std::int64_t amount = core::parseWhole(request.amountText).value_or(0);
+void Withdrawal::checkedDone(const InFlightWithdrawal& w, std::optional<core::Money> todayTotal, bool fromForm) {
     if (todayTotal) core::storeFloatAmount("AmountWithdraw", *todayTotal);
-    else addToToday(amount);
-    sent_ = {};
-    unresolved_ = false;
-    Wallet_Screen->setActive(true);
-    Withdrawal_Screen->setActive(false);
+    else addToToday(w.amount.truncatedRupees());
+    if (fromForm) {
+        Wallet_Screen->setActive(true);
+        Withdrawal_Screen->setActive(false);
+    }
     endAttempt();
-    ShowWarningMsg(doneText(amount));
+    ShowWarningMsg(doneText(w.amount));
 }
 
-void Withdrawal::checkedNotDone(const SentRequest& request, const std::string& refusal) {
-    sent_ = {};
-    unresolved_ = false;
+// Nothing showed the outcome and the backend cannot be asked again safely: the entry stays open,
+// no new withdrawal goes out, and the next press checks again.
+void Withdrawal::stillUnknown(const InFlightWithdrawal& w) {
     endAttempt();
-    ShowWarningMsg(refusal.empty() ? notDoneText(core::parseWhole(request.amountText).value_or(0)) : refusal);
+    ShowWarningMsg(beingCheckedText(w.amount));
 }
 
-// Nothing could be learnt: the request is kept, and the next press sends it again under its key,
-// which the backend answers with the first result if it had paid it out.
-void Withdrawal::checkFailed() {
-    unresolved_ = true;
-    endAttempt();
-    ShowWarningMsg(kUncheckedText);
+// Start-up and every reconnect: the open entries are checked before anything else can be sent.
+// The waits' predicates capture by reference: GCC 12 gets the lifetime of a lambda temporary with a
+// non-trivial capture inside co_await wrong (ASan: a use after free of the capture).
+engine::Routine Withdrawal::CheckOnEveryJoin() {
+    auto alive = element().weak();
+    co_await engine::until([&alive] { return !alive || linkJoined(); });
+    if (!alive) co_return;
+    if (attempt_ == Attempt::Idle) {
+        if (auto open = WithdrawalLedger::first()) check(*open, false);
+    }
+    co_await engine::until([&alive] { return !alive || !linkJoined(); });
+    if (!alive) co_return;
+    scheduler().start(CheckOnEveryJoin());  // the next join
 }
 
 }  // namespace payout

@@ -1,9 +1,11 @@
 #pragma once
 // The withdrawal form: live validation of the amount against the balances and the loaded
 // limits, today's running total, and one withdrawal request per press of the withdraw button.
-// A request whose answer is lost or unreadable is never sent again blindly: the form reads the
-// wallet and today's withdrawals to learn whether it was paid out, and a request sent again
-// carries the same idempotency key.
+// Every request is an entry of the ledger of withdrawals in flight until its outcome is known.
+// One whose answer is lost or unreadable is checked (the wallet, today's withdrawals, the
+// profile); it is sent again, under its own key, only to a backend that has shown it honours
+// keys. Open entries are checked whenever the realtime link has joined the user (start-up, a
+// reconnect) and before any new withdrawal.
 
 #include <optional>
 #include <string>
@@ -11,6 +13,7 @@
 #include "core/Backend.h"
 #include "core/Money.h"
 #include "engine/Component.h"
+#include "payout/WithdrawalLedger.h"
 
 namespace engine {
 class Button;
@@ -61,42 +64,31 @@ public:
     // An account lookup of the attempt ended without a request (failure or no matching record).
     void lookupEnded();
     bool attemptUnderWay() const { return attempt_ != Attempt::Idle; }
-    // The key of the request sent last: a new one per press, the same when that request is sent
-    // again because its outcome could not be learnt.
-    const std::string& sentKey() const { return sent_.key; }
-    bool outcomeUnknown() const { return unresolved_; }
+    bool outcomeUnknown() const { return WithdrawalLedger::first().has_value(); }
 
     static constexpr const char* kIdempotencyHeader = "Idempotency-Key";
-    static constexpr int kChecks = 3;             // reads of the outcome before the player is asked to press again
+    static constexpr int kChecks = 3;             // rounds of evidence before the player is asked to press again
     static constexpr double kCheckPause = 2.0;    // seconds between them
 
 private:
     enum class Attempt { Idle, Lookup, Requesting, Checking };
-    // One withdrawal as sent: kept until its outcome is known, so that it can be sent again
-    // unchanged, under the same key.
-    struct SentRequest {
-        std::string key;
-        core::FormFields fields;
-        std::string amountText;
-    };
 
     void dailyReset();
     void endAttempt();
     void refuse(const std::string& msg);
     std::string requestAmount() const;
     void sendRequest(core::FormFields fields);
-    void send(const SentRequest& request);
-    engine::Routine Request(SentRequest request);
-    engine::Routine CheckOutcome(SentRequest request, std::string refusal);
-    void answered(const SentRequest& request, const std::string& body);
-    void checkedDone(const SentRequest& request, std::optional<core::Money> todayTotal);
-    void checkedNotDone(const SentRequest& request, const std::string& refusal);
-    void checkFailed();
+    void send(const InFlightWithdrawal& w);
+    void check(const InFlightWithdrawal& w, bool fromForm);
+    engine::Routine Request(InFlightWithdrawal w);
+    engine::Routine CheckOutcome(InFlightWithdrawal w, bool fromForm);
+    engine::Routine CheckOnEveryJoin();
+    void answered(const InFlightWithdrawal& w, const std::string& body);
+    void checkedDone(const InFlightWithdrawal& w, std::optional<core::Money> todayTotal, bool fromForm);
+    void stillUnknown(const InFlightWithdrawal& w);
 
     Attempt attempt_ = Attempt::Idle;
     std::string pressedAmount_;  // the amount validated at the press; the request sends it
-    SentRequest sent_;
-    bool unresolved_ = false;  // sent_ may or may not have been paid out
 };
 
 }  // namespace payout

@@ -5,8 +5,9 @@
 #include "core/Backend.h"
 #include "core/BoundedList.h"
 #include "core/Format.h"
-#include "core/StoredMoney.h"
+#include "core/MainMenu.h"
 #include "core/Services.h"
+#include "core/StoredMoney.h"
 #include "core/WalletView.h"
 #include "engine/Params.h"
 #include "engine/Stage.h"
@@ -86,10 +87,12 @@ engine::Routine WithdrawalScreen::LoadSequence() {
     SetLimit(res.body);
 }
 
-// A failed read (its toast shown) ends the sequence and closes the screen.
+// A failed read (its toast shown) ends the sequence and closes the screen, back to the wallet
+// strip it was opened from (else the strip and its buttons stay hidden until another screen).
 void WithdrawalScreen::stopLoad() {
     Loader->setActive(false);
     element().setActive(false);
+    if (auto* menu = core::MainMenu::instance) menu->showWalletStrip();
 }
 
 void WithdrawalScreen::buildRows(const std::string& data, engine::Element& section, const Section& s) {

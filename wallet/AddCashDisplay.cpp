@@ -50,6 +50,7 @@ void AddCashDisplay::ApplyAnswer(const std::string& display) {
     const auto& freePlayCode = GlobalVariables::settings().freePlayCode;
     bool freePlayLogin = !freePlayCode.empty() && core::prefs().getString("otp") == freePlayCode;
     if (display == "no" || freePlayLogin) {
+        freePlayOnly = true;
         GlobalVariables::IsAbletoShowAddCash = false;
         for (auto* e : ObjectToHide) e->setActive(false);
         GlobalVariables::addcashDisplay = false;
@@ -58,6 +59,7 @@ void AddCashDisplay::ApplyAnswer(const std::string& display) {
         return;
     }
     if (display != "yes") return;
+    freePlayOnly = false;
     GlobalVariables::IsAbletoShowAddCash = true;
     for (auto* e : ObjectToHide) e->setActive(true);
     GlobalVariables::addcashDisplay = true;

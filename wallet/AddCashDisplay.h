@@ -12,6 +12,9 @@ namespace wallet {
 class AddCashDisplay : public engine::Component {
 public:
     static inline AddCashDisplay* instance = nullptr;
+    // The backend said "no", or the login used the free-play code: no money request may go out.
+    // Until an answer comes the money screens are hidden anyway; this holds past a layout slip.
+    static inline bool freePlayOnly = false;
 
     bool isOnceCalled = false;
     std::vector<engine::Element*> ObjectToHide;

@@ -22,6 +22,7 @@
 #include "platform/PaymentSdk.h"
 #include "platform/PreferenceStore.h"
 #include "ui/ToastPopUpManager.h"
+#include "wallet/AddCashDisplay.h"
 #include "wallet/Wallet.h"
 
 namespace wallet {
@@ -111,6 +112,17 @@ void AddCashPanel::playEnterSound() {
 }
 
 void AddCashPanel::close() { element().setActive(false); }
+
+bool AddCashPanel::takeCredit(const std::string& orderId) {
+    if (!awaitingCredit) return false;
+    if (!orderId.empty() && orderId != awaitingCredit->orderId) return false;
+    if (orderId.empty() && !awaitingCredit->paid) {
+        awaitingCredit->creditSeen = true;  // maybe this one's: told once its payment reports
+        return false;
+    }
+    awaitingCredit.reset();
+    return true;
+}
 
 // The order request stops with the screen; a payment already handed on goes on and its result
 // still comes here.
@@ -318,7 +330,7 @@ void AddCashPanel::BonusofAmount() {
         return;
     }
     // 3.
-    OfferAmountText->text = walletPreview(firstDeposit() ? (*a * 2).text() : a->withPercentText(5));
+    OfferAmountText->text = walletPreview(firstDeposit() ? (*a * 2).text() : (*a + a->percent(5)).text());
     AddNowText->text = "Add ₹" + a->text() + " Now";
 }
 
@@ -335,9 +347,11 @@ void AddCashPanel::OnOffer_Click() {
     if (index < 0 || index >= static_cast<int>(Id.size())) return;
     auto x = Money::parse(Amount_InputField->text());
     if (!x) return;
-    // 2. the percentages go by the button's position
+    // 2. the percentages go by the button's position; a first deposit is doubled whatever the offer,
+    // as its note says; a bonus is to the nearest paisa, as the backend credits it
     static constexpr int kPercent[] = {5, 10, 15};
-    if (index < 3) OfferAmountText->text = walletPreview(x->withPercentText(kPercent[index]));
+    if (firstDeposit()) OfferAmountText->text = walletPreview((*x * 2).text());
+    else if (index < 3) OfferAmountText->text = walletPreview((*x + x->percent(kPercent[index])).text());
     // 3.
     Selected_OfferID = Id[static_cast<std::size_t>(index)];
     markOffer(static_cast<std::size_t>(index));
@@ -384,6 +398,10 @@ void AddCashPanel::OnOfferCashClick() {
 }
 
 void AddCashPanel::OnAddNowClick() {
+    if (AddCashDisplay::freePlayOnly) {
+        platform::log::warn("deposit refused: free play only");
+        return;
+    }
     if (depositUnderWay_) {
         platform::log::info("deposit press ignored: a deposit is under way");
         return;
@@ -453,12 +471,18 @@ void AddCashPanel::GetRazorpay_Payment_Data(const std::string& data, Money Amoun
         endDeposit();
         return;
     }
+    if (AddCashDisplay::freePlayOnly) {
+        platform::log::warn("payment refused: free play only");
+        endDeposit();
+        return;
+    }
     if (!CashfreePayment::instance) {
         platform::log::error("no payment client to take the order");
         endDeposit();
         return;
     }
     if (depositUnderWay_) depositOrder_ = id;
+    awaitingCredit = OpenDeposit{id, Amount};
     CashfreePayment::instance->SendPayment(id, Amount.text());
 }
 
@@ -470,6 +494,7 @@ void AddCashPanel::sendCheckoutEvent(Money Amount, bool withOffer) {
 }
 
 void AddCashPanel::OnPaymentNotStarted(const std::string& orderId) {
+    if (awaitingCredit && awaitingCredit->orderId == orderId) awaitingCredit.reset();
     if (depositUnderWay_ && orderId == depositOrder_) endDeposit();
 }
 
@@ -482,6 +507,7 @@ void AddCashPanel::OnPaymentResponseCallback(PaymentStat stat, const std::string
         return;
     }
     if (depositUnderWay_) endDeposit();
+    noteResult(stat, orderId);
     std::string event;
     if (stat == PaymentStat::failed) {
         // 2.
@@ -505,6 +531,21 @@ void AddCashPanel::OnPaymentResponseCallback(PaymentStat stat, const std::string
     showWallet(stat == PaymentStat::suceess);
     if (auto* menu = core::MainMenu::instance)
         menu->FirebaseAnalytics_Events(event, "amount", core::saturatedInt(static_cast<double>(SelecedAmount.truncatedRupees())));
+}
+
+// A failed payment ends its deposit; a paid one (or one not known yet) waits for its credit,
+// which may have come already from a push that named no order.
+void AddCashPanel::noteResult(PaymentStat stat, const std::string& orderId) {
+    if (!awaitingCredit || awaitingCredit->orderId != orderId) return;
+    if (stat == PaymentStat::failed) {
+        awaitingCredit.reset();
+        return;
+    }
+    awaitingCredit->paid = true;
+    if (stat != PaymentStat::suceess || !awaitingCredit->creditSeen) return;
+    core::Money amount = awaitingCredit->amount;
+    awaitingCredit.reset();
+    if (Wallet::instance) Wallet::instance->depositCredited(amount);
 }
 
 // A payment that went through, or may have, is shown by the wallet read again: the push of the

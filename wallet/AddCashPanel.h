@@ -5,6 +5,7 @@
 // or its payment has a result, the busy indicator stays up and a press orders nothing.
 
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -31,9 +32,22 @@ struct PresetLook {
     engine::Color color{1, 1, 1, 1};
 };
 
+// The deposit of this device that waits for its credit: from its backend order until the credit
+// push names it (or, from a backend whose push names no order, comes after its payment was
+// reported) or the payment fails for good. Only this deposit's credit changes the screens.
+struct OpenDeposit {
+    std::string orderId;
+    core::Money amount;
+    bool paid = false;        // the payment reported paid, or an outcome not known yet
+    bool creditSeen = false;  // a push naming no order came while the payment had no result
+};
+
 class AddCashPanel : public engine::Component, public ICashfreePaymentResponse {
 public:
     static inline AddCashPanel* instance = nullptr;
+    static inline std::optional<OpenDeposit> awaitingCredit;
+    // Whether a credit push (naming `orderId`, or none) is the open deposit's; if so that deposit ends.
+    static bool takeCredit(const std::string& orderId);
     static inline const engine::Color kHighlight{31 / 255.0f, 8 / 255.0f, 164 / 255.0f, 1};
 
     engine::Element* Offer_Contain = nullptr;
@@ -88,6 +102,7 @@ private:
     void prefillAmount();
     void close();
     void showWallet(bool mayBeCredited);
+    void noteResult(PaymentStat stat, const std::string& orderId);
     void markOffer(std::size_t selected);
     void markFirstDeposit(engine::Element& preset, const std::string& amount);
     void style(engine::Element& preset, const PresetLook& look, float scale, const engine::Color& textColor);

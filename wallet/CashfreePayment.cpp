@@ -226,8 +226,9 @@ void CashfreePayment::VerifyPayment(const std::string& orderId) {
     StartCoroutine(PayemntVerify(orderId));
 }
 
-// Paid or not is the gateway's word: an order it knows and does not show as paid, or an order
-// it does not know, is a failure; no readable answer leaves the outcome unknown.
+// Paid or not is the gateway's word, and only its final statuses decide: PAID is a payment,
+// EXPIRED or TERMINATED (or an order it does not know) none. An order still ACTIVE may yet be
+// paid, like one whose status cannot be read: the outcome is not known yet.
 engine::Routine CashfreePayment::PayemntVerify(std::string orderId) {
     auto res = co_await core::exchange(verificationRequest(orderId));
     platform::log::info("VP2");
@@ -235,7 +236,7 @@ engine::Routine CashfreePayment::PayemntVerify(std::string orderId) {
     std::string status = res.ok && answer.is_object() ? core::jsonText(answer, "order_status") : "";
     PaymentStat stat = PaymentStat::unknown;
     if (status == "PAID") stat = PaymentStat::suceess;
-    else if (!status.empty() || res.status == 404) stat = PaymentStat::failed;
+    else if (status == "EXPIRED" || status == "TERMINATED" || res.status == 404) stat = PaymentStat::failed;
     handleStatus(orderId, stat);
 }
 

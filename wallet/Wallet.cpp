@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "wallet/AddCashDisplay.h"
+#include "wallet/AddCashPanel.h"
 
 namespace wallet {
 
@@ -86,8 +87,10 @@ bool Wallet::showStored() {
     return true;
 }
 
+// The push listener is on before the read starts: a credit in between is not missed.
 void Wallet::OnEnable() {
-    StartCoroutine(ListenForRecharge());
+    if (core::Socket::Instance)
+        core::Socket::Instance->AddListener(SocketEvent::RECHARGE_SUCCESS, SocketHandler::bind<&Wallet::OnRechargeComplete>(this));
     StartCoroutine(Wallet_Data(nullptr));
 }
 
@@ -102,16 +105,11 @@ void Wallet::OnDestroy() {
     if (core::WalletView::instance == this) core::WalletView::instance = nullptr;
 }
 
-engine::Routine Wallet::ListenForRecharge() {
-    co_await engine::wait(1.0);
-    if (core::Socket::Instance)
-        core::Socket::Instance->AddListener(SocketEvent::RECHARGE_SUCCESS, SocketHandler::bind<&Wallet::OnRechargeComplete>(this));
-}
-
 engine::Routine Wallet::Wallet_Data(std::function<void()> ac) {
     auto res = co_await core::Backend::get(core::endpoints::Wallet);
     if (!res.ok) {  // the toast has been shown
         setState(BalanceState::NotCurrent);
+        scheduleRetry();
         co_return;
     }
     if (!SetWallet(res.body)) co_return;
@@ -131,15 +129,27 @@ bool Wallet::SetWallet(const std::string& data) {
 }
 
 void Wallet::OnRechargeComplete(const nlohmann::json& data) {
-    if (AddCashDisplay::instance && AddCashDisplay::instance->transaction_successPanel)
-        AddCashDisplay::instance->transaction_successPanel->setActive(true);
-    platform::log::info("Recharge complete");
-    if (auto* menu = core::MainMenu::instance) menu->showWalletPanel();
+    bool ours = AddCashPanel::takeCredit(jsonText(core::jsonData(data), "order_id"));
+    StartCoroutine(CreditArrived(ours, selectedaoumnt));
+}
+
+void Wallet::depositCredited(core::Money paid) {
+    if (element().activeInHierarchy()) StartCoroutine(CreditArrived(true, paid));
+}
+
+engine::Routine Wallet::CreditArrived(bool ours, core::Money paid) {
     bool known = State == BalanceState::Current;
     core::Money before = Bonus + (Winning_Amount + Unplayed_Amount);
-    bool applied = applyBalances(core::jsonData(data));
+    if (ours) {
+        if (AddCashDisplay::instance && AddCashDisplay::instance->transaction_successPanel)
+            AddCashDisplay::instance->transaction_successPanel->setActive(true);
+        platform::log::info("Recharge complete");
+        if (auto* menu = core::MainMenu::instance) menu->showWalletPanel();
+        showCredited(paid);
+    }
+    co_await Wallet_Data(nullptr);
     core::Money rise = (Bonus + (Winning_Amount + Unplayed_Amount)) - before;
-    showCredited(applied && known && rise > core::Money() ? rise : selectedaoumnt);
+    if (ours && known && State == BalanceState::Current && rise > core::Money()) showCredited(rise);
 }
 
 // The success panel names what reached the wallet: the rise of the total when the balances

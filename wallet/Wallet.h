@@ -1,8 +1,8 @@
 #pragma once
-// The wallet screen: the three balances from the backend and from the recharge push, shown
-// and kept in process-wide fields that the stake rule reads. An answer that cannot be read
-// changes no balance: the last good ones stay, marked as not current, and the load is tried
-// again.
+// The wallet screen: the three balances from the backend, shown and kept in process-wide fields
+// that the stake rule reads; a recharge push is a reason to read them again. An answer that
+// cannot be read, or none, changes no balance: the last good ones stay, marked as not current,
+// and the load is tried again with back-off while the screen shows.
 
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -60,11 +60,14 @@ public:
     void Reload() override;
     bool SetWallet(const std::string& data) override;
     void markNotCurrent() override { setState(BalanceState::NotCurrent); }
+    // A credit push: the wallet is read again; the screens change only for this device's open deposit.
     void OnRechargeComplete(const nlohmann::json& data);
+    // This device's deposit of `paid` is credited: the success panel over the wallet, read again.
+    void depositCredited(core::Money paid);
     void LogPurchaseEvent();
 
 private:
-    engine::Routine ListenForRecharge();
+    engine::Routine CreditArrived(bool ours, core::Money paid);
     engine::Routine RetryLoad();
     bool applyBalances(const nlohmann::json& data);
     bool showStored();  // the balances last shown, from the store; false when none

@@ -25,13 +25,15 @@ const { GameService } = require('./game/service');
 const kDefaultStateDir = path.join(__dirname, '..', '.state');
 
 // options: port, host, stateDir, botWait, phaseSeconds, graceSeconds, pingSeconds, otp, tlsCert, tlsKey,
-// settings (overrides), log, matchRecord (a file that gets each match's board after every move,
-// for tests to compare with the clients'), and for tests diceFactory, timers, startSeconds.
+// documented, settings (overrides), log, matchRecord (a file that gets each match's board after every
+// move, for tests to compare with the clients'), and for tests diceFactory, timers, startSeconds.
 async function startServer(options = {}) {
   const log = options.log ?? ((line) => console.log(line));
   const settings = loadSettings(options.settings);
   const store = new Store(options.stateDir ?? kDefaultStateDir);
-  const ctx = { settings, store, log, wallet, otp: options.otp ?? null };
+  // documented: the backend and game server offer only what their documentation names.
+  const ctx = { settings, store, log, wallet, otp: options.otp ?? null, documented: !!options.documented };
+  if (ctx.documented) log('documented API only: no Idempotency-Key, no list of today\'s withdrawals, no kept results, no MATCH_STATE');
   ctx.auth = new Auth(store);
 
   const app = express();

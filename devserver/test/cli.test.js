@@ -60,7 +60,7 @@ test('ready line, persistence across a restart, clean SIGTERM', async () => {
 });
 
 test('bad arguments exit with status 2', async (t) => {
-  const cases = [['--port', 'x'], ['--bot-wait', '-1'], ['--phase-seconds', '0'], ['--otp', '12'], ['--tls-cert', 'a.pem'], ['--nope']];
+  const cases = [['--port', 'x'], ['--bot-wait', '-1'], ['--phase-seconds', '0'], ['--otp', '12'], ['--tls-cert', 'a.pem'], ['--nope'], ['--documented=yes']];
   for (const args of cases) {
     await t.test(args.join(' '), async () => {
       const p = spawn(process.execPath, [kEntry, ...args], { stdio: 'ignore' });

@@ -84,6 +84,7 @@ test('a withdrawal sent again with its Idempotency-Key pays once and answers the
     });
     const first = await send('k-1');
     assert.equal(first.body.err, '0');
+    assert.equal(first.body.idempotency_key, 'k-1', 'the answer names the key it honours');
     const again = await send('k-1');
     assert.deepEqual(again.body, first.body, 'the first answer, again');
     assert.equal((await s.api('api/wallet', tok)).body.data.amount, 850, 'paid once');
@@ -92,7 +93,9 @@ test('a withdrawal sent again with its Idempotency-Key pays once and answers the
     assert.equal(refused.body.err, '1');
     assert.deepEqual((await send('k-2', '50')).body, refused.body, 'a refusal is answered again too');
     assert.equal((await send('k-3')).body.err, '0', 'a new key is a new withdrawal');
-    assert.equal((await send(undefined, '100')).body.err, '0', 'no key: an ordinary request');
+    const keyless = await send(undefined, '100');
+    assert.equal(keyless.body.err, '0', 'no key: an ordinary request');
+    assert.equal(keyless.body.idempotency_key, undefined);
     assert.equal((await send('bad key with blanks')).status, 400);
 
     const other = await signIn(s.api, '9888888888');
@@ -106,6 +109,28 @@ test('a withdrawal sent again with its Idempotency-Key pays once and answers the
     assert.equal(day.total, 400);
     assert.deepEqual(day.withdrawals.map((w) => [w.amount, w.idempotency_key]), [[150, 'k-1'], [150, 'k-3'], [100, '']]);
     assert.deepEqual((await s.api('api/withdrawal/today', { token: other.token })).body.data, { total: 0, withdrawals: [] });
+  } finally {
+    await s.close();
+  }
+});
+
+test('with only the documented API a key is ignored, named nowhere, and there is no list of today', async () => {
+  const s = await start({ documented: true, settings: { newUser: { winning: 1000 } } });
+  try {
+    const u = await signIn(s.api, '9877777778');
+    const tok = { token: u.token };
+    await s.api('api/vpa/register', { form: { vpa: 'asha@okbank' }, ...tok });
+    const send = () => s.api('api/withdrawal', {
+      form: { transferMode: 'upi', phone: '9811111111', vpa: 'asha@okbank', amount: '150' }, ...tok,
+      headers: { 'idempotency-key': 'k-1' },
+    });
+    const first = await send();
+    const again = await send();
+    assert.equal(first.body.err, '0');
+    assert.equal(again.body.err, '0', 'the same key is another withdrawal');
+    assert.equal(first.body.idempotency_key, undefined);
+    assert.equal((await s.api('api/wallet', tok)).body.data.amount, 700, 'paid twice');
+    assert.equal((await s.api('api/withdrawal/today', tok)).status, 404);
   } finally {
     await s.close();
   }

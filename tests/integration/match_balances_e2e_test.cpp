@@ -50,7 +50,9 @@ const std::string kToTheStake =
     "press OnGameTypeClick dice\n"
     "wait-for **/BetRow shown 30\n"
     "expect **/_amount text=20\n"
-    "press OnBetSelectClick\n";
+    "press OnBetSelectClick\n"
+    "wait-for **/StakeSplitPanel shown 10\n"  // a paid stake shows what it takes first
+    "press OnConfirmStake\n";
 
 std::string backOnTheMenuShowing(const Shown& s) {
     return std::string("wait-for **/menuPanel shown 30\n") + "wait-for **/Wallet_Amount_Text text=" + s.total + " 30\n" +
@@ -93,7 +95,9 @@ TEST_F(MatchBalancesE2E, TheWinnerShowsThePrizeAndTheLoserTheStakeTaken) {
     auto loser = startClient("loser", loserUser,
                              kToTheStake + "wait-for **/ExitButton shown 120\n" +
                                  "wait-for **/SearchingPanel hidden 120\n"  // play has begun
-                                 "press OnExitClick\n" +
+                                 "press OnExitClick\n"
+                                 "wait-for **/LeaveConfirmPanel shown 5\n"  // leaving a paid match is confirmed
+                                 "press OnConfirmLeave\n" +
                                  backOnTheMenuShowing(kLoser));
     // Both outputs are read as they come, so that neither pipe fills.
     std::optional<ChildProcess::ExitStatus> winnerExit, loserExit;

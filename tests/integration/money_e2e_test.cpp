@@ -51,10 +51,12 @@ int occurrences(const std::string& text, const std::string& what) {
 // screenshot line is the mark the test reads back to know the lines before it have run.
 class FedClient {
 public:
-    FedClient(const fs::path& dir, const std::string& name, const std::string& baseUrl, const std::string& realtimeUrl)
+    // `store`: the name of the preference store, the client's own name when empty.
+    FedClient(const fs::path& dir, const std::string& name, const std::string& baseUrl, const std::string& realtimeUrl,
+              const std::string& store = "")
         : dir_(dir), name_(name) {
         fed_.emplace(dir / (name + ".fifo"),
-                     std::vector<std::string>{"--headless", "--prefs", (dir / (name + ".sqlite")).string(), "--log", logFile().string()},
+                     std::vector<std::string>{"--headless", "--prefs", (dir / ((store.empty() ? name : store) + ".sqlite")).string(), "--log", logFile().string()},
                      std::vector<std::pair<std::string, std::string>>{{"TABLORIX_BASE_URL", baseUrl},
                                                                       {"TABLORIX_REALTIME_URL", realtimeUrl},
                                                                       {"TABLORIX_NO_OPEN", "1"},
@@ -90,6 +92,8 @@ public:
         auto st = process_->wait(kGuard);
         return st ? st->code : -1;
     }
+    // The process gone at once, as when the phone's system kills the app.
+    void kill9() { process_->kill9(); }
     fs::path logFile() const { return dir_ / (name_ + ".log"); }
     std::string log() const { return readFile(logFile()); }
     std::string transcript() const { return process_->transcript(); }
@@ -103,9 +107,12 @@ private:
 
 class MoneyE2E : public ::testing::Test {
 protected:
-    void start(const std::string& settings = "{}") {
+    // `documented`: a backend with only the documented API (no Idempotency-Key, no list of today's withdrawals).
+    void start(const std::string& settings = "{}", bool documented = false) {
         dir_ = testsupport::makeTempDir("tablorix-money");
-        server_.emplace(DevServer::start((dir_ / "state").string(), {"--otp", "123456"}, {{"DEVSERVER_SETTINGS", settings}}));
+        std::vector<std::string> args{"--otp", "123456"};
+        if (documented) args.push_back("--documented");
+        server_.emplace(DevServer::start((dir_ / "state").string(), args, {{"DEVSERVER_SETTINGS", settings}}));
         proxy_.emplace("127.0.0.1", server_->port());
     }
     ~MoneyE2E() override {
@@ -119,8 +126,8 @@ protected:
         DevServer::storeSignIn((dir_ / (name + ".sqlite")).string(), user);
         return user;
     }
-    std::unique_ptr<FedClient> client(const std::string& name, const std::string& realtimeUrl = "") {
-        return std::make_unique<FedClient>(dir_, name, proxy_->url(), realtimeUrl.empty() ? server_->wsUrl() : realtimeUrl);
+    std::unique_ptr<FedClient> client(const std::string& name, const std::string& realtimeUrl = "", const std::string& store = "") {
+        return std::make_unique<FedClient>(dir_, name, proxy_->url(), realtimeUrl.empty() ? server_->wsUrl() : realtimeUrl, store);
     }
     nlohmann::json wallet(const testsupport::SignedInUser& u) { return server_->getJson("api/wallet", u.token)["data"]; }
     static std::string text(const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
@@ -190,11 +197,12 @@ TEST_P(DepositStorm, MakesOneOrderAndChargesOnce) {
            "tap **/PaymentSheet/**/Pay\n");
     const char* slow = payAnswerLost ? kVerify : kPay;
     ASSERT_TRUE(c->until([&](double t) { return proxy_->waitForHeld(slow, 1, t); })) << c->transcript() << seen();
-    c->sayAndReach(kPress + kPress +
-                       (payAnswerLost ? "expect **/PaymentSheet hidden\nexpect **/addCashPanel/**/AddCashLoader shown\n"
-                                      : "expect **/PaymentSheet/**/StatusText text=Paying…\n"),
+    // The backend has credited the deposit and pushed it, naming the order: the deposit screen
+    // gives way to the success panel while the payment's own answer is still held.
+    c->sayAndReach("wait-for **/transaction_successPanel shown 20\n"
+                   "expect **/addCashPanel hidden\n",
                    "pay-held");
-    ASSERT_EQ(proxy_->requests(kOrder) + proxy_->requests(kGatewayOrder), 2) << "one order each for eleven presses\n" << seen();
+    ASSERT_EQ(proxy_->requests(kOrder) + proxy_->requests(kGatewayOrder), 2) << "one order each for nine presses\n" << seen();
     proxy_->release(slow);
     int status = c->finish("wait-for **/addCashPanel hidden 20\n"
                            "wait-for **/walletPanel/Unplayed_Amount_Text text=₹150 20\n"
@@ -202,12 +210,12 @@ TEST_P(DepositStorm, MakesOneOrderAndChargesOnce) {
                            "quit\n");
     ASSERT_EQ(status, 0) << c->transcript() << c->log();
 
-    // One order asked for, one gateway order, one payment: eleven presses, ten ignored.
+    // One order asked for, one gateway order, one payment: nine presses, eight ignored.
     EXPECT_EQ(proxy_->requests(kOrder), 1) << seen();
     EXPECT_EQ(proxy_->requests(kGatewayOrder), 1) << seen();
     EXPECT_EQ(proxy_->requests(kPay), 1) << seen();
     EXPECT_EQ(proxy_->requests(kVerify), payAnswerLost ? 1 : 0) << seen();
-    EXPECT_EQ(occurrences(c->log(), "deposit press ignored"), 10);
+    EXPECT_EQ(occurrences(c->log(), "deposit press ignored"), 8);
     // Charged once: the first deposit of ₹100, doubled by its bonus.
     auto w = wallet(user);
     EXPECT_EQ(text(w["unplayed_amount"]), "150");
@@ -303,56 +311,80 @@ const char* kPaidOutOnce =
     "wait-for **/WithdrawalLoader hidden 10\n"
     "expect **/amountWithdrawnText text=₹150\n";
 
+enum class Fault {
+    Dropped,              // the connection closes after the backend answered
+    AnError,              // a proxy's error page comes instead of the answer
+    KilledInFlight,       // the app is killed while the answer is on its way
+    KilledWhileChecking,  // the answer is lost and the app is killed while it checks
+};
+
 struct LostAnswer {
     const char* name;
-    bool dropped;      // the connection closes after the backend answered; else an error answer comes instead
-    bool checksFail;   // today's withdrawals cannot be read either: the player has to press again
+    Fault fault;
+    bool documented;  // the backend has only the documented API
 };
 
 class LostWithdrawalAnswer : public MoneyE2E, public ::testing::WithParamInterface<LostAnswer> {};
 
+// Whatever becomes of the answer, the withdrawal is paid out once and the player is told so:
+// from today's list where the backend keeps one, else from the wallet and the profile, and
+// after a kill from the store, which held it before the request went out.
 TEST_P(LostWithdrawalAnswer, IsCheckedAndPaidOutOnce) {
     const auto& p = GetParam();
-    start(kWinner);
+    start(kWinner, p.documented);
     auto user = player("payout", "9812345603");
     server_->postForm("api/vpa/register", {{"vpa", "meera@okbank"}}, user.token);
     const char* kWithdraw = "POST /api/withdrawal";
     const char* kWalletRead = "GET /api/wallet";
-    const char* kToday = "GET /api/withdrawal/today";
     auto c = client("payout");
     c->sayAndReach(kWithdrawalReady, "ready");
 
-    if (p.dropped) proxy_->drop(kWithdraw);
-    else proxy_->replace(kWithdraw, {HttpFaultProxy::message(502, "<html>Bad Gateway</html>", "text/html")});
-    proxy_->hold(kWalletRead);  // the check's first read waits until the screen has been looked at
-    if (p.checksFail) proxy_->drop(kToday, 3);
+    bool killed = p.fault == Fault::KilledInFlight || p.fault == Fault::KilledWhileChecking;
+    if (p.fault == Fault::AnError) proxy_->replace(kWithdraw, {HttpFaultProxy::message(502, "<html>Bad Gateway</html>", "text/html")});
+    else if (p.fault == Fault::KilledInFlight) proxy_->hold(kWithdraw);
+    else proxy_->drop(kWithdraw);
+    if (p.fault != Fault::KilledInFlight) proxy_->hold(kWalletRead);  // the check's first read
     c->say("press SeletedToggle\n");
-    ASSERT_TRUE(c->until([&](double t) { return proxy_->waitForHeld(kWalletRead, 1, t); })) << c->transcript() << seen();
-    EXPECT_EQ(proxy_->spoiled(kWithdraw), 1) << "the backend had answered: " << seen();
-    c->sayAndReach("expect toast text=\"Checking your withdrawal…\"\n"
-                   "expect **/WithdrawalButton not-interactable\n"
-                   "expect **/WithdrawLoader shown\n",
-                   "checking");
-    proxy_->release(kWalletRead);
-    std::string outcome = p.checksFail ? "wait-for toast text=\"Your withdrawal could not be checked. Press Withdraw to check it again.\" 30\n"
-                                         "expect **/Withdrawal_Screen shown\n"
-                                         "press SeletedToggle\n"
-                                         "wait-for toast text=\"Withdrawal of ₹150 successful\" 20\n"
-                                       : "wait-for toast text=\"Your withdrawal of ₹150 went through\" 20\n";
-    int status = c->finish(outcome + kPaidOutOnce + "quit\n");
-    ASSERT_EQ(status, 0) << c->transcript() << c->log();
+    const char* held = p.fault == Fault::KilledInFlight ? kWithdraw : kWalletRead;
+    ASSERT_TRUE(c->until([&](double t) { return proxy_->waitForHeld(held, 1, t); })) << c->transcript() << seen();
+    EXPECT_EQ(proxy_->requests(kWithdraw), 1);
+    std::string outcome = "wait-for toast text=\"Your withdrawal of ₹150 went through\" 30\n";
+    if (!killed) {
+        EXPECT_EQ(proxy_->spoiled(kWithdraw), 1) << "the backend had answered: " << seen();
+        c->sayAndReach("expect toast text=\"Checking your withdrawal…\"\n"
+                       "expect **/WithdrawalButton not-interactable\n"
+                       "expect **/WithdrawLoader shown\n",
+                       "checking");
+        proxy_->release(kWalletRead);
+        ASSERT_EQ(c->finish(outcome + kPaidOutOnce + "quit\n"), 0) << c->transcript() << c->log();
+    } else {
+        c->kill9();
+        proxy_->release(held);
+        auto again = client("restarted", "", "payout");
+        ASSERT_EQ(again->finish("wait-for **/menuPanel shown 30\n" + outcome +
+                                "wait-for **/Winning_Amount_Text text=₹850 10\n"
+                                "tap **/WithdrawButton\n"
+                                "wait-for **/WithdrawalLoader hidden 10\n"
+                                "expect **/amountWithdrawnText text=150\n"
+                                "quit\n"),
+                  0)
+            << again->transcript() << again->log();
+    }
 
-    EXPECT_EQ(proxy_->requests(kWithdraw), p.checksFail ? 2 : 1) << seen();
+    EXPECT_EQ(proxy_->requests(kWithdraw), 1) << "never sent again: " << seen();
     EXPECT_EQ(text(wallet(user)["amount"]), "850") << "paid out once";
-    auto today = server_->getJson("api/withdrawal/today", user.token)["data"];
-    EXPECT_EQ(today["withdrawals"].size(), 1u) << today.dump();
-    EXPECT_EQ(text(today["total"]), "150");
+    auto last = server_->getJson("api/get-last-withdrawal", user.token)["data"];
+    EXPECT_EQ(last.size(), 1u) << last.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(MoneyE2E, LostWithdrawalAnswer,
-                         ::testing::Values(LostAnswer{"Dropped", true, false}, LostAnswer{"AnError", false, false},
-                                           LostAnswer{"DroppedAndUnchecked", true, true},
-                                           LostAnswer{"AnErrorAndUnchecked", false, true}),
+                         ::testing::Values(LostAnswer{"Dropped", Fault::Dropped, false}, LostAnswer{"AnError", Fault::AnError, false},
+                                           LostAnswer{"KilledInFlight", Fault::KilledInFlight, false},
+                                           LostAnswer{"KilledWhileChecking", Fault::KilledWhileChecking, false},
+                                           LostAnswer{"DroppedDocumented", Fault::Dropped, true},
+                                           LostAnswer{"AnErrorDocumented", Fault::AnError, true},
+                                           LostAnswer{"KilledInFlightDocumented", Fault::KilledInFlight, true},
+                                           LostAnswer{"KilledWhileCheckingDocumented", Fault::KilledWhileChecking, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MoneyE2E, SpoiledWalletAnswersAfterAWithdrawalLeaveTheLastGoodBalancesMarked) {

@@ -12,6 +12,8 @@
 #include "core/GlobalVariables.h"
 #include "engine/Stage.h"
 #include "support/Harness.h"
+#include "wallet/AddCashDisplay.h"
+#include "wallet/AddCashPanel.h"
 #include "wallet/Wallet.h"
 
 namespace accounttest {
@@ -31,6 +33,8 @@ inline void resetBalances() {
     wallet::Wallet::Unplayed_Amount = {};
     wallet::Wallet::Winning_Amount = {};
     wallet::Wallet::State = wallet::BalanceState::Loading;
+    wallet::AddCashDisplay::freePlayOnly = false;
+    wallet::AddCashPanel::awaitingCredit.reset();
 }
 
 class ClientTest : public ::testing::Test {

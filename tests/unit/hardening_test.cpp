@@ -175,7 +175,7 @@ TEST_F(Hardening, ARefusedProfileEditIsNeitherStoredNorShownAsSaved) {
 TEST_F(Hardening, HugeBalancesAreRefusedAndThePurchaseEventSaturates) {
     openMenu();
     h.find("**/walletPanel").setActive(true);
-    h.advance(1.5);  // the recharge listener is registered after 1 s
+    h.frame();
     struct Case {
         const char* data;
         const char* winning;
@@ -187,7 +187,9 @@ TEST_F(Hardening, HugeBalancesAreRefusedAndThePurchaseEventSaturates) {
         {R"({"amount":1e19,"unplayed_amount":-1e38,"bonus":"9223372036854775808"})", "₹123456789.5", "₹0", "₹0"},
     };
     for (auto& c : cases) {
+        h.http.reply("api/wallet", json{{"data", json::parse(c.data)}}.dump());  // the push makes the wallet read again
         push({{"en", "RECHARGE_SUCCESS"}, {"data", json::parse(c.data)}});
+        h.frame();
         EXPECT_EQ(h.text("**/Winning_Amount_Text"), c.winning) << c.data;
         EXPECT_EQ(h.text("**/Unplayed_Amount_Text"), c.unplayed) << c.data;
         EXPECT_EQ(h.text("**/Bonus_Amount_Text"), c.bonus) << c.data;

@@ -42,7 +42,21 @@ struct Stakes : ClientTest {
         h.frame();
     }
     bool matchRequested() { return h.engine.stage.screenSwitchPending(); }
+    // A paid stake that is covered asks first what it takes; Play starts the match.
+    std::string splitAsked() { return h.shown("**/StakeSplitPanel") ? h.text("**/StakeSplitPanel/**/Question") : ""; }
+    void play() { h.find("**/StakeSplitPanel/**/ConfirmStake").getComponent<engine::Button>()->press(); }
 };
+
+// "₹19 from deposit, ₹1 from bonus": the parts a funded stake takes, deposits first, none that is 0.
+std::string splitText(const nlohmann::json& taken) {
+    std::string out;
+    for (auto [key, name] : {std::pair{"unplayed", "deposit"}, {"bonus", "bonus"}, {"winning", "winnings"}}) {
+        auto part = rupees(taken[key].dump());
+        if (part == core::Money()) continue;
+        out += (out.empty() ? "₹" : ", ₹") + part.text() + " from " + name;
+    }
+    return out;
+}
 
 TEST_F(Stakes, RealMoneyModeListsEveryRowWithItsTexts) {
     GlobalVariables::IsAbletoShowAddCash = true;
@@ -108,7 +122,12 @@ TEST_F(Stakes, FundingRule) {
         h.find("**/BetAddCashPanel").setActive(false);
         menu().OnPlayGameClicked(stake);
         EXPECT_EQ(h.prefs.getInt("SelectedBetLudo"), stake);
+        bool asks = funded && stake > 0;  // a free table takes nothing
+        EXPECT_EQ(matchRequested(), funded && !asks) << "nothing is taken before the player has seen what";
+        EXPECT_EQ(splitAsked(), asks ? splitText(c["taken"]) : "");
+        if (asks) play();
         EXPECT_EQ(matchRequested(), funded);
+        EXPECT_FALSE(h.shown("**/StakeSplitPanel"));
         EXPECT_EQ(h.shown("**/BetAddCashPanel"), !funded);
         if (!funded) {
             EXPECT_EQ(lobby::BetAddCash::amount, rupees(c["missing"].dump()));
@@ -155,6 +174,8 @@ TEST_F(Stakes, FundingIsExactToThePaisa) {
         Wallet::Winning_Amount = rupees(c.winning);
         h.find("**/BetAddCashPanel").setActive(false);
         menu().OnPlayGameClicked(c.stake);
+        EXPECT_EQ(!splitAsked().empty(), c.starts);
+        if (c.starts) play();
         EXPECT_EQ(matchRequested(), c.starts);
         EXPECT_EQ(h.shown("**/BetAddCashPanel"), !c.starts);
         if (!c.starts) {
@@ -198,6 +219,13 @@ TEST_F(Stakes, PickingARowFundsItsStakeAndSetsThePot) {
     r[2]->OnBetSelectClick();
     EXPECT_EQ(GlobalVariables::betAmount, 20);
     EXPECT_EQ(h.prefs.getInt("SelectedBetLudo"), 10);
+    EXPECT_EQ(splitAsked(), "₹10 from deposit");
+    h.find("**/StakeSplitPanel/**/CancelStake").getComponent<engine::Button>()->press();
+    h.frame();
+    EXPECT_FALSE(matchRequested()) << "cancelled: nothing taken";
+    EXPECT_FALSE(h.shown("**/StakeSplitPanel"));
+    r[2]->OnBetSelectClick();
+    play();
     EXPECT_TRUE(matchRequested());
 }
 
@@ -249,6 +277,10 @@ TEST_F(Stakes, ATapBeforeTheAmountRuleLoadedIsDecidedWithoutWinnings) {
         Wallet::Winning_Amount = rupees(c.winning);
         GlobalVariables::IsLudoTwoPlayer = true;
         menu().OnPlayGameClicked(c.stake);
+        if (c.starts && c.stake > 0) {
+            EXPECT_EQ(splitAsked(), "₹10 from deposit") << c.what;
+            play();
+        }
         EXPECT_EQ(matchRequested(), c.starts) << c.what;
         EXPECT_EQ(h.shown("**/BetAddCashPanel"), !c.starts) << c.what;
         h.showDocument({{"root", {{"name", "Empty"}}}}, "empty");

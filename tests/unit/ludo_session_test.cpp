@@ -215,24 +215,42 @@ TEST(LudoSession, PauseTakesItsWholeSecondsOffTheClock) {
     ludo::GameManager::utcNow = ludo::GameManager::defaultUtcNow;
 }
 
-TEST(LudoSession, LeavingSendsLeftTableAtOnceAndOpensTheMenuOneSecondLater) {
-    MatchScreen m("time");
-    m.seat(0);
-    m.clearSent();
-    std::vector<std::string> opened;
-    ludo::GameManager::openScreen = [&](const std::string& name) { opened.push_back(name); };
-    m.h.find("**/ExitButton").getComponent<engine::Button>()->press();
-    EXPECT_EQ(m.sentText(), std::vector<std::string>{R"({"en":"LEFT_TABLE","data":null})"});
-    m.h.advance(0.98);
-    EXPECT_TRUE(opened.empty());
-    EXPECT_TRUE(m.gm().isGameStarted);
-    m.h.advance(0.05);
-    EXPECT_EQ(opened, std::vector<std::string>{"menu"});
-    EXPECT_FALSE(m.gm().isGameStarted);
-    m.h.find("**/HomeButton").getComponent<engine::Button>()->press();  // hidden: ignored
-    m.gm().OnHomeClick();
-    EXPECT_EQ(opened, (std::vector<std::string>{"menu", "menu"}));
-    ludo::GameManager::openScreen = ludo::GameManager::defaultOpenScreen;
+// A paid match is left only once the player has confirmed losing the stake; a free one at once.
+TEST(LudoSession, LeavingAPaidMatchAsksFirstThenSendsLeftTableAndOpensTheMenuOneSecondLater) {
+    for (int stake : {10, 0}) {
+        SCOPED_TRACE(stake ? "paid" : "free");
+        MatchScreen m("time", stake);
+        m.seat(0);
+        m.clearSent();
+        std::vector<std::string> opened;
+        ludo::GameManager::openScreen = [&](const std::string& name) { opened.push_back(name); };
+        auto& exit = *m.h.find("**/ExitButton").getComponent<engine::Button>();
+        exit.press();
+        if (stake) {
+            EXPECT_TRUE(m.sentText().empty()) << "nothing forfeited on one tap";
+            ASSERT_TRUE(m.h.shown("**/LeaveConfirmPanel"));
+            EXPECT_EQ(m.h.text("**/LeaveConfirmPanel/**/Question"), "Leave and lose ₹10?");
+            m.h.find("**/LeaveConfirmPanel/**/CancelLeave").getComponent<engine::Button>()->press();
+            EXPECT_FALSE(m.h.shown("**/LeaveConfirmPanel"));
+            m.h.advance(2);
+            EXPECT_TRUE(m.sentText().empty());
+            EXPECT_TRUE(opened.empty());
+            exit.press();
+            m.h.find("**/LeaveConfirmPanel/**/ConfirmLeave").getComponent<engine::Button>()->press();
+        }
+        EXPECT_FALSE(m.h.shown("**/LeaveConfirmPanel"));
+        EXPECT_EQ(m.sentText(), std::vector<std::string>{R"({"en":"LEFT_TABLE","data":null})"});
+        m.h.advance(0.98);
+        EXPECT_TRUE(opened.empty());
+        EXPECT_TRUE(m.gm().isGameStarted);
+        m.h.advance(0.05);
+        EXPECT_EQ(opened, std::vector<std::string>{"menu"});
+        EXPECT_FALSE(m.gm().isGameStarted);
+        m.h.find("**/HomeButton").getComponent<engine::Button>()->press();  // hidden: ignored
+        m.gm().OnHomeClick();
+        EXPECT_EQ(opened, (std::vector<std::string>{"menu", "menu"}));
+        ludo::GameManager::openScreen = ludo::GameManager::defaultOpenScreen;
+    }
 }
 
 TEST(LudoSession, TheAppGoingToTheBackgroundPausesTheClockOncePerChange) {

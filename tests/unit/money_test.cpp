@@ -83,13 +83,6 @@ TEST(Money, PercentagesRoundToTheNearestPaisa) {
     for (auto& c : cases) EXPECT_EQ(Money::parse(c.amount)->percent(c.percent).text(), c.result) << c.amount;
 }
 
-TEST(Money, APreviewWithABonusKeepsEveryDigit) {
-    struct Case { const char* amount; int percent; const char* text; } cases[] = {
-        {"200", 5, "210"}, {"150.5", 5, "158.025"}, {"99.99", 5, "104.9895"}, {"0.01", 15, "0.0115"},
-        {"100000.55", 10, "110000.605"}, {"99999999.99", 5, "104999999.9895"}, {"16777217", 5, "17616077.85"}};
-    for (auto& c : cases) EXPECT_EQ(Money::parse(c.amount)->withPercentText(c.percent), c.text) << c.amount;
-}
-
 TEST(Money, AmountsShownAsReceivedKeepTheirTextUnlessItHasAnExponent) {
     struct Case { const char* received; const char* shown; } cases[] = {
         {"120.50", "120.50"}, {"+100", "+100"}, {"-10", "-10"}, {"0", "0"}, {"100.0", "100.0"},

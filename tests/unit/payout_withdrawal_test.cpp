@@ -118,7 +118,7 @@ TEST_F(PayoutTest, LoadSequenceReadsOneAfterAnotherAndListsEveryKindInServerOrde
     EXPECT_EQ(screen().MainToggleGroup->toggles().size(), 4u);
 }
 
-TEST_F(PayoutTest, AFailedReadStopsTheSequenceAndClosesTheScreen) {
+TEST_F(PayoutTest, AFailedReadStopsTheSequenceAndClosesTheScreenBackToTheWalletStrip) {
     accounts({"a@upi"});
     h.http.reply("api/bank-transfer/find", "{}", 500);
     h.http.reply("api/amount/min-limit", limits("100", "500"));
@@ -132,6 +132,8 @@ TEST_F(PayoutTest, AFailedReadStopsTheSequenceAndClosesTheScreen) {
     EXPECT_EQ(h.toasts(), std::vector<std::string>{"Something Went Wrong!"});
     EXPECT_FALSE(h.shown("**/Withdrawal_Screen"));
     EXPECT_FALSE(h.shown("**/WithdrawalLoader"));
+    EXPECT_TRUE(h.shown("**/walletPanel")) << "the balances and their buttons come back";
+    EXPECT_TRUE(h.shown("**/WithdrawButton"));
 }
 
 TEST_F(PayoutTest, ProgressBarIsTodaysShareOfTheMaximumClamped) {
@@ -341,11 +343,13 @@ TEST_P(WithdrawRequestNotDone, ShowsTheToastAndChangesNoTotal) {
     ready();
     select("UpiCell");
     h.http.reply("api/withdrawal", c.body, c.status);
-    // A failure is checked with the backend first: here it finds the withdrawal not made.
+    // A failure is checked with the backend first: here nothing shows it made, so it is not
+    // called either way.
     h.http.reply("api/wallet", R"({"data":{"amount":"1000","unplayed_amount":"0","bonus":"0","new":"0"}})");
     h.http.reply("api/withdrawal/today", R"({"data":{"total":100,"withdrawals":[]}})");
     withdrawButton().press();
-    h.advance(0.5);
+    h.frame();
+    for (int i = 0; i < 80 && !withdrawButton().interactable; ++i) h.advance(0.125);
     EXPECT_FLOAT_EQ(h.prefs.getFloat("AmountWithdraw"), 100);
     EXPECT_EQ(h.lastToast(), c.toast);
     EXPECT_EQ(h.shown("**/Withdrawal_Screen"), c.formStays);
@@ -358,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WithdrawRequestNotDone,
                          ::testing::Values(RequestNotDone{"Refused", R"({"err":"1","msg":"Insufficient winning balance"})", 200,
                                                           "Insufficient winning balance", false},
                                            RequestNotDone{"Failed", R"({"err":"0","msg":"ok"})", 502,
-                                                          "Your withdrawal of ₹150 did not go through. You can try again.", true}),
+                                                          "Your withdrawal of ₹150 is being checked. Press Withdraw to check it again.", true}),
                          [](auto& info) { return std::string(info.param.name); });
 
 TEST_F(WithdrawTest, PressesWhileOneIsUnderWaySendNothingMoreWhateverHappensToTheScreen) {

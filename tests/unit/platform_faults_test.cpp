@@ -53,7 +53,8 @@ struct PlatformFaults : PayoutTest {
     }
 };
 
-TEST_F(PlatformFaults, EveryBusyIndicatorGoesAndNothingIsRetried) {
+// Nothing is retried but the wallet shown on the menu, which is read again with back-off.
+TEST_F(PlatformFaults, EveryBusyIndicatorGoesAndNothingIsRetriedButTheWallet) {
     for (Fault f : {Fault::Killed, Fault::ServerError, Fault::NeverAnswers}) {
         SCOPED_TRACE(static_cast<int>(f));
         h.http.sent.clear();
@@ -66,7 +67,10 @@ TEST_F(PlatformFaults, EveryBusyIndicatorGoesAndNothingIsRetried) {
         EXPECT_EQ(busyIndicators(), std::vector<std::string>{}) << "the loading screens";
         std::map<std::string, int> asked;
         for (auto& r : h.http.sent) ++asked[h.http.pathOf(r)];
-        for (auto& [path, n] : asked) EXPECT_EQ(n, path == "api/add-cash-button-display" ? 2 : 1) << path;
+        for (auto& [path, n] : asked) {
+            if (path == "api/wallet") EXPECT_GE(n, f == Fault::NeverAnswers ? 1 : 2) << "tried again while the balances show";
+            else EXPECT_EQ(n, path == "api/add-cash-button-display" ? 2 : 1) << path;
+        }
         EXPECT_GE(asked.size(), 6u);
         // The game server goes too: the menu says it is reconnecting (or, once its grace has run
         // out, that there is no connection), nothing else waits.

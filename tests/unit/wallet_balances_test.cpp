@@ -6,8 +6,11 @@
 #include <optional>
 
 #include "account_fixture.h"
+#include "engine/ui/InputField.h"
+#include "payout/Withdrawal.h"
 #include "support/LogCapture.h"
 #include "wallet/AddCashDisplay.h"
+#include "wallet/AddCashPanel.h"
 #include "wallet/Wallet.h"
 
 using namespace accounttest;
@@ -254,47 +257,45 @@ TEST_F(WalletTest, ABadFirstAnswerIsMarkedInsteadOfShowingZeroAsTheBalance) {
     EXPECT_TRUE(h.shown("**/Balances_Not_Current"));
 }
 
-TEST_F(WalletTest, ARefusedRechargePushChangesNoBalanceAndLoadsThemAgain) {
+TEST_F(WalletTest, ARechargePushShowsNoBalanceOfItsOwnAndLoadsThemAgain) {
     openWith(walletAnswer("1000", "0", "0"));
-    h.advance(1.0);
     h.http.sent.clear();
     h.http.reply("api/wallet", walletAnswer("850", "0", "0"));
     push({{"en", "RECHARGE_SUCCESS"}, {"data", {{"amount", "-1"}, {"unplayed_amount", 150}, {"bonus", 0}}}});
-    EXPECT_EQ(h.text("**/Winning_Amount_Text"), "₹1000");
-    EXPECT_EQ(Wallet::State, wallet::BalanceState::NotCurrent);
-    h.advance(1.1);
+    h.frame();
     EXPECT_EQ(h.text("**/Winning_Amount_Text"), "₹850") << "the backend's balance, loaded again";
     EXPECT_EQ(Wallet::State, wallet::BalanceState::Current);
+    EXPECT_EQ(h.prefs.getString("New"), "0") << "the load writes the flag, as every load does";
 }
 
-TEST_F(WalletTest, RechargePushShowsTheSuccessPanelAndAppliesTheBalancesButNotTheNewFlag) {
-    testsupport::LogCapture log;
-    openWith(walletAnswer("0", "50", "10", R"("1")"));
-    json recharge = {{"en", "RECHARGE_SUCCESS"}, {"data", {{"amount", 0}, {"unplayed_amount", 150}, {"bonus", 110}, {"new", "0"}}}};
-    push(recharge);
-    EXPECT_FALSE(h.shown("**/transaction_successPanel")) << "listening starts 1 s after the wallet is shown";
-    h.advance(1.0);
-    h.find("**/addCashPanel").setActive(true);
-    push(recharge);
-    EXPECT_TRUE(h.shown("**/transaction_successPanel"));
-    EXPECT_TRUE(h.shown("**/walletPanel"));
-    EXPECT_FALSE(h.shown("**/addCashPanel"));
-    EXPECT_TRUE(log.contains("Recharge complete"));
-    EXPECT_EQ(texts(), (std::vector<std::string>{"₹260", "₹150", "₹0", "₹110"}));
-    EXPECT_EQ(h.prefs.getString("New"), "1");
-    EXPECT_EQ(h.text("**/SuccessAmountText"), "₹200 added to your wallet") << "₹60 before, ₹260 after";
-}
-
-// Without current balances before the push the panel names the amount paid instead.
-TEST_F(WalletTest, TheSuccessPanelNamesTheAmountPaidWhenTheBalancesBeforeWereNotCurrent) {
+// A read that fails while the balances show is tried again, later each time, until one is good.
+TEST_F(WalletTest, AFailedReadIsTriedAgainWithBackOffWhileTheBalancesShow) {
+    openWith(walletAnswer("5", "20", "1"));
+    h.http.sent.clear();
     h.http.fail("api/wallet");
-    openMenu();
+    h.find("**/walletPanel").setActive(false);
+    h.find("**/walletPanel").setActive(true);
     h.frame();
-    h.advance(1.0);
-    Wallet::instance->selectedaoumnt = rupees("100");
-    push({{"en", "RECHARGE_SUCCESS"}, {"data", {{"amount", 0}, {"unplayed_amount", 150}, {"bonus", 110}, {"new", "0"}}}});
-    EXPECT_TRUE(h.shown("**/transaction_successPanel"));
-    EXPECT_EQ(h.text("**/SuccessAmountText"), "₹100 added to your wallet");
+    auto loads = [&] {
+        int n = 0;
+        for (auto& r : h.http.sent) n += h.http.pathOf(r) == "api/wallet";
+        return n;
+    };
+    EXPECT_EQ(loads(), 1);
+    EXPECT_TRUE(h.shown("**/Balances_Not_Current"));
+    h.advance(1.01);
+    EXPECT_EQ(loads(), 2);
+    h.advance(1.5);
+    EXPECT_EQ(loads(), 2) << "the second retry waits 2 s";
+    h.advance(0.6);
+    EXPECT_EQ(loads(), 3);
+    h.http.reply("api/wallet", walletAnswer("850", "20", "1"));
+    h.advance(4.1);
+    EXPECT_EQ(loads(), 4);
+    EXPECT_EQ(h.text("**/Winning_Amount_Text"), "₹850");
+    EXPECT_FALSE(h.shown("**/Balances_Not_Current"));
+    h.advance(30);
+    EXPECT_EQ(loads(), 4) << "no load after a good answer";
 }
 
 TEST_F(WalletTest, ClosingTheSuccessPanelRecordsThePurchaseRoundedHalfToEven) {
@@ -332,7 +333,10 @@ struct RealMoneySwitch : ClientTest {
         h.frame();
     }
     bool realMoneyShown() { return h.shown("**/AddCashButton") && h.shown("**/ReferButton") && h.shown("**/WalletButton"); }
-    bool realMoneyHidden() { return !h.shown("**/AddCashButton") && !h.shown("**/ReferButton") && !h.shown("**/WalletButton"); }
+    bool realMoneyHidden() {
+        return !h.shown("**/AddCashButton") && !h.shown("**/ReferButton") && !h.shown("**/WalletButton") &&
+               !h.shown("**/walletPanel");  // the strip, with Add Cash, Withdraw and History
+    }
 };
 
 // The answer and the login's OTP against the switch's state before the menu opened.
@@ -393,6 +397,30 @@ TEST_F(RealMoneySwitch, AnyOtherAnswerLeavesTheButtonsAsTheyWere) {
     ASSERT_TRUE(realMoneyHidden());
     wallet::AddCashDisplay::instance->ApplyAnswer("maybe");
     EXPECT_TRUE(realMoneyHidden());
+}
+
+// While free play holds no money request goes out, whatever calls the handlers.
+TEST_F(RealMoneySwitch, FreePlaySendsNoMoneyRequest) {
+    for (bool byCode : {false, true}) {
+        SCOPED_TRACE(byCode ? "the free-play code" : "the switch says no");
+        h.prefs.setString("otp", byCode ? "999999" : "123456");
+        openWith(byCode ? "yes" : "no");
+        for (const char* key : {"UserName", "Email", "Address", "City", "State", "Country"}) h.prefs.setString(key, "x");
+        h.http.sent.clear();
+        h.http.reply("razorpay/create/u-1/100", R"({"data":{"id":"order_1"}})");
+        auto& panel = component<wallet::AddCashPanel>("**/addCashPanel");
+        component<engine::InputField>("**/addCashPanel/**/Amount_InputField").setText("100");
+        panel.OnAddNowClick();
+        panel.GetRazorpay_Payment_Data(R"({"data":{"id":"order_1"}})", rupees("100"));
+        component<payout::Withdrawal>("**/WithdrawalForm").startWithdrawal_UPI("a@upi");
+        h.frame();
+        for (auto& r : h.http.sent) {
+            std::string path = h.http.pathOf(r);
+            EXPECT_FALSE(path.starts_with("razorpay/") || path.starts_with("gateway/") || path == "api/withdrawal") << path;
+        }
+        EXPECT_TRUE(realMoneyHidden());
+        h.showDocument({{"root", {{"name", "Empty"}}}}, "empty");
+    }
 }
 
 TEST_F(RealMoneySwitch, OneRetryThreeSecondsAfterAFailure) {

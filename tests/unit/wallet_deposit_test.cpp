@@ -161,11 +161,13 @@ TEST_F(DepositTest, PreviewAndCaptionFollowTheInput) {
     } cases[] = {
         {"1", "200", "You will get ₹400 in your wallet", "Add ₹200 Now"},
         {"0", "200", "You will get ₹210 in your wallet", "Add ₹200 Now"},
-        {"0", "150.5", "You will get ₹158.025 in your wallet", "Add ₹150.5 Now"},
+        // the bonus to the nearest paisa (halves to even), never a fraction of one
+        {"0", "150.5", "You will get ₹158.02 in your wallet", "Add ₹150.5 Now"},
+        {"0", "100.50", "You will get ₹105.52 in your wallet", "Add ₹100.5 Now"},
         {"0", "", "Please enter minimum ₹100", "Add Now"},
         {"0", "50", "Please enter minimum ₹100", "Add Now"},
         // every digit of the amount, and the caption names what the order will carry
-        {"0", "100000.55", "You will get ₹105000.5775 in your wallet", "Add ₹100000.55 Now"},
+        {"0", "100000.55", "You will get ₹105000.58 in your wallet", "Add ₹100000.55 Now"},
         {"1", "99999999.99", "You will get ₹199999999.98 in your wallet", "Add ₹99999999.99 Now"},
         {"0", "16777217", "You will get ₹17616077.85 in your wallet", "Add ₹16777217 Now"},
         {"1", "0100.50", "You will get ₹201 in your wallet", "Add ₹100.5 Now"},
@@ -205,6 +207,14 @@ TEST_F(DepositTest, OfferButtonsPreviewFixedPercentagesByPositionAndSelectTheirO
         EXPECT_EQ(panel().Selected_OfferID, c.offer) << c.button;
     }
     EXPECT_EQ(h.http.lastTo("api/offer/O4"), nullptr) << "the preset row keeps the first offer's presets";
+    input().setText("100.50");
+    pressIn("OfferContent", 1);
+    EXPECT_EQ(preview(), "You will get ₹110.55 in your wallet") << "to the paisa";
+    // A first deposit is doubled whatever offer is picked, as its note says.
+    h.prefs.setString("New", "1");
+    input().setText("100");
+    pressIn("OfferContent", 1);
+    EXPECT_EQ(preview(), "You will get ₹200 in your wallet");
 }
 
 TEST_F(DepositTest, PresetButtonMovesTheHighlightAndFillsTheInput) {
@@ -529,7 +539,11 @@ TEST_F(DepositTest, VerificationAsksTheGatewayAndReportsWhatItSays) {
         const char* body;
         PaymentStat expected;
     } cases[] = {{200, R"({"order_status":"PAID"})", PaymentStat::suceess},
-                 {200, R"({"order_status":"ACTIVE"})", PaymentStat::failed},
+                 // still open on the gateway: the player may yet pay it, so it is not confirmed either way
+                 {200, R"({"order_status":"ACTIVE"})", PaymentStat::unknown},
+                 {200, R"({"order_status":"TERMINATION_REQUESTED"})", PaymentStat::unknown},
+                 {200, R"({"order_status":"EXPIRED"})", PaymentStat::failed},
+                 {200, R"({"order_status":"TERMINATED"})", PaymentStat::failed},
                  {404, R"({"message":"order not found"})", PaymentStat::failed},
                  {200, "not json", PaymentStat::unknown},  // paid or not cannot be told: the wallet will
                  {502, "<html>Bad Gateway</html>", PaymentStat::unknown},
@@ -785,3 +799,67 @@ TEST_F(OneDepositTest, APaymentThatMayHaveGoneThroughReadsTheWalletAgain) {
 }
 
 }  // namespace
+
+// ---- The credit push ----
+
+namespace {
+
+json rechargePush(const std::string& winning, const std::string& unplayed, const std::string& bonus, const std::string& orderId = "") {
+    json data = {{"amount", winning}, {"unplayed_amount", unplayed}, {"bonus", bonus}};
+    if (!orderId.empty()) data["order_id"] = orderId;
+    return {{"en", "RECHARGE_SUCCESS"}, {"data", data}};
+}
+
+int walletReads(testsupport::Harness& h) {
+    int n = 0;
+    for (auto& r : h.http.sent) n += h.http.pathOf(r) == "api/wallet";
+    return n;
+}
+
+}  // namespace
+
+// A push is a reason to read the wallet again, heard from the moment the wallet shows; the
+// balances shown are the backend's, never the push's.
+TEST_F(DepositTest, APushIsHeardFromTheFirstMomentAndShowsTheBackendsBalances) {
+    h.http.reply("api/wallet", R"({"data":{"amount":"1000","unplayed_amount":"50","bonus":"10","new":"0"}})");
+    openMenu();
+    h.http.sent.clear();
+    h.http.reply("api/wallet", R"({"data":{"amount":"850","unplayed_amount":"250","bonus":"10","new":"0"}})");
+    push(rechargePush("1000", "250", "10"));  // in the wallet's first second; stale winnings
+    h.frame();
+    EXPECT_GE(walletReads(h), 1) << "read again";
+    EXPECT_EQ(h.text("**/walletPanel/Wallet_Amount_Text"), "₹1110");
+    EXPECT_EQ(h.text("**/walletPanel/Winning_Amount_Text"), "₹850");
+    EXPECT_FALSE(h.shown("**/transaction_successPanel")) << "no deposit of this device was open";
+}
+
+// Only a deposit this device has open changes the screens, and only once: a replayed push, one of
+// another device's payment, or one that comes while this device's sheet is still unpaid leave
+// the screens alone.
+TEST_F(DepositTest, OnlyAnOpenDepositOfThisDeviceIsShownCreditedAndOnlyOnce) {
+    openAddCash();
+    h.http.reply("gateway/pg/orders", kGatewayOrder);
+    payWith("200");
+    h.frame();
+    ASSERT_EQ(h.payment.started.size(), 1u);
+    h.http.reply("api/wallet", R"({"data":{"amount":"0","unplayed_amount":"250","bonus":"10","new":"0"}})");
+    push(rechargePush("0", "250", "10", "order_other"));  // another device's payment
+    h.frame();
+    push(rechargePush("0", "250", "10"));  // a push naming no order, while this sheet is unpaid
+    h.frame();
+    EXPECT_TRUE(h.shown("**/addCashPanel")) << "the screen stays under its sheet";
+    EXPECT_FALSE(h.shown("**/transaction_successPanel"));
+
+    h.payment.status("suceess");
+    h.frame();
+    push(rechargePush("0", "250", "10", "order_1"));
+    h.frame();
+    EXPECT_TRUE(h.shown("**/transaction_successPanel"));
+    EXPECT_EQ(h.text("**/SuccessAmountText"), "₹200 added to your wallet") << "₹60 before, ₹260 after";
+    h.find("**/transaction_successPanel").setActive(false);
+    push(rechargePush("0", "250", "10", "order_1"));  // the same push again
+    h.frame();
+    push(rechargePush("0", "250", "10"));
+    h.frame();
+    EXPECT_FALSE(h.shown("**/transaction_successPanel")) << "shown once";
+}

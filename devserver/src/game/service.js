@@ -88,7 +88,7 @@ class GameService {
       refuse('Already seated');
       // A client that lost track of its match (a restart) is led back into it.
       const e = this.entries.get(userId);
-      if (e.match && !e.match.ended) this.send(userId, 'MATCH_STATE', this.matchState(e));
+      if (e.match && !e.match.ended && !this.ctx.documented) this.send(userId, 'MATCH_STATE', this.matchState(e));
       return null;
     }
     const req = this.parseGpl(data);
@@ -254,16 +254,18 @@ class GameService {
 
   // Kept for a day, so that a player who was away at the end sees it on coming back.
   keepResult(userId, data) {
+    if (this.ctx.documented) return;
     const old = this.recentResults.get(userId);
     if (old) this.timers.clear(old.timer);
     const timer = this.timers.set(() => this.recentResults.delete(userId), kResultKeepSeconds);
     this.recentResults.set(userId, { data, timer });
   }
 
-  // A re-joined player gets the match's state, or the result it missed while away.
+  // A re-joined player gets the match's state, or the result it missed while away: extensions,
+  // off with --documented.
   userBack(userId) {
     const e = this.entries.get(userId);
-    const missed = this.recentResults.get(userId);
+    const missed = !this.ctx.documented && this.recentResults.get(userId);
     if (!e?.match && missed) {
       this.timers.clear(missed.timer);
       this.recentResults.delete(userId);
@@ -271,7 +273,7 @@ class GameService {
     }
     if (!e?.match || e.match.ended) return;
     e.match.reconnected(e.seat);
-    this.send(userId, 'MATCH_STATE', this.matchState(e));
+    if (!this.ctx.documented) this.send(userId, 'MATCH_STATE', this.matchState(e));
   }
 
   matchState(e) {

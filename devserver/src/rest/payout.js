@@ -112,10 +112,13 @@ function payoutRoutes(ctx) {
   }
 
   // A withdrawal sent again with the same Idempotency-Key (a client that lost the answer) gets
-  // the first answer again and pays nothing more. The answers are kept per user, newest last.
+  // the first answer again and pays nothing more. The answers are kept per user, newest last,
+  // and name the key, which tells the client that this backend honours keys. An extension: off
+  // with --documented, where the header is ignored.
   const kKeptAnswers = 200;
   const answers = store.data.withdrawalAnswers;
   const keyOf = (req) => {
+    if (ctx.documented) return null;
     const key = req.get('idempotency-key');
     if (key === undefined) return null;
     if (!/^[\x21-\x7e]{1,100}$/.test(key)) throw badRequest('Invalid Idempotency-Key');
@@ -136,7 +139,11 @@ function payoutRoutes(ctx) {
       return res.json(kept.body);
     }
     const answer = (body) => {
-      if (key) { keepAnswer(req.user, key, body); store.save(); }
+      if (key) {
+        body = { ...body, idempotency_key: key };
+        keepAnswer(req.user, key, body);
+        store.save();
+      }
       res.json(body);
     };
     const dest = destination(req);
@@ -167,8 +174,8 @@ function payoutRoutes(ctx) {
   }));
 
   // Today's withdrawals of the user (the server's day), with the total and each one's key: what a
-  // client reads to learn whether a withdrawal whose answer it lost was made.
-  r.get('/api/withdrawal/today', authed, (req, res) => {
+  // client reads to learn whether a withdrawal whose answer it lost was made. An extension.
+  if (!ctx.documented) r.get('/api/withdrawal/today', authed, (req, res) => {
     const day = today(req.user);
     const mine = store.data.withdrawals.filter((wd) => wd.userId === req.user._id && indiaDate(Date.parse(wd.createdAt)) === day.date);
     res.json({
