@@ -365,7 +365,7 @@ TEST_P(LostWithdrawalAnswer, IsCheckedAndPaidOutOnce) {
                                 "wait-for **/Winning_Amount_Text text=₹850 10\n"
                                 "tap **/WithdrawButton\n"
                                 "wait-for **/WithdrawalLoader hidden 10\n"
-                                "expect **/amountWithdrawnText text=150\n"
+                                "expect **/amountWithdrawnText text=₹150\n"
                                 "quit\n"),
                   0)
             << again->transcript() << again->log();
