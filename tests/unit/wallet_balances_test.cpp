@@ -218,35 +218,43 @@ TEST_F(WalletTest, RefusedAnswerChangesNoBalanceAndIsLoadedAgain) {
     }
 }
 
-TEST_F(WalletTest, ARefusedAnswerIsLoadedAgainLaterEachTimeUntilOneIsGood) {
-    openWith(walletAnswer("5", "20", "1"));
-    h.http.sent.clear();
-    h.http.reply("api/wallet", walletAnswer("-1", "20", "1"));
-    h.find("**/walletPanel").setActive(false);
-    h.find("**/walletPanel").setActive(true);
-    h.frame();
-    auto loads = [&] { return h.http.countTo("api/wallet"); };
-    EXPECT_EQ(loads(), 1);
-    h.advance(1.01);
-    EXPECT_EQ(loads(), 2);
-    h.advance(1.5);
-    EXPECT_EQ(loads(), 2) << "the second retry waits 2 s";
-    h.advance(0.6);
-    EXPECT_EQ(loads(), 3);
-    h.http.reply("api/wallet", walletAnswer("850", "20", "1"));
-    h.advance(4.1);
-    EXPECT_EQ(loads(), 4);
-    EXPECT_EQ(h.text("**/Winning_Amount_Text"), "₹850");
-    h.advance(10);
-    EXPECT_EQ(loads(), 4) << "no load after a good answer";
-    // hidden, the screen stops trying; shown again, it loads as always
-    h.http.reply("api/wallet", "not json");
-    h.find("**/walletPanel").setActive(false);
-    h.find("**/walletPanel").setActive(true);
-    h.frame();
-    h.find("**/walletPanel").setActive(false);
-    h.advance(10);
-    EXPECT_EQ(loads(), 5);
+// A read that is refused or fails while the balances show is tried again, later each time (1 s,
+// then 2 s, then 4 s), until one is good; hidden, the screen stops trying.
+TEST_F(WalletTest, ARefusedOrFailedReadIsTriedAgainWithBackOffUntilOneIsGood) {
+    for (bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "a refused answer" : "a failed request");
+        openWith(walletAnswer("5", "20", "1"));
+        h.http.sent.clear();
+        if (refused) h.http.reply("api/wallet", walletAnswer("-1", "20", "1"));
+        else h.http.fail("api/wallet");
+        h.find("**/walletPanel").setActive(false);
+        h.find("**/walletPanel").setActive(true);
+        h.frame();
+        auto loads = [&] { return h.http.countTo("api/wallet"); };
+        EXPECT_EQ(loads(), 1);
+        EXPECT_TRUE(h.shown("**/Balances_Not_Current"));
+        h.advance(1.01);
+        EXPECT_EQ(loads(), 2);
+        h.advance(1.5);
+        EXPECT_EQ(loads(), 2) << "the second retry waits 2 s";
+        h.advance(0.6);
+        EXPECT_EQ(loads(), 3);
+        h.http.reply("api/wallet", walletAnswer("850", "20", "1"));
+        h.advance(4.1);
+        EXPECT_EQ(loads(), 4);
+        EXPECT_EQ(h.text("**/Winning_Amount_Text"), "₹850");
+        EXPECT_FALSE(h.shown("**/Balances_Not_Current"));
+        h.advance(30);
+        EXPECT_EQ(loads(), 4) << "no load after a good answer";
+        // hidden, the screen stops trying; shown again, it loads as always
+        h.http.reply("api/wallet", "not json");
+        h.find("**/walletPanel").setActive(false);
+        h.find("**/walletPanel").setActive(true);
+        h.frame();
+        h.find("**/walletPanel").setActive(false);
+        h.advance(10);
+        EXPECT_EQ(loads(), 5);
+    }
 }
 
 TEST_F(WalletTest, ABadFirstAnswerIsMarkedInsteadOfShowingZeroAsTheBalance) {
@@ -268,35 +276,6 @@ TEST_F(WalletTest, ARechargePushShowsNoBalanceOfItsOwnAndLoadsThemAgain) {
     EXPECT_EQ(h.prefs.getString("New"), "0") << "the load writes the flag, as every load does";
 }
 
-// A read that fails while the balances show is tried again, later each time, until one is good.
-TEST_F(WalletTest, AFailedReadIsTriedAgainWithBackOffWhileTheBalancesShow) {
-    openWith(walletAnswer("5", "20", "1"));
-    h.http.sent.clear();
-    h.http.fail("api/wallet");
-    h.find("**/walletPanel").setActive(false);
-    h.find("**/walletPanel").setActive(true);
-    h.frame();
-    auto loads = [&] {
-        int n = 0;
-        for (auto& r : h.http.sent) n += h.http.pathOf(r) == "api/wallet";
-        return n;
-    };
-    EXPECT_EQ(loads(), 1);
-    EXPECT_TRUE(h.shown("**/Balances_Not_Current"));
-    h.advance(1.01);
-    EXPECT_EQ(loads(), 2);
-    h.advance(1.5);
-    EXPECT_EQ(loads(), 2) << "the second retry waits 2 s";
-    h.advance(0.6);
-    EXPECT_EQ(loads(), 3);
-    h.http.reply("api/wallet", walletAnswer("850", "20", "1"));
-    h.advance(4.1);
-    EXPECT_EQ(loads(), 4);
-    EXPECT_EQ(h.text("**/Winning_Amount_Text"), "₹850");
-    EXPECT_FALSE(h.shown("**/Balances_Not_Current"));
-    h.advance(30);
-    EXPECT_EQ(loads(), 4) << "no load after a good answer";
-}
 
 TEST_F(WalletTest, ClosingTheSuccessPanelRecordsThePurchaseRoundedHalfToEven) {
     openWith(walletAnswer("0", "0", "0"));
