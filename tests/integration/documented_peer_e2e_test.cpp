@@ -16,6 +16,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/DevServer.h"
+#include "support/Scripts.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -93,15 +94,7 @@ protected:
 TEST_F(DocumentedPeerE2E, ASignInGoesOnToAMatchThatStarts) {
     auto peer = startPeer(*server_);
     auto client = startClient("a", peer,
-                              {"--script", script("a", "wait-for **/NumberPanel shown 20\n"
-                                                       "type **/Mobile_InputField 9876543210\n"
-                                                       "press OnSendOTPClick\n"
-                                                       "wait-for **/Otp_Input_Screen shown 20\n"
-                                                       "type **/Sing_Otp_InputField 123456\n"
-                                                       "press OnletsGoClickOTPClick\n"
-                                                       "type **/username_InputField Asha Rao\n"
-                                                       "press OnVerifyClick\n"
-                                                       "wait-for **/menuPanel shown 20\n"
+                              {"--script", script("a", testsupport::signInScript("9876543210", "123456", "Asha Rao") +
                                                        "wait-for **/User_Name text=\"Asha Rao\" 20\n"
                                                        "tap **/PlayNow\n"
                                                        "press OnLudo2PlayerClick\n"

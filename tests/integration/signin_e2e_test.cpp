@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/Scripts.h"
 #include "support/TestPaths.h"
 
 namespace {
@@ -67,16 +68,8 @@ protected:
 
 TEST_F(SignInE2E, FreshInstallSignsInFundsAFreeStakeAndIsRememberedUntilLogOut) {
     auto first = runClient("first",
-                           "wait-for **/NumberPanel shown 20\n"
-                           "type **/Mobile_InputField 9876543210\n"
-                           "press OnSendOTPClick\n"
-                           "wait-for **/Otp_Input_Screen shown 20\n"
-                           "type **/Sing_Otp_InputField 123456\n"
-                           "press OnletsGoClickOTPClick\n"
-                           "type **/username_InputField Asha Rao\n"
-                           "press OnVerifyClick\n"
+                           testsupport::signInScript("9876543210", "123456", "Asha Rao") +
                            // the menu with its data: balances of a new user, the name, the stake table
-                           "wait-for **/menuPanel shown 20\n"
                            "wait-for **/Wallet_Amount_Text text=₹60 20\n"
                            "expect **/Unplayed_Amount_Text text=₹50\n"
                            "expect **/Bonus_Amount_Text text=₹10\n"
