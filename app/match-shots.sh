@@ -55,6 +55,7 @@ press OnGameTypeClick $3
 wait-for **/LudoBetPanel shown 30
 wait 1
 press OnBetSelectClick
+tap-if-shown **/ConfirmStake
 wait-for **/SearchingPanel shown 30
 SCRIPT
 }

@@ -127,7 +127,7 @@ async function startDevserver(extra = [], state = 'state', tls = null) {
 const prefs = path.join(work, 'prefs.sqlite');
 const balances = 'wait-for **/Wallet_Amount_Text text=₹60 30';
 const toMatch = ['tap-if-shown **/ReferClose', 'tap **/PlayNow', 'press OnLudo2PlayerClick', 'press OnGameTypeClick dice', 'wait-for **/LudoBetPanel shown 30',
-  'press OnBetSelectClick', 'wait-for **/SearchingPanel shown 30', 'wait-for **/SearchingPanel hidden 120'];
+  'press OnBetSelectClick', 'tap-if-shown **/ConfirmStake', 'wait-for **/SearchingPanel shown 30', 'wait-for **/SearchingPanel hidden 120'];
 
 function runClient(env, scriptFile, extra = [], prefsFile = prefs) {
   return start(client, ['--prefs', prefsFile, '--script', scriptFile, ...extra], { env });
