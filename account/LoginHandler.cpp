@@ -7,6 +7,7 @@
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
+#include "core/Socket.h"
 #include "engine/Stage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
@@ -215,6 +216,7 @@ void LoginHandler::Verify_Otp(const std::string& response, const std::string& mo
 void LoginHandler::signedIn(const std::string& mobile) {
     core::prefs().setString("User", mobile);
     core::prefs().setString("Contact", mobile);
+    if (core::Socket::Instance) core::Socket::Instance->beginSession();
     engine::Stage::current().loadScreen("menu");
 }
 

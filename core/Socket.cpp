@@ -313,6 +313,14 @@ void Socket::endSession() {
     client_->reconnectNow();
 }
 
+void Socket::beginSession() {
+    joined_ = false;
+    if (!client_) return;
+    platform::log::info("realtime: signed in, the link is opened again for the session");
+    renewing_ = true;
+    client_->reconnectNow();
+}
+
 void Socket::holdMatchEvents() {
     holdingEvents_ = true;
     holdingSince_ = engine::Scheduler::current().now();

@@ -103,6 +103,10 @@ public:
     // The signed-in session ended (log-out): what waits is dropped and the link opened again with
     // the token stored now, so that nothing more of the old session arrives.
     void endSession();
+    // A sign-in completed: the link is opened again, so that its connection carries a session the
+    // server now accepts (a token becomes valid only once its OTP is verified, and a connection
+    // opened with it before then stays unjoined).
+    void beginSession();
 
     // An envelope of a recorded match to its listeners, as if received; it is not journalled again.
     void deliver(const nlohmann::json& envelope);

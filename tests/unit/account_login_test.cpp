@@ -9,6 +9,7 @@
 #include "engine/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
+#include "support/FakeWebSocket.h"
 #include "support/LogCapture.h"
 
 using namespace accounttest;
@@ -212,6 +213,28 @@ TEST_F(Login, AcceptedOtpSendsTheNameStoresTheUserAndOpensTheMenu) {
     EXPECT_EQ(h.prefs.getString("Contact"), "9876543210");
     EXPECT_EQ(h.prefs.getString("otp"), "654321");
     EXPECT_EQ(screenName(), "menu");
+}
+
+// A token becomes valid only once its OTP is verified: the connection opened with it before then
+// is one the server never joins, so the completed sign-in opens the link again.
+TEST_F(Login, AVerifiedSignInOpensTheLinkAgainWithTheSession) {
+    reachNameStep();
+    h.frame();
+    ASSERT_FALSE(h.sockets.made.empty());
+    std::size_t before = h.sockets.made.size() - 1;
+    h.sockets.made[before]->accept();
+    h.sockets.made[before]->deliver(sio::open());
+    h.frame();
+    h.http.reply("api/register-verify", R"({"msg":"OTP match!","err":"0"})");
+    input("username_InputField").setText("Asha");
+    login().OnVerifyClick();
+    h.frame();
+    EXPECT_TRUE(h.sockets.closedByClient(before)) << "the connection opened before the OTP was verified";
+    h.advance(1.0);
+    ASSERT_GT(h.sockets.made.size(), before + 1);
+    h.sockets.last()->accept();
+    h.sockets.last()->deliver(sio::open());
+    EXPECT_EQ(h.sockets.last()->sentFrames.back(), R"(40{"token":"secret-token-77"})");
 }
 
 TEST_F(Login, RejectedOtpKeepsTheNameStepAndAFailedCheckReturnsToTheOtpStep) {
