@@ -117,7 +117,7 @@ TEST_F(DepositE2E, FromTheWalletPaidThenCancelledWithHistoryEventsAndNotificatio
                          "tap **/PaymentSheet/**/Pay\n"
                          "wait-for **/transaction_successPanel shown 20\n"
                          "expect **/addCashPanel hidden\n"
-                         "expect **/walletPanel/Unplayed_Amount_Text text=₹250\n"
+                         "wait-for **/walletPanel/Unplayed_Amount_Text text=₹250 20\n"  // the wallet read again after the credit
                          "expect **/walletPanel/Bonus_Amount_Text text=₹210\n"
                          "expect **/walletPanel/Wallet_Amount_Text text=₹460\n"
                          "press OnCloseTransectionSuccess\n"
@@ -206,7 +206,7 @@ TEST_F(DepositE2E, FromTheStakePromptPrefilledAndPaid) {
                          "expect **/PaymentSheet/**/AmountText text=₹100\n"
                          "tap **/PaymentSheet/**/Pay\n"
                          "wait-for **/transaction_successPanel shown 20\n"
-                         "expect **/walletPanel/Unplayed_Amount_Text text=₹150\n"
+                         "wait-for **/walletPanel/Unplayed_Amount_Text text=₹150 20\n"  // the wallet read again after the credit
                          "quit\n");
     ASSERT_EQ(run.status, 0) << run.output << run.log;
     EXPECT_EQ(wallet()["unplayed_amount"], 150);
