@@ -212,7 +212,7 @@ void LoadUserData::OnProfileClick(engine::Element& avatarButton) {
     TotalLudoGameWin->text = jsonText(entry, "ludo_winner");
     const auto& winning = entry.is_object() && entry.contains("winning") ? entry["winning"] : nlohmann::json();
     const auto& today = winning.is_object() && winning.contains("today") ? winning["today"] : nlohmann::json();
-    TotalWithdrawal->text = core::rupeeText(jsonText(today, "earning"));
+    TotalWithdrawal->text = core::rupees(jsonText(today, "earning"));
     TopUserSingleProfilePanel->setActive(true);
 }
 

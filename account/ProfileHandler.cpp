@@ -180,7 +180,7 @@ void ProfileHandler::LoadProfile(const nlohmann::json& data) {
     const auto& p = profileObject(data);
     TotalGamePlaytext->text = jsonText(p, "ludo_play");
     TotalWintext->text = jsonText(p, "ludo_winner");
-    TotalWithdrawaltext->text = core::rupeeText(jsonText(p, "withdrawal"));
+    TotalWithdrawaltext->text = core::rupees(jsonText(p, "withdrawal"));
     std::string pic = jsonText(p, "profile_pic");
     if (!pic.empty()) {
         GlobalVariables::ProfileSetdata = pic;

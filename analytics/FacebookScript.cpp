@@ -34,9 +34,9 @@ void FacebookScript::OnDestroy() {
     if (!duplicate_ && instance == this) instance = nullptr;
 }
 
-void FacebookScript::LogCashAddedEvent(const std::string& amount) {
+void FacebookScript::LogCashAddedEvent(core::Money amount) {
     // "fb_currency" carries the amount, as the operator's reports expect.
-    AnalyticsSink::facebookEvent("fb_mobile_purchase", {{"fb_description", "AddCash"}, {"fb_currency", amount}});
+    AnalyticsSink::facebookEvent("fb_mobile_purchase", {{"fb_description", "AddCash"}, {"fb_currency", amount.text()}});
 }
 
 }  // namespace analytics

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "core/Money.h"
+
 #include "engine/Component.h"
 
 namespace analytics {
@@ -13,7 +15,7 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    void LogCashAddedEvent(const std::string& amount);
+    void LogCashAddedEvent(core::Money amount);
     static bool initialised();
 
 private:

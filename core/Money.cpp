@@ -137,6 +137,20 @@ std::string receivedAmountText(const std::string& text) {
     return amount ? amount->text() : text;
 }
 
+std::string rupees(Money m) {
+    std::uint64_t paise = m.paise() < 0 ? 0 - static_cast<std::uint64_t>(m.paise()) : static_cast<std::uint64_t>(m.paise());
+    std::string out = m.paise() < 0 ? "-₹" : "₹";
+    out += std::to_string(paise / 100);
+    if (paise % 100 != 0) out += "." + std::to_string(paise % 100 + 100).substr(1);
+    return out;
+}
+
+std::string rupees(const std::string& received) {
+    if (received.empty()) return received;
+    auto amount = Money::parse(received);
+    return amount ? rupees(*amount) : "₹" + received;
+}
+
 std::ostream& operator<<(std::ostream& out, Money m) { return out << m.text(); }
 
 }  // namespace core

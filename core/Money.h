@@ -58,8 +58,12 @@ private:
 // An amount shown "as received": the text itself ("120.50", "+100", " -5"), except that an
 // amount written with an exponent is shown as its exact amount ("1.5e2" gives 150).
 std::string receivedAmountText(const std::string& text);
-// "₹" + an amount as the server wrote it; "" stays "" (nothing known).
-inline std::string rupeeText(const std::string& amount) { return amount.empty() ? amount : "₹" + amount; }
+// The one way an amount is shown: whole rupees bare ("₹10", "₹1000"), anything else with both
+// digits of its paise ("₹45.50", "₹0.05"); no grouping, no blank after the sign; "-₹5.50" below zero.
+std::string rupees(Money m);
+// An amount as received, shown the same way; a text that is no amount is shown as it came after
+// the sign, and "" stays "" (nothing known).
+std::string rupees(const std::string& received);
 
 std::ostream& operator<<(std::ostream& out, Money m);  // its text(), for logs and test failures
 

@@ -12,7 +12,7 @@ namespace lobby {
 using core::GlobalVariables;
 
 std::string addMoneyLabel(core::Money amount) {
-    if (amount >= core::Money::fromRupees(100)) return "Add ₹" + amount.text() + " & Play";
+    if (amount >= core::Money::fromRupees(100)) return "Add " + core::rupees(amount) + " & Play";
     return "Add ₹100 & Play";
 }
 
@@ -35,9 +35,9 @@ void BetAddCash::OnEnable() {
     core::Money finalAmount = MenuManager::Bet_FinalAmount;
     if (finalAmount != core::Money::fromRupees(bet)) {
         walletAmount = core::Money::fromRupees(bet) - finalAmount;  // exact to the paisa
-        WalletAmountText->text = "₹" + walletAmount.text();
+        WalletAmountText->text = core::rupees(walletAmount);
     } else {
-        WalletAmountText->text = "₹0";
+        WalletAmountText->text = core::rupees(core::Money());
     }
     // 4.
     amount = finalAmount;

@@ -38,7 +38,7 @@ void BetScript::Fill(const nlohmann::json& row, bool free) {
         _reward->text = "Free";
     } else {
         _bonus->text = "-" + jsonText(row, "bonus") + "% From Bonus Account";
-        _reward->text = "Win ₹" + jsonText(row, "reward");
+        _reward->text = "Win " + core::rupees(jsonText(row, "reward"));
     }
 }
 

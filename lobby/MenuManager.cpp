@@ -321,7 +321,7 @@ std::string StakeSplit::text() const {
     std::string out;
     for (auto [part, name] : {std::pair{deposit, "deposit"}, {bonus, "bonus"}, {winning, "winnings"}}) {
         if (part <= core::Money()) continue;
-        out += (out.empty() ? "₹" : ", ₹") + part.text() + " from " + name;
+        out += (out.empty() ? "" : ", ") + core::rupees(part) + " from " + name;
     }
     return out;
 }

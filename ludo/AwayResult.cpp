@@ -7,7 +7,6 @@
 namespace ludo {
 
 namespace {
-std::string rupees(core::Money m) { return "₹" + m.text(); }
 }  // namespace
 
 std::string awayFate(const nlohmann::json& rows, core::Money stake) {
@@ -27,7 +26,7 @@ std::string awayFate(const nlohmann::json& rows, core::Money stake) {
     std::string said;
     for (auto it = credits.rbegin(); it != credits.rend(); ++it) {  // oldest first
         if (!said.empty()) said += ", ";
-        said += rupees(*it) + (*it == stake ? " given back" : " credited");
+        said += core::rupees(*it) + (*it == stake ? " given back" : " credited");
     }
     return "Match ended while you were away: " + said;
 }

@@ -193,8 +193,8 @@ void GameManager::Start() {
     ResultText->text.clear();
     StartCoroutine(elapsedTime());
     std::int64_t stake = core::prefs().getInt("SelectedBetLudo", 0);
-    BetAmountText->text = "Prize Pool\n ₹" + std::to_string(prizePool(stake));
-    betpool->text = "₹" + std::to_string(GlobalVariables::betAmount);
+    BetAmountText->text = "Prize Pool\n " + core::rupees(core::Money::fromRupees(prizePool(stake)));
+    betpool->text = core::rupees(core::Money::fromRupees(GlobalVariables::betAmount));
     betKnob->setActive(GlobalVariables::addcashDisplay);
     if (resumeWith) {
         auto envelope = std::move(*resumeWith);
@@ -375,7 +375,7 @@ void GameManager::SetPlayerInfo() {
     UserName->text = jsonText(opponent, "name");
     TotalLudoGamePlay->text = jsonText(opponent, "ludo_play");
     TotalLudoGameWin->text = jsonText(opponent, "ludo_winner");
-    TotalWithdrawal->text = core::rupeeText(jsonText(opponent, "withdrawal"));
+    TotalWithdrawal->text = core::rupees(jsonText(opponent, "withdrawal"));
 
     std::string picture = jsonText(opponent, "profile_pic");
     if (!picture.empty()) {

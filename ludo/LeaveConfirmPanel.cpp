@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/Money.h"
 #include "engine/ui/Text.h"
 
 namespace ludo {
@@ -19,7 +20,7 @@ void LeaveConfirmPanel::OnDestroy() {
 
 void LeaveConfirmPanel::ask(const std::string& stake, std::function<void()> confirmed) {
     confirmed_ = std::move(confirmed);
-    question_->text = "Leave and lose ₹" + stake + "?";
+    question_->text = "Leave and lose " + core::rupees(stake) + "?";
     element().setActive(true);
 }
 

@@ -1,9 +1,11 @@
 #include "ludo/ResultWords.h"
 
+#include "core/Money.h"
+
 namespace ludo {
 
 namespace {
-std::string rupees(std::int64_t amount) { return "\xE2\x82\xB9" + std::to_string(amount); }
+std::string rupees(std::int64_t amount) { return core::rupees(core::Money::fromRupees(amount)); }
 
 std::string headline(LocalResult result, std::int64_t stake) {
     if (result == LocalResult::NoWinner) return "Match over";

@@ -1,12 +1,12 @@
 #include "matches/MatchWords.h"
 
 #include "core/Format.h"
+#include "core/Money.h"
 #include "ludo/ResultWords.h"
 
 namespace matches {
 
 namespace {
-std::string rupees(const std::string& amount) { return "\xE2\x82\xB9" + amount; }
 
 std::string ruleSetName(const std::string& type) {
     if (type == "time") return "Classic";
@@ -42,13 +42,13 @@ MatchWords matchWords(const IndexedMatch& m) {
     auto stake = core::parseWhole(m.stake).value_or(0);
     std::string rules = ruleSetName(m.type);
     std::string prize = m.prize.empty() ? std::to_string(ludo::prizePool(stake)) : m.prize;
-    w.table = stake > 0 ? rupees(m.stake) + " table \xC2\xB7 prize " + rupees(prize) : "Free table";
+    w.table = stake > 0 ? core::rupees(m.stake) + " table \xC2\xB7 prize " + core::rupees(prize) : "Free table";
     if (!rules.empty()) w.table += " \xC2\xB7 " + rules;
     w.won = !m.winnerId.empty() && m.winnerId == m.userId;
     std::string reason = w.won ? reasonWon(m.resion) : reasonLost(m.resion);
     if (m.winnerId.empty()) w.result = "No winner";
     else if (stake == 0) w.result = w.won ? "You won the free game" : "You lost the free game";
-    else w.result = w.won ? "You won " + rupees(prize) : "You lost " + rupees(m.stake);
+    else w.result = w.won ? "You won " + core::rupees(prize) : "You lost " + core::rupees(m.stake);
     if (!reason.empty() && !m.winnerId.empty()) w.result += " \xC2\xB7 " + reason;
     if (!m.localPoints.empty() && !m.opponentPoints.empty()) w.points = m.localPoints + "\xE2\x80\x93" + m.opponentPoints;
     return w;

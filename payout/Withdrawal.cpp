@@ -51,12 +51,12 @@ void addIfAccepted(const nlohmann::json& body, std::int64_t amount) {
 
 constexpr const char* kCheckingText = "Checking your withdrawal…";
 
-std::string doneText(const core::Money& amount) { return "Your withdrawal of ₹" + amount.text() + " went through"; }
+std::string doneText(const core::Money& amount) { return "Your withdrawal of " + core::rupees(amount) + " went through"; }
 std::string notDoneText(const core::Money& amount) {
-    return "Your withdrawal of ₹" + amount.text() + " did not go through. You can try again.";
+    return "Your withdrawal of " + core::rupees(amount) + " did not go through. You can try again.";
 }
 std::string beingCheckedText(const core::Money& amount) {
-    return "Your withdrawal of ₹" + amount.text() + " is being checked. Press Withdraw to check it again.";
+    return "Your withdrawal of " + core::rupees(amount) + " is being checked. Press Withdraw to check it again.";
 }
 
 // A random id: 128 bits from the system's random source, as hex.
@@ -99,10 +99,10 @@ std::string withdrawalWarning(const std::string& amountText, const WithdrawalLim
     if (T >= Max) return "Your Withdrawal Limit is over for Today";
     if (!parsed) return "Invalid amount please check your balance";
     core::Money a = *parsed;
-    if (a + T > Max) return "Max withdrawal limit is ₹" + Max.text() + " per day";
+    if (a + T > Max) return "Max withdrawal limit is " + core::rupees(Max) + " per day";
     if (a < core::Money() || a > W) return "Invalid amount please check your balance";
     if (a > R) return "Insufficient balance";
-    if (a < Min) return "Please enter minimum ₹" + Min.text();
+    if (a < Min) return "Please enter minimum " + core::rupees(Min);
     return "";
 }
 

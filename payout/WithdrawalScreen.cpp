@@ -131,9 +131,9 @@ core::Money WithdrawalScreen::withdrawable(core::Money winning, core::Money maxi
 void WithdrawalScreen::showWithdrawable() {
     core::Money withdrawn = core::storedFloatAmount("AmountWithdraw");
     core::Money x = withdrawable(core::WalletView::Winning_Amount, MaxWithdrawalLimit, withdrawn);
-    WithdrawableText->text = "You can withdraw ₹" + x.text();
+    WithdrawableText->text = "You can withdraw " + core::rupees(x);
     LimitBarText->text = MaxWithdrawalLimit > core::Money()
-                             ? "₹" + withdrawn.text() + " of ₹" + MaxWithdrawalLimit.text() + " withdrawn today"
+                             ? core::rupees(withdrawn) + " of " + core::rupees(MaxWithdrawalLimit) + " withdrawn today"
                              : "";
 }
 
@@ -155,14 +155,14 @@ void WithdrawalScreen::SetLimit(const std::string& data) {
     if (!maximum.empty()) {
         if (auto v = core::Money::parse(maximum)) {
             MaxWithdrawalLimit = *v;
-            WithdrawalLimitText->text = "₹" + MaxWithdrawalLimit.text();
+            WithdrawalLimitText->text = core::rupees(MaxWithdrawalLimit);
             WithdrawalFillImage->setValue(fillFraction(withdrawn, MaxWithdrawalLimit));
         } else {
             platform::log::warn("withdrawal maximum is not a number; the previous one stays");
         }
     }
     WithdrawaltitalText->text = core::jsonText(d, "withdrawal_limit_message");
-    amountWithdrawnText->text = "₹" + withdrawn.text();
+    amountWithdrawnText->text = core::rupees(withdrawn);
     showWithdrawable();
     Loader->setActive(false);
 }

@@ -69,7 +69,7 @@ bool LeaderBoardScript::addRow(const nlohmann::json& entry) {
     const nlohmann::json none;
     const auto& user = entry.is_object() && entry.contains("usersData") ? entry["usersData"] : none;
     cell->_transferMode->setFitted(transferModeText(core::jsonText(entry, "transferMode")));
-    cell->_amount->setFitted("₹" + core::receivedAmountText(core::jsonText(entry, "amount")) + " withdrawn");
+    cell->_amount->setFitted(core::rupees(core::jsonText(entry, "amount")) + " withdrawn");
     cell->_name->setFitted(core::jsonText(user, "name"));
     showPicture(*cell, user.is_object() && user.contains("profile_pic") ? user["profile_pic"] : none);
     return true;

@@ -12,6 +12,7 @@
 #include "core/Services.h"
 #include "engine/Input.h"
 #include "engine/Params.h"
+#include "engine/Scheduler.h"
 #include "engine/Stage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -23,6 +24,8 @@
 #include "platform/PreferenceStore.h"
 #include "ui/ToastPopUpManager.h"
 #include "wallet/AddCashDisplay.h"
+#include "wallet/DepositCheck.h"
+#include "wallet/DepositLedger.h"
 #include "wallet/Wallet.h"
 
 namespace wallet {
@@ -41,6 +44,7 @@ PresetLook lookFrom(const nlohmann::json& p, PresetLook fallback) {
 
 constexpr engine::Color kWhite{1, 1, 1, 1};
 constexpr const char* kInvalidAmount = "Please Enter valid amount";
+constexpr const char* kCheckingText = "Checking your earlier payment…";
 constexpr const char* kUnconfirmedText = "Your payment is not confirmed yet. Your wallet shows it once it is credited.";
 
 // Requests with path segments are made outside the routines (a braced list inside a
@@ -94,7 +98,7 @@ void AddCashPanel::OnDestroy() {
 void AddCashPanel::OnEnable() {
     playEnterSound();                                                   // 1.
     StartCoroutine(LoadAddcashLimit());                                 // 2.
-    WalletAmountText->text = "₹" + core::prefs().getString("Wallet");  // 3.
+    WalletAmountText->text = core::rupees(core::prefs().getString("Wallet"));  // 3.
     StartCoroutine(GetOffer_List());                                    // 4.
     FirstDepositNote->setActive(firstDeposit());  // the doubled preview explained
 }
@@ -114,6 +118,7 @@ void AddCashPanel::playEnterSound() {
 void AddCashPanel::close() { element().setActive(false); }
 
 bool AddCashPanel::takeCredit(const std::string& orderId) {
+    if (!orderId.empty()) DepositLedger::close(orderId);
     if (!awaitingCredit) return false;
     if (!orderId.empty() && orderId != awaitingCredit->orderId) return false;
     if (orderId.empty() && !awaitingCredit->paid) {
@@ -209,6 +214,7 @@ void AddCashPanel::SetOfferPanel(const nlohmann::json& offers) {
         return;
     }
     Selected_OfferID = Id[0];
+    offerPicked_ = false;
     markOffer(0);
     StartCoroutine(GetOfferDetail_List(Id[0]));
 }
@@ -263,7 +269,7 @@ void AddCashPanel::SetOfferDetailPanel(const nlohmann::json& presets) {
         if (!b) throw engine::LayoutError("prefab " + OfferCashButton_Prefeb + " lacks a Button");
         offerButtonList.push_back(&preset);
         Cash_Button.push_back(b);
-        if (auto* t = preset.children()[0]->getComponent<engine::Text>()) t->setFitted("₹" + Amount[i]);
+        if (auto* t = preset.children()[0]->getComponent<engine::Text>()) t->setFitted(core::rupees(Amount[i]));
         if (auto* t = preset.children()[1]->getComponent<engine::Text>()) t->setFitted("Get " + Bonus[i] + "% Bonus");
         markFirstDeposit(preset, Amount[i]);
         if (core::parseWhole(Amount[i]) == 100) {
@@ -293,7 +299,7 @@ void AddCashPanel::prefillAmount() {
         if (firstDeposit()) {
             if (auto v = Money::parse(Amount_InputField->text())) OfferAmountText->text = walletPreview((*v * 2).text());
         } else if (hasSecond) {
-            OfferAmountText->text = "You will get ₹" + With_Bonus[second] + " in your wallet";
+            OfferAmountText->text = walletPreview(With_Bonus[second]);
         }
     }
     if (hasSecond) {
@@ -304,17 +310,18 @@ void AddCashPanel::prefillAmount() {
 }
 
 std::string AddCashPanel::walletPreview(const std::string& value) const {
-    return "You will get ₹" + value + " in your wallet";
+    return "You will get " + core::rupees(value) + " in your wallet";
 }
 
 // ---- Controls ----
 
 void AddCashPanel::BonusofAmount() {
     const std::string& input = Amount_InputField->text();
+    unpickOffer();  // a new amount: the preview below is the first offer's, and so is the order
     // 1.
     if (input.empty()) {
         AddNowText->text = "Add Now";
-        OfferAmountText->text = "Please enter minimum ₹" + DepositLimit.text();
+        OfferAmountText->text = "Please enter minimum " + core::rupees(DepositLimit);
         return;
     }
     // 2. the caption never names an amount that the order would not carry
@@ -326,12 +333,12 @@ void AddCashPanel::BonusofAmount() {
     }
     if (*a < DepositLimit) {
         AddNowText->text = "Add Now";
-        OfferAmountText->text = "Please enter minimum ₹" + DepositLimit.text();
+        OfferAmountText->text = "Please enter minimum " + core::rupees(DepositLimit);
         return;
     }
     // 3.
     OfferAmountText->text = walletPreview(firstDeposit() ? (*a * 2).text() : (*a + a->percent(5)).text());
-    AddNowText->text = "Add ₹" + a->text() + " Now";
+    AddNowText->text = "Add " + core::rupees(*a) + " Now";
 }
 
 int AddCashPanel::pressedIndex() const {
@@ -349,12 +356,24 @@ void AddCashPanel::OnOffer_Click() {
     if (!x) return;
     // 2. the percentages go by the button's position; a first deposit is doubled whatever the offer,
     // as its note says; a bonus is to the nearest paisa, as the backend credits it
+    // An offer past the third has no percentage to preview: the caption does not pretend one.
     static constexpr int kPercent[] = {5, 10, 15};
     if (firstDeposit()) OfferAmountText->text = walletPreview((*x * 2).text());
     else if (index < 3) OfferAmountText->text = walletPreview((*x + x->percent(kPercent[index])).text());
-    // 3.
+    else OfferAmountText->text = "You will get " + core::rupees(*x) + " and the offer's bonus in your wallet";
+    // 3. the order goes under the offer the preview counted on, whatever the amount
     Selected_OfferID = Id[static_cast<std::size_t>(index)];
     markOffer(static_cast<std::size_t>(index));
+    offerPicked_ = true;
+}
+
+// Typing or a preset shows the first offer's bonus (its presets are the row's): back to that offer.
+void AddCashPanel::unpickOffer() {
+    if (!offerPicked_) return;
+    offerPicked_ = false;
+    if (Id.empty()) return;
+    Selected_OfferID = Id[0];
+    markOffer(0);
 }
 
 // The offer whose id goes with the order carries the mark.
@@ -372,7 +391,7 @@ void AddCashPanel::markFirstDeposit(engine::Element& preset, const std::string& 
     doubled->setActive(first);
     preset.children()[1]->setActive(!first);
     if (first)
-        if (auto* t = doubled->getComponent<engine::Text>()) t->text = "×2 = ₹" + (*value * 2).text();
+        if (auto* t = doubled->getComponent<engine::Text>()) t->text = "×2 = " + core::rupees(*value * 2);
 }
 
 void AddCashPanel::OnOfferCashClick() {
@@ -382,17 +401,18 @@ void AddCashPanel::OnOfferCashClick() {
     for (auto* preset : offerButtonList) style(*preset, normalImage, 1.1f, kWhite);
     // 2.
     style(*offerButtonList[static_cast<std::size_t>(index)], selectedImage, 1.5f, kHighlight);
-    // 3.
+    // 3. the row's presets are the first offer's
     auto i = static_cast<std::size_t>(index);
+    unpickOffer();
     Amount_InputField->setText(Amount[i]);
     // 4.
     auto amount = Money::parse(Amount[i]);
     if (firstDeposit()) {
         if (amount) OfferAmountText->text = walletPreview((*amount * 2).text());
     } else {
-        OfferAmountText->text = "You will get ₹" + With_Bonus[i] + " in your wallet";
+        OfferAmountText->text = walletPreview(With_Bonus[i]);
     }
-    AddNowText->text = amount ? "Add ₹" + amount->text() + " Now" : "Add Now";
+    AddNowText->text = amount ? "Add " + core::rupees(*amount) + " Now" : "Add Now";
     // 5.
     if (amount) SelecedAmount = *amount;
 }
@@ -406,9 +426,14 @@ void AddCashPanel::OnAddNowClick() {
         platform::log::info("deposit press ignored: a deposit is under way");
         return;
     }
+    if (!DepositCheck::mayDeposit()) {  // an earlier payment may have gone through: it comes first
+        ui::ToastPopUpManager::PopUp(kCheckingText);
+        if (!DepositCheck::checking()) scheduler().start(DepositCheck::checkAll(true));
+        return;
+    }
     const std::string& input = Amount_InputField->text();
-    // 1.
-    bool offerAmount = std::find(Amount.begin(), Amount.end(), input) != Amount.end();
+    // 1. a picked offer goes with any amount: its preview counted on it
+    bool offerAmount = offerPicked_ || std::find(Amount.begin(), Amount.end(), input) != Amount.end();
     // 2.
     if (!offerAmount) {
         if (input.empty()) {
@@ -418,7 +443,7 @@ void AddCashPanel::OnAddNowClick() {
         auto amount = Money::parse(input);
         if (!amount) return refuseAmount();
         if (*amount < DepositLimit) {
-            ui::ToastPopUpManager::PopUp("Please Enter minimum ₹" + DepositLimit.text());
+            ui::ToastPopUpManager::PopUp("Please Enter minimum " + core::rupees(DepositLimit));
             return;
         }
         SelecedAmount = *amount;
@@ -458,12 +483,12 @@ engine::Routine AddCashPanel::orderRequest(Money Amount, std::string Offer_ID, b
         co_return;
     }
     // 3.
-    GetRazorpay_Payment_Data(res.body, Amount);
+    GetRazorpay_Payment_Data(res.body, Amount, withOffer ? Offer_ID : "");
     // 4.
     sendCheckoutEvent(Amount, withOffer);
 }
 
-void AddCashPanel::GetRazorpay_Payment_Data(const std::string& data, Money Amount) {
+void AddCashPanel::GetRazorpay_Payment_Data(const std::string& data, Money Amount, const std::string& offerId) {
     auto body = core::parseJson(data);
     std::string id = jsonText(core::jsonData(body), "id");
     if (id.empty()) {
@@ -483,7 +508,7 @@ void AddCashPanel::GetRazorpay_Payment_Data(const std::string& data, Money Amoun
     }
     if (depositUnderWay_) depositOrder_ = id;
     awaitingCredit = OpenDeposit{id, Amount};
-    CashfreePayment::instance->SendPayment(id, Amount.text());
+    CashfreePayment::instance->SendPayment({id, Amount, offerId});
 }
 
 void AddCashPanel::sendCheckoutEvent(Money Amount, bool withOffer) {

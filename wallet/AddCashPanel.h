@@ -88,7 +88,7 @@ public:
     void OnPaymentResponseCallback(PaymentStat stat, const std::string& orderId) override;
     void OnPaymentNotStarted(const std::string& orderId) override;
     bool depositUnderWay() const { return depositUnderWay_; }
-    void GetRazorpay_Payment_Data(const std::string& data, core::Money Amount);
+    void GetRazorpay_Payment_Data(const std::string& data, core::Money Amount, const std::string& offerId = "");
 
     engine::Routine LoadAddcashLimit();
     engine::Routine GetOffer_List();
@@ -104,6 +104,7 @@ private:
     void showWallet(bool mayBeCredited);
     void noteResult(PaymentStat stat, const std::string& orderId);
     void markOffer(std::size_t selected);
+    void unpickOffer();
     void markFirstDeposit(engine::Element& preset, const std::string& amount);
     void style(engine::Element& preset, const PresetLook& look, float scale, const engine::Color& textColor);
     int pressedIndex() const;
@@ -118,6 +119,7 @@ private:
     void hideLoader();
 
     bool depositUnderWay_ = false;
+    bool offerPicked_ = false;  // an offer button set the preview since the amount last changed
     std::string depositOrder_;  // the backend order of the deposit under way, once it has one
 
     std::unique_ptr<platform::AudioChannel> firstEnterSound_, oldEnterSound_;

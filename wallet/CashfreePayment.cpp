@@ -13,7 +13,9 @@
 #include "platform/Log.h"
 #include "platform/PaymentSdk.h"
 #include "platform/PreferenceStore.h"
-#include "wallet/AddCashPanel.h"
+#include "wallet/DepositCheck.h"
+#include "wallet/DepositLedger.h"
+#include "wallet/Wallet.h"
 
 namespace wallet {
 
@@ -67,20 +69,24 @@ std::string CashfreePayment::mapValue(const std::string& key) const {
     return "";
 }
 
-void CashfreePayment::SendPayment(const std::string& Order_ID, const std::string& Amount) {
+void CashfreePayment::SendPayment(const DepositOrder& order) {
     // 1.
-    order_id = Order_ID;
-    Cash_Amount = Amount;
+    order_id = order.orderId;
+    Cash_Amount = order.amount;
+    // In the ledger before the gateway is asked: a kill from here on loses no payment.
+    std::optional<core::Money> depositBefore;
+    if (Wallet::State == BalanceState::Current) depositBefore = Wallet::Unplayed_Amount;
+    DepositLedger::add({order.orderId, "", order.amount, order.offerId, depositBefore, false});
     PaymentMapObjects.clear();
-    std::erase_if(payments_, [&](const Payment& p) { return p.orderId == Order_ID; });
-    payments_.push_back({Order_ID, Amount});
+    std::erase_if(payments_, [&](const Payment& p) { return p.order.orderId == order.orderId; });
+    payments_.push_back({order});
     if (payments_.size() > kPaymentsKept) payments_.pop_front();
     // 2.
     auto& prefs = core::prefs();
     std::string name = prefs.getString("UserName");
     PaymentMapObjects = {
         {"customer_id", prefs.getString("User_ID")},
-        {"amount", Amount},
+        {"amount", order.amount.text()},
         {"customer_name", name.empty() ? "User" : name},
         {"customer_email", prefs.getString("Email")},
         {"customer_phone", "+91" + prefs.getString("Contact")},
@@ -90,7 +96,8 @@ void CashfreePayment::SendPayment(const std::string& Order_ID, const std::string
 }
 
 platform::HttpRequest CashfreePayment::orderRequest() const {
-    std::string offer = AddCashPanel::instance ? AddCashPanel::instance->Selected_OfferID : "";
+    const auto* payment = paymentOf("");
+    std::string offer = payment ? payment->order.offerId : "";
     ordered_json customer;
     customer["customer_id"] = mapValue("customer_id") + "-" + offer;
     customer["customer_name"] = mapValue("customer_name");
@@ -112,7 +119,7 @@ CashfreePayment::Payment* CashfreePayment::paymentOf(const std::string& orderId)
     if (payments_.empty()) return nullptr;
     if (orderId.empty()) return &payments_.back();
     for (auto& p : payments_)
-        if (p.orderId == orderId) return &p;
+        if (p.order.orderId == orderId) return &p;
     return nullptr;
 }
 
@@ -161,11 +168,18 @@ engine::Routine CashfreePayment::createOrder(std::string orderId) {
         notStarted(orderId);
         co_return;
     }
+    if (auto d = DepositLedger::find(orderId)) {
+        d->gatewayOrder = cfOrderId;
+        DepositLedger::update(*d);
+    }
+    if (auto* p = paymentOf(orderId)) p->gatewayOrder = cfOrderId;
     StartPayment(*amount, orderId, cfOrderId, session);
 }
 
+// No gateway order means no session to pay with: the deposit ends there.
 void CashfreePayment::notStarted(const std::string& orderId) {
     if (auto* p = paymentOf(orderId)) p->answered = true;
+    DepositLedger::close(orderId);
     auto receivers = receivers_;
     for (auto* r : receivers) r->OnPaymentNotStarted(orderId);
 }
@@ -199,14 +213,16 @@ void CashfreePayment::handleStatus(const std::string& orderId, PaymentStat stat)
         return;
     }
     payment->answered = true;
-    const std::string id = payment->orderId;
-    const std::string cash = payment->amount;
+    const std::string id = payment->order.orderId;
+    const core::Money cash = payment->order.amount;
+    // The gateway's final word ends the ledger's entry; one not known yet stays open, marked.
+    if (stat == PaymentStat::unknown) DepositCheck::settle(id, DepositOutcome::Unknown, false);
+    else DepositLedger::close(id);
     // 2. the receivers, each once
     auto receivers = receivers_;
     cashfreePaymentResponse = receivers.empty() ? nullptr : receivers.back();
     // 3. a fractional amount is rounded, not a reason to stop
-    auto amount = core::Money::parse(cash);
-    int n = amount ? core::saturatedInt(static_cast<double>(amount->roundedRupees())) : 0;
+    int n = core::saturatedInt(static_cast<double>(cash.roundedRupees()));
     if (stat == PaymentStat::suceess) {
         // 4.
         analytics::AnalyticsSink::record("purchase", "amount", n);
@@ -226,18 +242,26 @@ void CashfreePayment::VerifyPayment(const std::string& orderId) {
     StartCoroutine(PayemntVerify(orderId));
 }
 
-// Paid or not is the gateway's word, and only its final statuses decide: PAID is a payment,
-// EXPIRED or TERMINATED (or an order it does not know) none. An order still ACTIVE may yet be
-// paid, like one whose status cannot be read: the outcome is not known yet.
+// Paid or not is the gateway's word, and only its final statuses decide. An order still ACTIVE
+// may yet be paid, like one whose status cannot be read: the outcome is not known yet.
 engine::Routine CashfreePayment::PayemntVerify(std::string orderId) {
     auto res = co_await core::exchange(verificationRequest(orderId));
     platform::log::info("VP2");
-    auto answer = core::parseJson(res.body);
-    std::string status = res.ok && answer.is_object() ? core::jsonText(answer, "order_status") : "";
+    GatewayWord word = gatewayWord(res);
     PaymentStat stat = PaymentStat::unknown;
-    if (status == "PAID") stat = PaymentStat::suceess;
-    else if (status == "EXPIRED" || status == "TERMINATED" || res.status == 404) stat = PaymentStat::failed;
+    if (word == GatewayWord::Paid) stat = PaymentStat::suceess;
+    else if (word == GatewayWord::Ended) stat = PaymentStat::failed;
     handleStatus(orderId, stat);
+}
+
+GatewayWord gatewayWord(const platform::HttpResponse& res) {
+    if (res.status == 404) return GatewayWord::Ended;
+    auto answer = core::parseJson(res.body);
+    if (!res.ok || !answer.is_object()) return GatewayWord::NoAnswer;
+    std::string status = core::jsonText(answer, "order_status");
+    if (status == "PAID") return GatewayWord::Paid;
+    if (status == "EXPIRED" || status == "TERMINATED") return GatewayWord::Ended;
+    return status.empty() ? GatewayWord::NoAnswer : GatewayWord::Open;
 }
 
 }  // namespace wallet

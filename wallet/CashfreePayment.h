@@ -21,6 +21,11 @@ namespace wallet {
 // may have been taken, so the wallet is the one to tell.
 enum class PaymentStat { suceess = 0, failed = 1, unknown = 2 };
 
+// The gateway's word on an order: Paid and Ended (expired, terminated, unknown to it) are final;
+// an order still open, or no readable answer, may yet be paid.
+enum class GatewayWord { NoAnswer, Open, Paid, Ended };
+GatewayWord gatewayWord(const platform::HttpResponse& verification);
+
 class ICashfreePaymentResponse {
 public:
     virtual ~ICashfreePaymentResponse() = default;
@@ -28,6 +33,14 @@ public:
     virtual void OnPaymentResponseCallback(PaymentStat stat, const std::string& orderId) = 0;
     // The payment of `orderId` ended before its page opened (the gateway order was not created).
     virtual void OnPaymentNotStarted(const std::string& /*orderId*/) {}
+};
+
+// A backend payment order as the deposit screen hands it on: what the gateway order and the
+// analytics carry, unchanged.
+struct DepositOrder {
+    std::string orderId;
+    core::Money amount;
+    std::string offerId;  // empty: a deposit without offer
 };
 
 class CashfreePayment : public engine::Component {
@@ -38,14 +51,14 @@ public:
     std::string AppId;
     std::string SecretKey;
     std::string order_id;
-    std::string Cash_Amount;
+    core::Money Cash_Amount;
     std::vector<std::pair<std::string, std::string>> PaymentMapObjects;  // in insertion order
     ICashfreePaymentResponse* cashfreePaymentResponse = nullptr;
 
     void Awake() override;
     void OnDestroy() override;
 
-    void SendPayment(const std::string& Order_ID, const std::string& Amount);
+    void SendPayment(const DepositOrder& order);
     engine::Routine MakePayemnt();
     void StartPayment(core::Money amount, const std::string& order_id, const std::string& cf_order_id,
                       const std::string& payment_session);
@@ -64,13 +77,15 @@ public:
     platform::HttpRequest verificationRequest(const std::string& orderId = "") const;
     // Whether the payment of `orderId` still waits for its result.
     bool awaitingResult(const std::string& orderId) const;
+    // Whether the payment of `orderId` was started in this run.
+    bool startedThisRun(const std::string& orderId) const { return !orderId.empty() && paymentOf(orderId); }
 
     static constexpr std::size_t kPaymentsKept = 16;
 
 private:
     struct Payment {
-        std::string orderId;
-        std::string amount;  // as the deposit screen passed it
+        DepositOrder order;
+        std::string gatewayOrder;  // its cf_order_id, once created
         bool answered = false;
     };
 

@@ -4,6 +4,7 @@
 
 #include "core/Backend.h"
 #include "core/Format.h"
+#include "core/Money.h"
 #include "engine/Stage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -53,7 +54,7 @@ void PaymentSheetView::open(PaymentSheet& owner, const platform::PaymentSdk::Sta
     owner_ = &owner;
     session_ = args[3];
     orderId_ = args[1];
-    amountText_->text = "₹" + args[0];
+    amountText_->text = core::rupees(args[0]);
     orderText_->text = "Order " + args[1];
     statusText_->text = "Loading payment…";
     setButtons(false);
@@ -77,7 +78,7 @@ engine::Routine PaymentSheetView::LoadSession() {
         co_return;
     }
     // The gateway's figures, which are what the user pays.
-    amountText_->text = "₹" + core::jsonText(answer, "order_amount");
+    amountText_->text = core::rupees(core::jsonText(answer, "order_amount"));
     orderText_->text = "Order " + core::jsonText(answer, "order_id");
     statusText_->text = "Pay to Tablorix Ludo";
     setButtons(true);

@@ -67,7 +67,7 @@ std::string TransactionsPanel::amountText(const std::string& amount) {
     t = core::receivedAmountText(t);
     if (!plainDecimal(t)) return amount;  // not an amount this screen can read: shown as it came
     if (t.find_first_not_of("0.") == std::string::npos) sign.clear();  // nothing moved
-    return sign + "\u20b9" + t;
+    return sign + core::rupees(t);
 }
 
 void TransactionsPanel::markRow(engine::Element& row, const std::string& amount, const std::string& description) {

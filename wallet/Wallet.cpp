@@ -16,6 +16,7 @@
 #include "platform/PreferenceStore.h"
 #include "wallet/AddCashDisplay.h"
 #include "wallet/AddCashPanel.h"
+#include "wallet/DepositCheck.h"
 
 namespace wallet {
 
@@ -34,18 +35,6 @@ std::optional<Money> readBalance(const nlohmann::json& data, const char* key, st
     else if (*m >= Wallet::kBalanceBound) why = std::string(key) + " is beyond any wallet: " + m->text();
     else return m;
     return std::nullopt;
-}
-
-// The deposited and bonus balances in whole rupees (halves to even) when, with the winning
-// balance, they still add up to the total shown; otherwise every part to the paisa.
-struct PartTexts {
-    std::string unplayed, bonus;
-};
-PartTexts partTexts(const Balances& b) {
-    Money unplayed = Money::fromRupees(b.unplayed.roundedRupees());
-    Money bonus = Money::fromRupees(b.bonus.roundedRupees());
-    if (unplayed + bonus + b.winning == b.total()) return {"₹" + unplayed.text(), "₹" + bonus.text()};
-    return {"₹" + b.unplayed.text(), "₹" + b.bonus.text()};
 }
 
 }  // namespace
@@ -70,6 +59,7 @@ void Wallet::Awake() {
     Winning_Amount_Text = &ref<engine::Text>("Winning_Amount_Text");
     Bonus_Amount_Text = &ref<engine::Text>("Bonus_Amount_Text");
     Balances_Not_Current = &refElement("Balances_Not_Current");
+    scheduler().start(DepositCheck::checkOnEveryJoin(element().weak()));  // not owned: it lasts while the screen is hidden
     bool stored = showStored();
     setState(State == BalanceState::Loading && stored ? BalanceState::NotCurrent : State);
 }
@@ -80,8 +70,8 @@ bool Wallet::showStored() {
     auto& prefs = core::prefs();
     std::string total = prefs.getString("Wallet");
     if (total.empty()) return false;
-    Wallet_Amount_Text->text = "₹" + total;
-    Winning_Amount_Text->text = "₹" + prefs.getString("Winning");
+    Wallet_Amount_Text->text = core::rupees(total);
+    Winning_Amount_Text->text = core::rupees(prefs.getString("Winning"));
     if (auto deposit = prefs.getString("ShownDeposit"); !deposit.empty()) Unplayed_Amount_Text->text = deposit;
     if (auto bonus = prefs.getString("ShownBonus"); !bonus.empty()) Bonus_Amount_Text->text = bonus;
     return true;
@@ -129,7 +119,11 @@ bool Wallet::SetWallet(const std::string& data) {
 }
 
 void Wallet::OnRechargeComplete(const nlohmann::json& data) {
-    bool ours = AddCashPanel::takeCredit(jsonText(core::jsonData(data), "order_id"));
+    std::string order = jsonText(core::jsonData(data), "order_id");
+    bool screensWait = AddCashPanel::awaitingCredit && AddCashPanel::awaitingCredit->orderId == order;
+    // An open deposit of an earlier run, named: told, and the wallet read again.
+    if (!order.empty() && !screensWait && DepositCheck::settle(order, DepositOutcome::Credited, true)) return;
+    bool ours = AddCashPanel::takeCredit(order);
     StartCoroutine(CreditArrived(ours, selectedaoumnt));
 }
 
@@ -161,7 +155,7 @@ void Wallet::showCredited(core::Money credited) {
     if (!text) return;
     bool any = credited > core::Money();
     line->setActive(any);
-    if (any) text->text = "₹" + credited.text() + " added to your wallet";
+    if (any) text->text = creditedText(credited);
 }
 
 // All three balances or none: a refused answer leaves the last good ones, marked as older.
@@ -180,20 +174,20 @@ bool Wallet::applyBalances(const nlohmann::json& d) {
     show(*b);
     retryDelay_ = kFirstRetryDelay;
     setState(BalanceState::Current);
+    DepositCheck::onBalances(b->unplayed);
     return true;
 }
 
 void Wallet::show(const Balances& b) {
-    std::string totalText = b.total().text();
-    auto parts = partTexts(b);
-    Wallet_Amount_Text->text = "₹" + totalText;
-    Winning_Amount_Text->text = "₹" + b.winningText;
-    core::prefs().setString("Winning", b.winningText);
-    Unplayed_Amount_Text->text = parts.unplayed;
-    Bonus_Amount_Text->text = parts.bonus;
-    core::prefs().setString("Wallet", totalText);
-    core::prefs().setString("ShownDeposit", parts.unplayed);
-    core::prefs().setString("ShownBonus", parts.bonus);
+    Wallet_Amount_Text->text = core::rupees(b.total());
+    Winning_Amount_Text->text = core::rupees(b.winning);
+    Unplayed_Amount_Text->text = core::rupees(b.unplayed);
+    Bonus_Amount_Text->text = core::rupees(b.bonus);
+    auto& prefs = core::prefs();
+    prefs.setString("Winning", b.winningText);
+    prefs.setString("Wallet", b.total().text());
+    prefs.setString("ShownDeposit", Unplayed_Amount_Text->text);
+    prefs.setString("ShownBonus", Bonus_Amount_Text->text);
 }
 
 void Wallet::setState(BalanceState s) {

@@ -78,7 +78,8 @@ test('payment gateway', async (t) => {
   });
 
   await t.test('later deposits earn the preset bonus of the offer, or the default bonus', async (tt) => {
-    const cases = [['offer preset 500 at 10%', 500, 'offer-2', 50], ['no offer, 5%', 40, '', 2]];
+    const cases = [['offer preset 500 at 10%', 500, 'offer-2', 50], ['no offer, 5%', 40, '', 2],
+      ['another amount under the 10% offer', 700, 'offer-2', 70]];
     for (const [name, amount, offer, bonus] of cases) {
       await tt.test(name, async () => {
         const before = (await api('api/wallet', { token: u.token })).body.data;

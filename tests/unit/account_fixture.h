@@ -14,6 +14,7 @@
 #include "support/Harness.h"
 #include "wallet/AddCashDisplay.h"
 #include "wallet/AddCashPanel.h"
+#include "wallet/DepositCheck.h"
 #include "wallet/Wallet.h"
 
 namespace accounttest {
@@ -35,6 +36,7 @@ inline void resetBalances() {
     wallet::Wallet::State = wallet::BalanceState::Loading;
     wallet::AddCashDisplay::freePlayOnly = false;
     wallet::AddCashPanel::awaitingCredit.reset();
+    wallet::DepositCheck::resetForTests();
 }
 
 class ClientTest : public ::testing::Test {

@@ -119,7 +119,7 @@ TEST_F(HistoryTest, AmountsKeepTheirDigitsAsReceivedAndNeverShowAnExponent) {
         {"description":"e","amount":"-10","createdAt":"2023-01-15T10:20:30Z"},
         {"description":"f","amount":"1.5e2","createdAt":"2023-01-15T10:20:30Z"},
         {"description":"g","amount":0.1,"createdAt":"2023-01-15T10:20:30Z"}]})");
-    const char* amounts[] = {"+₹99999999.99", "+₹120.50", "+₹16777217", "+₹100000.65", "−₹10", "+₹150", "+₹0.1"};
+    const char* amounts[] = {"+₹99999999.99", "+₹120.50", "+₹16777217", "+₹100000.65", "−₹10", "+₹150", "+₹0.10"};
     auto shown = rows("TransactionContent");
     ASSERT_EQ(shown.size(), std::size(amounts));
     for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(textOf(*shown[i], 1), amounts[i]) << i;

@@ -182,9 +182,9 @@ TEST_F(Hardening, HugeBalancesAreRefusedAndThePurchaseEventSaturates) {
         const char* unplayed;
         const char* bonus;
     } cases[] = {
-        {R"({"amount":123456789.5,"unplayed_amount":0,"bonus":0})", "₹123456789.5", "₹0", "₹0"},
-        {R"({"amount":"1","unplayed_amount":1e19,"bonus":1e38})", "₹123456789.5", "₹0", "₹0"},
-        {R"({"amount":1e19,"unplayed_amount":-1e38,"bonus":"9223372036854775808"})", "₹123456789.5", "₹0", "₹0"},
+        {R"({"amount":123456789.5,"unplayed_amount":0,"bonus":0})", "₹123456789.50", "₹0", "₹0"},
+        {R"({"amount":"1","unplayed_amount":1e19,"bonus":1e38})", "₹123456789.50", "₹0", "₹0"},
+        {R"({"amount":1e19,"unplayed_amount":-1e38,"bonus":"9223372036854775808"})", "₹123456789.50", "₹0", "₹0"},
     };
     for (auto& c : cases) {
         h.http.reply("api/wallet", json{{"data", json::parse(c.data)}}.dump());  // the push makes the wallet read again

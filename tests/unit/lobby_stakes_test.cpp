@@ -53,7 +53,8 @@ std::string splitText(const nlohmann::json& taken) {
     for (auto [key, name] : {std::pair{"unplayed", "deposit"}, {"bonus", "bonus"}, {"winning", "winnings"}}) {
         auto part = rupees(taken[key].dump());
         if (part == core::Money()) continue;
-        out += (out.empty() ? "₹" : ", ₹") + part.text() + " from " + name;
+        std::string paise = part.isWholeRupees() ? "" : "." + std::to_string(part.paise() % 100 + 100).substr(1);
+        out += (out.empty() ? "₹" : ", ₹") + std::to_string(part.truncatedRupees()) + paise + " from " + name;
     }
     return out;
 }

@@ -29,13 +29,13 @@ TEST_F(PayoutTest, AmountRulesGiveTheFirstWarningThatHolds) {
         {"1000", "1000", 400, "100", "500", "101", "Max withdrawal limit is ₹500 per day"},
         {"5000", "5000", 400, "100", "1000", "600", ""},
         {"5000", "5000", 400, "100", "1000", "601", "Max withdrawal limit is ₹1000 per day"},
-        {"5000", "5000", 0, "100", "1500.5", "1501", "Max withdrawal limit is ₹1500.5 per day"},
+        {"5000", "5000", 0, "100", "1500.5", "1501", "Max withdrawal limit is ₹1500.50 per day"},
         {"1000", "1000", 500, "100", "500", "1", "Your Withdrawal Limit is over for Today"},
         {"1000", "1000", 0, "0", "0", "150", "Your Withdrawal Limit is over for Today"},  // limits not loaded yet
         {"200", "50", 0, "10", "10000", "100", "Insufficient balance"},
         {"200", "50", 0, "10", "10000", "250", "Invalid amount please check your balance"},
         {"1000", "1000", 0, "100", "500", "99", "Please enter minimum ₹100"},
-        {"1000", "1000", 0, "99.5", "500", "99", "Please enter minimum ₹99.5"},
+        {"1000", "1000", 0, "99.5", "500", "99", "Please enter minimum ₹99.50"},
         {"1000", "1000", 0, "100", "500", "500", ""},
         // exact amounts: a paisa decides, at any size
         {"16777217", "16777216.99", 0, "100", "100000000", "16777217", "Insufficient balance"},
@@ -44,7 +44,7 @@ TEST_F(PayoutTest, AmountRulesGiveTheFirstWarningThatHolds) {
         {"100000.65", "100000.55", 0.1, "100", "100000.05", "100000", "Max withdrawal limit is ₹100000.05 per day"},
         {"100000.65", "100000.55", 0.1, "100", "100000.1", "100000", ""},
         {"1000", "1000", 0.3, "100", "100.3", "100", ""},
-        {"1000", "1000", 0.31, "100", "100.3", "100", "Max withdrawal limit is ₹100.3 per day"},
+        {"1000", "1000", 0.31, "100", "100.3", "100", "Max withdrawal limit is ₹100.30 per day"},
         {"1000", "1000", 0, "100.01", "500", "100", "Please enter minimum ₹100.01"},
         {"1E+08", "99999999.99", 0, "100", "200000000", "100000000", "Insufficient balance"},  // an older client's text
     };
@@ -142,7 +142,7 @@ TEST_F(PayoutTest, ProgressBarIsTodaysShareOfTheMaximumClamped) {
         const char* max;
         float fill;
         const char* shown;
-    } cases[] = {{300, "500", 0.6f, "₹300"}, {700, "500", 1.0f, "₹700"}, {300, "0", 0.0f, "₹300"}, {-50, "500", 0.0f, "₹-50"}};
+    } cases[] = {{300, "500", 0.6f, "₹300"}, {700, "500", 1.0f, "₹700"}, {300, "0", 0.0f, "₹300"}, {-50, "500", 0.0f, "-₹50"}};
     openMenu();
     completeProfile();
     accounts({});
@@ -172,11 +172,11 @@ TEST_F(PayoutTest, TheScreenSaysHowMuchTheWinningBalanceLetsThePlayerWithdrawTod
         {"460", 700, "500", "You can withdraw ₹0", "₹700 of ₹500 withdrawn today"},
         {"0", 0, "500", "You can withdraw ₹0", "₹0 of ₹500 withdrawn today"},
         {"-20", 0, "500", "You can withdraw ₹0", "₹0 of ₹500 withdrawn today"},
-        {"125.5", 0, "0", "You can withdraw ₹125.5", ""},
+        {"125.5", 0, "0", "You can withdraw ₹125.50", ""},
         // exact at any size
-        {"99999999.99", 0.1, "100000000", "You can withdraw ₹99999999.9", "₹0.1 of ₹100000000 withdrawn today"},
+        {"99999999.99", 0.1, "100000000", "You can withdraw ₹99999999.90", "₹0.10 of ₹100000000 withdrawn today"},
         {"16777217", 0, "0", "You can withdraw ₹16777217", ""},
-        {"100000.55", 100000.45, "200000.55", "You can withdraw ₹100000.1", "₹100000.45 of ₹200000.55 withdrawn today"},
+        {"100000.55", 100000.45, "200000.55", "You can withdraw ₹100000.10", "₹100000.45 of ₹200000.55 withdrawn today"},
     };
     openMenu();
     completeProfile();

@@ -40,7 +40,7 @@ struct WalletTest : ClientTest {
 
 TEST_F(WalletTest, LoadShowsTheTotalAndEachBalanceAndStoresThem) {
     openWith(walletAnswer(R"("120.50")", "0", "10"));
-    EXPECT_EQ(texts(), (std::vector<std::string>{"₹130.5", "₹0", "₹120.50", "₹10"}));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"₹130.50", "₹0", "₹120.50", "₹10"}));
     EXPECT_EQ(h.prefs.getString("Wallet"), "130.5");
     EXPECT_EQ(h.prefs.getString("Winning"), "120.50");
     EXPECT_EQ(h.prefs.getString("New"), "0");
@@ -57,19 +57,22 @@ TEST_F(WalletTest, ReceivedAmountsAreShownAndStoredExactly) {
         const char* winning;
         const char* unplayed;
         const char* bonus;
-        const char* total;
+        const char* total;  // as stored
+        const char* totalText;
         const char* unplayedText;
         const char* winningText;
         const char* bonusText;
     } cases[] = {
-        // whole-rupee parts, halves to even, where they still add up to the total
-        {"0", "2.5", "3.5", "6", "₹2", "₹0", "₹4"},
-        {"0", "0.1", "0.2", "0.3", "₹0.1", "₹0", "₹0.2"},  // in floats 0.3 beside parts of ₹0
-        {"100000.55", "0.10", "0", "100000.65", "₹0.1", "₹100000.55", "₹0"},
-        {"99999999.99", "0", "0", "99999999.99", "₹0", "₹99999999.99", "₹0"},  // was ₹1E+08
-        {"16777217", "0", "0", "16777217", "₹0", "₹16777217", "₹0"},                // was ₹1.677722E+07
-        {"0", "1234567.5", "0", "1234567.5", "₹1234567.5", "₹0", "₹0"},
-        {"0.05", "99999999.99", "99999999.99", "200000000.03", "₹99999999.99", "₹0.05", "₹99999999.99"},
+        // every paisa, never rounded to whole rupees
+        {"0", "2.5", "3.5", "6", "₹6", "₹2.50", "₹0", "₹3.50"},
+        {"0", "45.50", "0", "45.5", "₹45.50", "₹45.50", "₹0", "₹0"},
+        {"0", "0", "104.50", "104.5", "₹104.50", "₹0", "₹0", "₹104.50"},
+        {"0", "0.1", "0.2", "0.3", "₹0.30", "₹0.10", "₹0", "₹0.20"},  // in floats 0.3 beside parts of ₹0
+        {"100000.55", "0.10", "0", "100000.65", "₹100000.65", "₹0.10", "₹100000.55", "₹0"},
+        {"99999999.99", "0", "0", "99999999.99", "₹99999999.99", "₹0", "₹99999999.99", "₹0"},  // was ₹1E+08
+        {"16777217", "0", "0", "16777217", "₹16777217", "₹0", "₹16777217", "₹0"},                // was ₹1.677722E+07
+        {"0", "1234567.5", "0", "1234567.5", "₹1234567.50", "₹1234567.50", "₹0", "₹0"},
+        {"0.05", "99999999.99", "99999999.99", "200000000.03", "₹200000000.03", "₹99999999.99", "₹0.05", "₹99999999.99"},
     };
     openWith(walletAnswer("0", "0", "0"));
     for (auto& c : cases) {
@@ -77,16 +80,14 @@ TEST_F(WalletTest, ReceivedAmountsAreShownAndStoredExactly) {
             auto q = [&](const char* v) { return quoted ? "\"" + std::string(v) + "\"" : std::string(v); };
             std::string what = std::string(c.winning) + "/" + c.unplayed + "/" + c.bonus + (quoted ? " as strings" : "");
             ASSERT_TRUE(Wallet::instance->SetWallet(walletAnswer(q(c.winning), q(c.unplayed), q(c.bonus)))) << what;
-            EXPECT_EQ(texts(), (std::vector<std::string>{std::string("₹") + c.total, c.unplayedText, c.winningText,
-                                                         c.bonusText}))
-                << what;
+            EXPECT_EQ(texts(), (std::vector<std::string>{c.totalText, c.unplayedText, c.winningText, c.bonusText})) << what;
             EXPECT_EQ(h.prefs.getString("Wallet"), c.total) << what;
             EXPECT_EQ(Wallet::Bonus + Wallet::Winning_Amount + Wallet::Unplayed_Amount, rupees(c.total)) << what;
         }
     }
-    // A JSON number reaches the screen as its exact amount; a string keeps the text received.
+    // The winning balance is stored as received, and shown like every amount: never an exponent.
     ASSERT_TRUE(Wallet::instance->SetWallet(walletAnswer("120.50", "0", "0")));
-    EXPECT_EQ(h.text("**/Winning_Amount_Text"), "₹120.5");
+    EXPECT_EQ(h.text("**/Winning_Amount_Text"), "₹120.50");
     ASSERT_TRUE(Wallet::instance->SetWallet(walletAnswer(R"("1.2e2")", "0", "0")));
     EXPECT_EQ(h.text("**/Winning_Amount_Text"), "₹120") << "never an exponent";
     EXPECT_EQ(h.prefs.getString("Winning"), "120");
@@ -199,7 +200,7 @@ TEST_F(WalletTest, RefusedAnswerChangesNoBalanceAndIsLoadedAgain) {
         h.find("**/walletPanel").setActive(false);
         h.find("**/walletPanel").setActive(true);
         h.frame();
-        EXPECT_EQ(texts(), (std::vector<std::string>{"₹26.5", "₹20", "₹5.50", "₹1"})) << answer;
+        EXPECT_EQ(texts(), (std::vector<std::string>{"₹26.50", "₹20", "₹5.50", "₹1"})) << answer;
         EXPECT_EQ(Wallet::Winning_Amount, rupees("5.5")) << answer;
         EXPECT_EQ(Wallet::Unplayed_Amount, rupees("20")) << answer;
         EXPECT_EQ(Wallet::Bonus, rupees("1")) << answer;

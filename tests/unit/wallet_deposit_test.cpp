@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "account_fixture.h"
 #include "core/Backend.h"
 #include "engine/Input.h"
@@ -162,15 +164,15 @@ TEST_F(DepositTest, PreviewAndCaptionFollowTheInput) {
         {"1", "200", "You will get ₹400 in your wallet", "Add ₹200 Now"},
         {"0", "200", "You will get ₹210 in your wallet", "Add ₹200 Now"},
         // the bonus to the nearest paisa (halves to even), never a fraction of one
-        {"0", "150.5", "You will get ₹158.02 in your wallet", "Add ₹150.5 Now"},
-        {"0", "100.50", "You will get ₹105.52 in your wallet", "Add ₹100.5 Now"},
+        {"0", "150.5", "You will get ₹158.02 in your wallet", "Add ₹150.50 Now"},
+        {"0", "100.50", "You will get ₹105.52 in your wallet", "Add ₹100.50 Now"},
         {"0", "", "Please enter minimum ₹100", "Add Now"},
         {"0", "50", "Please enter minimum ₹100", "Add Now"},
         // every digit of the amount, and the caption names what the order will carry
         {"0", "100000.55", "You will get ₹105000.58 in your wallet", "Add ₹100000.55 Now"},
         {"1", "99999999.99", "You will get ₹199999999.98 in your wallet", "Add ₹99999999.99 Now"},
         {"0", "16777217", "You will get ₹17616077.85 in your wallet", "Add ₹16777217 Now"},
-        {"1", "0100.50", "You will get ₹201 in your wallet", "Add ₹100.5 Now"},
+        {"1", "0100.50", "You will get ₹201 in your wallet", "Add ₹100.50 Now"},
         // more than two decimals, or not an amount: no amount in the caption
         {"0", "99.999999", "Please Enter valid amount", "Add Now"},
         {"0", "12.345", "Please Enter valid amount", "Add Now"},
@@ -196,8 +198,8 @@ TEST_F(DepositTest, OfferButtonsPreviewFixedPercentagesByPositionAndSelectTheirO
     } cases[] = {
         {2, "You will get ₹230 in your wallet", "O3"},
         {1, "You will get ₹220 in your wallet", "O2"},
-        // The fourth leaves the preview as it was: after the second's, not the third's 15%.
-        {3, "You will get ₹220 in your wallet", "O4"},
+        // The fourth has no fixed percentage: the caption names none rather than an earlier offer's.
+        {3, "You will get ₹200 and the offer's bonus in your wallet", "O4"},
         {0, "You will get ₹210 in your wallet", "O1"},
     };
     input().setText("200");
@@ -215,6 +217,44 @@ TEST_F(DepositTest, OfferButtonsPreviewFixedPercentagesByPositionAndSelectTheirO
     input().setText("100");
     pressIn("OfferContent", 1);
     EXPECT_EQ(preview(), "You will get ₹200 in your wallet");
+}
+
+// What the caption counts on is what the order carries: an offer picked for the amount in the
+// input goes with it, whatever the amount; a new amount, typed or a preset's, goes back to the
+// first offer, whose bonus the preview then shows.
+TEST_F(DepositTest, TheOrderCarriesTheOfferAndAmountTheCaptionCountedOn) {
+    struct Case {
+        const char* name;
+        std::function<void()> steps;
+        const char* preview;
+        const char* order;  // the order request's path
+        int marked;         // the offer button marked
+    } cases[] = {
+        {"typed, then the 10% offer", [&] { input().setText("1000"); pressIn("OfferContent", 1); },
+         "You will get ₹1100 in your wallet", "razorpay/create/u-1/1000/O2", 1},
+        {"the 10% offer, then typed", [&] { input().setText("900"); pressIn("OfferContent", 1); input().setText("1000"); },
+         "You will get ₹1050 in your wallet", "razorpay/create/u-1/1000", 0},
+        {"the 15% offer, then a preset", [&] { pressIn("OfferContent", 2); pressIn("PresetContent", 3); },
+         "You will get ₹550 in your wallet", "razorpay/create/u-1/500/O1", 0},
+        {"typed, no preset", [&] { input().setText("450"); }, "You will get ₹472.50 in your wallet", "razorpay/create/u-1/450", 0},
+    };
+    openAddCash();
+    h.http.reply("gateway/pg/orders", "{}", 500);  // each deposit ends there, so the next can start
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.http.reply(c.order, R"({"data":{"id":"order_1"}})");
+        c.steps();
+        EXPECT_EQ(preview(), c.preview);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(h.shown("**/OfferContent/" + std::to_string(i) + "/SelectedMark"), i == c.marked) << i;
+        auto before = h.http.sent.size();
+        h.find("**/addCashPanel/**/AddNowButton").getComponent<engine::Button>()->press();
+        h.frame();
+        ASSERT_GT(h.http.sent.size(), before);
+        EXPECT_NE(h.http.sent[before].url.find(c.order), std::string::npos) << h.http.sent[before].url;
+        EXPECT_TRUE(h.http.sent[before].url.ends_with(c.order)) << h.http.sent[before].url;
+        h.frame();
+    }
 }
 
 TEST_F(DepositTest, PresetButtonMovesTheHighlightAndFillsTheInput) {
@@ -301,9 +341,12 @@ TEST_F(DepositTest, FailedOrderRequestLeavesTheScreenOpenWithItsToast) {
 
 TEST_F(DepositTest, GatewayOrderCarriesBodyAndHeadersInOrder) {
     openAddCash();
-    pressIn("OfferContent", 2);
     h.prefs.setString("Contact", "9876543210");
-    payWith("450");
+    h.http.reply("razorpay/create/u-1/450/O3", R"({"data":{"id":"order_1"}})");
+    input().setText("450");
+    pressIn("OfferContent", 2);
+    h.find("**/addCashPanel/**/AddNowButton").getComponent<engine::Button>()->press();
+    h.frame();
     auto* order = h.http.lastTo("gateway/pg/orders");
     ASSERT_NE(order, nullptr);
     EXPECT_EQ(order->method, "POST");
@@ -316,7 +359,7 @@ TEST_F(DepositTest, GatewayOrderCarriesBodyAndHeadersInOrder) {
     EXPECT_EQ(names, (std::vector<std::string>{"x-client-id=test-app-id", "x-client-secret=test-gateway-secret",
                                                "x-request-id=TABLORIX", "x-api-version=2022-09-01"}));
     h.prefs.setString("UserName", "Asha");
-    CashfreePayment::instance->SendPayment("order_2", "100");
+    CashfreePayment::instance->SendPayment({"order_2", core::Money::fromRupees(100), ""});
     EXPECT_NE(h.http.lastTo("gateway/pg/orders")->body.find(R"("customer_name":"Asha")"), std::string::npos);
 }
 
@@ -326,7 +369,7 @@ TEST_F(DepositTest, GatewayOrderCarriesBodyAndHeadersInOrder) {
 TEST_F(DepositTest, WithoutASecretInTheSettingsNoRequestCarriesTheSecretHeader) {
     openAddCash();
     CashfreePayment::instance->SecretKey.clear();
-    CashfreePayment::instance->SendPayment("order_1", "100");
+    CashfreePayment::instance->SendPayment({"order_1", core::Money::fromRupees(100), ""});
     for (const auto& request : {CashfreePayment::instance->orderRequest(), CashfreePayment::instance->verificationRequest()}) {
         EXPECT_EQ(request.findHeader("x-client-secret"), nullptr) << request.url;
         EXPECT_NE(request.findHeader("x-client-id"), nullptr) << request.url;
@@ -342,7 +385,7 @@ TEST_F(DepositTest, WithoutASecretInTheSettingsNoRequestCarriesTheSecretHeader) 
 TEST_F(DepositTest, CustomerIdEndsWithAHyphenWhenNoOfferListHasLoaded) {
     openAddCash();
     panel().Selected_OfferID.clear();
-    CashfreePayment::instance->SendPayment("order_1", "100");
+    CashfreePayment::instance->SendPayment({"order_1", core::Money::fromRupees(100), ""});
     EXPECT_NE(h.http.lastTo("gateway/pg/orders")->body.find(R"("customer_id":"u-1-")"), std::string::npos);
 }
 
@@ -356,7 +399,7 @@ TEST_F(DepositTest, CreatedGatewayOrderStartsTheSdkWithItsFourTexts) {
     for (auto& c : cases) {
         h.http.reply("gateway/pg/orders", std::string(R"({"cf_order_id":"482","order_id":"order_1","order_amount":)") +
                                               c.orderAmount + R"(,"payment_session_id":"session_x"})");
-        CashfreePayment::instance->SendPayment("order_1", "100");
+        CashfreePayment::instance->SendPayment({"order_1", core::Money::fromRupees(100), ""});
         h.frame();
         ASSERT_FALSE(h.payment.started.empty());
         EXPECT_EQ(h.payment.started.back(), (platform::PaymentSdk::StartArgs{c.sdkAmount, "order_1", "482", "session_x"}));
@@ -406,7 +449,7 @@ TEST_F(DepositTest, OnlyTheMisspelledSuccessIsASuccess) {
     CashfreePayment::addReceiver(&receiver);
     for (auto& c : cases) {
         receiver.got.clear();
-        CashfreePayment::instance->SendPayment("order_1", "100");
+        CashfreePayment::instance->SendPayment({"order_1", core::Money::fromRupees(100), ""});
         h.payment.status(c.status);
         ASSERT_EQ(receiver.got.size(), 1u) << c.status;
         EXPECT_EQ(receiver.got[0], c.expected) << c.status;
@@ -462,9 +505,15 @@ TEST_F(DepositTest, SuccessClosesTheScreenAndSendsTheEventsInOrder) {
 TEST_F(DepositTest, CaptionAndOrderCarryTheSameAmount) {
     struct Case {
         const char* typed;
-        const char* amount;  // in the caption, the order path and the gateway order
-    } cases[] = {{"450", "450"}, {"100.50", "100.5"}, {"0450", "450"}, {"100000.65", "100000.65"},
-                 {"99999999.99", "99999999.99"}, {"16777217", "16777217"}, {"150.05", "150.05"}};
+        const char* amount;   // in the order path and the gateway order
+        const char* caption;  // the same amount as shown
+    } cases[] = {{"450", "450", "Add ₹450 Now"},
+                 {"100.50", "100.5", "Add ₹100.50 Now"},
+                 {"0450", "450", "Add ₹450 Now"},
+                 {"100000.65", "100000.65", "Add ₹100000.65 Now"},
+                 {"99999999.99", "99999999.99", "Add ₹99999999.99 Now"},
+                 {"16777217", "16777217", "Add ₹16777217 Now"},
+                 {"150.05", "150.05", "Add ₹150.05 Now"}};
     openAddCash();
     for (auto& c : cases) {
         h.http.sent.clear();
@@ -473,7 +522,7 @@ TEST_F(DepositTest, CaptionAndOrderCarryTheSameAmount) {
                                               c.amount + R"(,"payment_session_id":"s"})");
         h.http.reply("razorpay/create/u-1/" + std::string(c.amount), R"({"data":{"id":"order_1"}})");
         input().setText(c.typed);
-        EXPECT_EQ(caption(), std::string("Add ₹") + c.amount + " Now") << c.typed;
+        EXPECT_EQ(caption(), c.caption) << c.typed;
         h.find("**/addCashPanel/**/AddNowButton").getComponent<engine::Button>()->press();
         h.frame();
         h.frame();
@@ -551,7 +600,7 @@ TEST_F(DepositTest, VerificationAsksTheGatewayAndReportsWhatItSays) {
     for (auto& c : cases) {
         receiver.got.clear();
         h.http.reply("gateway/pg/orders/order_1", c.body, c.status);
-        CashfreePayment::instance->SendPayment("order_1", "100");
+        CashfreePayment::instance->SendPayment({"order_1", core::Money::fromRupees(100), ""});
         h.payment.verify();
         h.frame();
         ASSERT_EQ(receiver.got.size(), 1u) << c.body;
@@ -707,9 +756,9 @@ TEST_F(OneDepositTest, ThePaymentsResultsReachEachReceiverOnceUnderTheirOwnOrder
     CashfreePayment::addReceiver(&one);
     CashfreePayment::addReceiver(&two);
     auto& client = *CashfreePayment::instance;
-    client.SendPayment("order_A", "100");
+    client.SendPayment({"order_A", core::Money::fromRupees(100), ""});
     h.payment.verify("order_A");  // A's page closed without an answer
-    client.SendPayment("order_B", "200");
+    client.SendPayment({"order_B", core::Money::fromRupees(200), ""});
     EXPECT_EQ(h.http.lastTo("gateway/pg/orders/order_A")->url.find("order_B"), std::string::npos);
     h.payment.status("suceess", "order_B");
     h.payment.status("suceess", "order_B");  // the SDK repeating itself
@@ -728,7 +777,7 @@ TEST_F(OneDepositTest, ThePaymentsResultsReachEachReceiverOnceUnderTheirOwnOrder
 // The screen's deposit is not ended, nor the screen closed, by an earlier payment's result.
 TEST_F(OneDepositTest, AnEarlierPaymentsResultLeavesTheDepositUnderWayAlone) {
     openAddCash();
-    CashfreePayment::instance->SendPayment("order_old", "100");
+    CashfreePayment::instance->SendPayment({"order_old", core::Money::fromRupees(100), ""});
     h.http.reply("gateway/pg/orders", kGatewayOrder);
     payWith("450");
     h.frame();

@@ -50,7 +50,7 @@ TEST_F(PaymentSheetTest, ReadsTheSessionInAHeaderAndShowsAmountAndOrder) {
     EXPECT_EQ(read->url.find(kSession), std::string::npos);
     EXPECT_EQ(read->findHeader("Authorization"), nullptr) << "the backend's token stays with the backend";
     EXPECT_TRUE(sheet.showing());
-    EXPECT_EQ(h.text("**/PaymentSheet/**/AmountText"), "₹250.5");
+    EXPECT_EQ(h.text("**/PaymentSheet/**/AmountText"), "₹250.50");
     EXPECT_EQ(h.text("**/PaymentSheet/**/OrderText"), "Order order_1");
     EXPECT_TRUE(button("Pay").interactable);
     for (auto& line : log.lines()) EXPECT_EQ(line.find(kSession), std::string::npos) << line;

@@ -159,7 +159,7 @@ TEST_F(TransactionsTest, DatesTakeTheDeviceCulturesShortForm) {
 TEST(TransactionAmount, SignBeforeTheRupeeAndOddTextsAsTheyCame) {
     struct Case { const char* server; const char* shown; } cases[] = {
         {"+100", "+₹100"}, {"-150", "−₹150"}, {"100", "+₹100"}, {" -5 ", "−₹5"}, {"+100000.55", "+₹100000.55"},
-        {"-0.5", "−₹0.5"}, {"0", "₹0"}, {"1e3", "+₹1000"}, {"", ""}, {"abc", "abc"}, {"--5", "--5"}, {"+", "+"}, {"5.", "5."}};
+        {"-0.5", "−₹0.50"}, {"0", "₹0"}, {"1e3", "+₹1000"}, {"", ""}, {"abc", "abc"}, {"--5", "--5"}, {"+", "+"}, {"5.", "5."}};
     for (auto& c : cases) EXPECT_EQ(wallet::TransactionsPanel::amountText(c.server), c.shown) << c.server;
 }
 

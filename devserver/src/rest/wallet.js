@@ -79,11 +79,12 @@ function walletRoutes(ctx) {
 }
 
 // The bonus a credited deposit earns: the first deposit is doubled, a deposit of an
-// offer's preset amount earns that preset's bonus, any other the default percentage.
+// offer's preset amount earns that preset's bonus, another amount under an offer the offer's
+// own percentage (its first preset's), a deposit without offer the default percentage.
 function depositBonus(settings, user, order) {
   if (user.new === '1') return order.amount;
   const offer = settings.offers.find((o) => o._id === order.offerId);
-  const preset = offer?.presets.find(([amount]) => amount === order.amount);
+  const preset = offer?.presets.find(([amount]) => amount === order.amount) ?? offer?.presets[0];
   const percent = preset ? preset[1] : settings.depositBonusPercent;
   return round2((order.amount * percent) / 100);
 }
