@@ -91,9 +91,9 @@ function gatewayRoutes(ctx) {
     if (bonus > 0) addTransaction(store, user._id, 'Deposit bonus', bonus);
     store.save();
     log(`deposit of ₹${backend.amount} credited (bonus ₹${bonus}) for user ${user._id}`);
-    ctx.realtime.toUser(user._id, 'RECHARGE_SUCCESS', {
-      ...balances(user), deposit: backend.amount, deposit_bonus: bonus, order_id: backend.id,
-    });
+    // The documented push carries the balances only; naming the order is an extension.
+    const named = ctx.documented ? {} : { deposit: backend.amount, deposit_bonus: bonus, order_id: backend.id };
+    ctx.realtime.toUser(user._id, 'RECHARGE_SUCCESS', { ...balances(user), ...named });
   }
 
   function settle(session, paid) {

@@ -288,6 +288,105 @@ TEST_P(DepositWhileTheLinkIsDown, ShowsTheCreditOnceTheLinkIsBack) {
 INSTANTIATE_TEST_SUITE_P(MoneyE2E, DepositWhileTheLinkIsDown, ::testing::Values(true, false),
                          [](const auto& info) { return std::string(info.param ? "PaidHere" : "PaidElsewhere"); });
 
+// ---- a deposit killed midway ----
+
+// The gateway's own view of an order, as the operator's backend asks it.
+nlohmann::json gatewayOrder(const DevServer& server, const std::string& orderId) {
+    auto get = platform::HttpRequest::get(server.url + "gateway/pg/orders/" + orderId);
+    get.header("x-client-id", "devserver-app-id").header("x-client-secret", "devserver-secret").header("x-api-version", "2022-01-01");
+    return DevServer::send(std::move(get));
+}
+
+void payOrder(const DevServer& server, const std::string& orderId) {
+    std::string session = gatewayOrder(server, orderId)["payment_session_id"];
+    auto pay = platform::HttpRequest::raw("POST", server.url + "gateway/sdk/pay", "application/json", "{}");
+    pay.header("x-payment-session-id", session);
+    ASSERT_EQ(DevServer::send(std::move(pay))["status"], "suceess");
+}
+
+struct KilledDepositCase {
+    const char* name;
+    bool paidBeforeTheKill;  // the payment's answer was on its way; otherwise the page was still open
+    bool documented;
+};
+
+class KilledDeposit : public MoneyE2E, public ::testing::WithParamInterface<KilledDepositCase> {};
+
+// The app is killed with a payment on its page. The restarted client checks the open deposit
+// before anything else: paid, it says so; not paid yet, it says it is being checked, keeps it, and
+// tells the credit once the wallet shows it (paid later on the gateway's page).
+TEST_P(KilledDeposit, IsCheckedAfterTheRestartAndToldOnce) {
+    const auto& p = GetParam();
+    start("{}", p.documented);
+    auto user = player("deposit", "9812345604");
+    const char* kPay = "POST /gateway/sdk/pay";
+    // The realtime link is cut before the payment, so that no credit push reaches the first run.
+    TcpProxy realtime("127.0.0.1", server_->port(), TcpProxy::Options{});
+    auto c = client("deposit", realtime.wsUrl());
+    c->sayAndReach(std::string(kMenuWithTheWelcomeCredit) + kAddCashOpen + kPress +
+                       "wait-for **/PaymentSheet/**/StatusText text=\"Pay to Tablorix Ludo\" 20\n",
+                   "sheet");
+    ASSERT_FALSE(HasFatalFailure());
+    if (p.paidBeforeTheKill) {
+        realtime.cut(kDown);
+        proxy_->hold(kPay);  // the payment reaches the gateway; its answer is held
+        c->say("tap **/PaymentSheet/**/Pay\n");
+        ASSERT_TRUE(c->until([&](double t) { return proxy_->waitForHeld(kPay, 1, t); })) << c->transcript() << seen();
+        EXPECT_EQ(text(wallet(user)["unplayed_amount"]), "150") << "credited before the kill";
+    }
+    c->kill9();
+    if (p.paidBeforeTheKill) proxy_->release(kPay);
+    std::string credited = "wait-for toast text=\"₹100 added to your wallet\" 30\n"
+                           "wait-for **/walletPanel/Unplayed_Amount_Text text=₹150 20\n";
+
+    auto again = client("restarted", "", "deposit");
+    if (p.paidBeforeTheKill) {
+        again->sayAndReach("wait-for **/menuPanel shown 30\n" + credited, "told");
+        ASSERT_FALSE(HasFatalFailure());
+    } else {
+        again->sayAndReach("wait-for **/menuPanel shown 30\n"
+                           "wait-for toast text=\"Your payment of ₹100 is not confirmed yet. It is being checked.\" 30\n"
+                           "expect **/walletPanel/Unplayed_Amount_Text text=₹50\n",
+                           "unconfirmed");
+        ASSERT_FALSE(HasFatalFailure());
+        std::smatch m;
+        std::string log = again->log();
+        ASSERT_TRUE(std::regex_search(log, m, std::regex("deposit of order (\\S+) not confirmed yet"))) << log;
+        payOrder(*server_, m[1]);
+        // The wallet read again (the deposit screen opened and closed) shows the credit.
+        again->sayAndReach(std::string(kAddCashOpen) + "back\n" + credited, "told");
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    // A new deposit may go now: the next press orders.
+    int ordersBefore = proxy_->requests("GET /razorpay/create/*");
+    ASSERT_EQ(again->finish(std::string(kAddCashOpen) + kPress +
+                            "wait-for **/PaymentSheet/**/StatusText text=\"Pay to Tablorix Ludo\" 20\n"
+                            "quit\n"),
+              0)
+        << again->transcript() << again->log();
+    EXPECT_EQ(proxy_->requests("GET /razorpay/create/*"), ordersBefore + 1) << seen();
+    std::string log = again->log();
+    const std::regex creditedLine("deposit of order \\S+ credited");
+    EXPECT_EQ(std::distance(std::sregex_iterator(log.begin(), log.end(), creditedLine), std::sregex_iterator()), 1)
+        << "told once\n" << log;
+
+    // Charged once, credited once: ₹100, doubled as the first deposit.
+    auto w = wallet(user);
+    EXPECT_EQ(text(w["unplayed_amount"]), "150");
+    EXPECT_EQ(text(w["bonus"]), "110");
+    int deposits = 0;
+    auto history = server_->getJson("api/transaction/0/100", user.token);
+    for (auto& row : history["data"]) deposits += row["description"] == "Deposit";
+    EXPECT_EQ(deposits, 1) << history.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(MoneyE2E, KilledDeposit,
+                         ::testing::Values(KilledDepositCase{"PaidBeforeTheKill", true, false},
+                                           KilledDepositCase{"PaidLater", false, false},
+                                           KilledDepositCase{"PaidBeforeTheKillDocumented", true, true},
+                                           KilledDepositCase{"PaidLaterDocumented", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- withdrawals ----
 
 // The withdrawal screen open with one UPI account selected and ₹150 typed.
