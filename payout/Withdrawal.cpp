@@ -200,18 +200,18 @@ void Withdrawal::lookupEnded() {
     if (attempt_ == Attempt::Lookup) endAttempt();
 }
 
+// Each kind's account fields; the amount is added by sendRequest, last.
 void Withdrawal::startWithdrawal_UPI(const std::string& userUpi) {
-    sendRequest({{"transferMode", "upi"}, {"phone", core::prefs().getString("Contact")}, {"vpa", userUpi},
-                 {"amount", requestAmount()}});
+    sendRequest({{"transferMode", "upi"}, {"phone", core::prefs().getString("Contact")}, {"vpa", userUpi}});
 }
 
 void Withdrawal::startWithdrawal_Bank(const std::string& userAccount, const std::string& IFSC, const std::string&) {
     sendRequest({{"transferMode", "banktransfer"}, {"bankAccount", userAccount}, {"ifsc", IFSC},
-                 {"phone", core::prefs().getString("Contact")}, {"amount", requestAmount()}});
+                 {"phone", core::prefs().getString("Contact")}});
 }
 
 void Withdrawal::startWithdrawal_Amazon(const std::string& userPhone) {
-    sendRequest({{"transferMode", "amazonpay"}, {"phone", userPhone}, {"amount", requestAmount()}});
+    sendRequest({{"transferMode", "amazonpay"}, {"phone", userPhone}});
 }
 
 // What the user typed may have changed while the account was looked up: the request carries
@@ -235,11 +235,13 @@ void Withdrawal::sendRequest(core::FormFields fields) {
         ShowWarningMsg("Please Complete your Profile");
         return;
     }
-    auto amount = core::parseWhole(fields.back().second);
+    std::string amountText = requestAmount();
+    auto amount = core::parseWhole(amountText);
     if (!amount || WithdrawalLedger::first()) {  // the press checks for both; a stray call sends nothing
         endAttempt();
         return;
     }
+    fields.emplace_back("amount", amountText);
     InFlightWithdrawal w{newKey(), core::Money::fromRupees(*amount), std::move(fields), winningNow(),
                          core::storedFloatAmount("AmountWithdraw")};
     WithdrawalLedger::add(w);  // committed before the request goes out
