@@ -151,6 +151,8 @@ void GameManager::readElements() {
     LiveUserText = &ref<engine::Text>("LiveUserText");
     timerText = &ref<engine::Text>("timerText");
     resultBanner_ = &ref<ResultBanner>("ResultBanner");
+    if (auto* title = SearchingPanel->find("Title"))
+        if (auto* text = title->getComponent<engine::Text>()) searchTitle_ = text->text;
     TurnManagerAudioSource = params().value("TurnManagerAudioSource", TurnManagerAudioSource);
     WaitingTime = params().value("WaitingTime", WaitingTime);
     diceSprites = params().value("diceSprites", std::vector<std::string>{});
@@ -238,6 +240,7 @@ void GameManager::OnDestroy() {
     scheduler().cancelOwned(&clockOwner_);
     scheduler().cancelOwned(&waitingOwner_);
     scheduler().cancelOwned(&reportOwner_);
+    scheduler().cancelOwned(&checkOwner_);
     if (Instance == this) Instance = nullptr;
 }
 
@@ -265,6 +268,7 @@ std::string GameManager::scoreText(const std::string& points) const {
 // ---- Match creation ----
 
 void GameManager::sendGPL() {
+    if (left_ || over_) return;
     const auto& type = GlobalVariables::GameType;
     nlohmann::ordered_json data;
     data["amount"] = std::to_string(core::prefs().getInt("SelectedBetLudo", 0));
@@ -276,6 +280,7 @@ void GameManager::sendGPL() {
     if (!core::Socket::Instance) return;
     core::Socket::Instance->SendEvent(SocketEvent::GPL, data);
     tableAsked_ = true;
+    linkCarriesTable_ = core::Socket::Instance->joined();
     // The server says nothing while it looks for an opponent: only an unanswered ping tells a
     // dead link, not phases.
     watchLink(kSearchPhase);
@@ -292,6 +297,9 @@ void GameManager::showCounters() {
 }
 
 void GameManager::CheckMoves(const json& res) {
+    TableReport report = readTableReport(res);
+    tableReports_ = tableReports_ || report.named();
+    if (givingUp_ != GiveUp::None) onTableReport(report);
     TotalMoves = core::requireInt(jsonText(core::jsonData(core::jsonData(res)), "ludo_dice"), "ludo_dice");
 }
 
@@ -309,7 +317,13 @@ void GameManager::OnPlayerJOinGame(const json& res) {
     heard();
     TotalMoves = core::requireInt(join.typeNumber, "type_number");
     MovesText->text = "Moves\n" + std::to_string(TotalMoves);
-    if (join.seat != "2") return;
+    if (join.seat != "2") {
+        // The server holds the table on this link: a search checked after a lost link goes on.
+        linkCarriesTable_ = true;
+        if (givingUp_ == GiveUp::LinkLost) stopGivingUp();
+        return;
+    }
+    stopGivingUp();
     for (auto& player : join.players)
         if (UserData.size() < kSeats) UserData.push_back(std::move(player));
     OnCountStartTimer();
@@ -425,7 +439,7 @@ engine::Routine GameManager::Loadprof(std::string path, engine::Image* ProfileTo
 
 void GameManager::OnDiceTurnStart(const json& res) {
     PhaseStart phase = readPhaseStart(res);
-    heard();
+    matchEvent();
     if (repeatsOpenDicePhase(phase.turn)) return;
     dicePhaseOpen_ = true;
     rolledInDicePhase_ = false;
@@ -462,7 +476,7 @@ bool GameManager::repeatsOpenDicePhase(const std::string& turn) const {
 }
 
 void GameManager::OnRoll_Dice(const json& res) {
-    heard();
+    matchEvent();
     rolledInDicePhase_ = true;
     Roll roll = readRoll(res);
     DiceCount = roll.dice;
@@ -478,7 +492,7 @@ void GameManager::OnRoll_Dice(const json& res) {
 }
 
 void GameManager::OnGameTurnStart(const json& res) {
-    heard();
+    matchEvent();
     dicePhaseOpen_ = false;
     movePhaseOpen_ = true;
     double timer = readPhaseStart(res).seconds();
@@ -504,7 +518,7 @@ bool GameManager::alreadyApplied(const TurnMove& turn) {
 
 void GameManager::OnTurnSucess(const json& res) {
     TurnMove turn = readTurnMove(res);
-    heard();
+    matchEvent();
     if (alreadyApplied(turn)) return;
     dicePhaseOpen_ = false;
     movePhaseOpen_ = false;
@@ -611,7 +625,7 @@ bool GameManager::localTokenWalking() const {
 
 void GameManager::OnMissChance(const json& res) {
     auto [turn, skip] = readMissedChances(res);
-    heard();
+    matchEvent();
     dicePhaseOpen_ = false;
     movePhaseOpen_ = false;
     if (skip == "0" || (turn != "0" && turn != "1")) return;
@@ -635,6 +649,13 @@ void GameManager::OnWinnerDeclare(const json& res) {
     const json& U1 = result.players[1];
 
     heard();
+    // A result that names this user ends a search whose players' answer was lost.
+    const std::string me = localUserId();
+    if (searching() && (jsonText(U0, "user_id") == me || jsonText(U1, "user_id") == me)) {
+        matchBegan(false);
+        SearchingPanel->setActive(false);
+        GameCanvas->setActive(true);
+    }
     watchLink(0);
     TimerOn = false;
     scheduler().cancelOwned(&clockOwner_);
@@ -669,7 +690,13 @@ void GameManager::OnWinnerDeclare(const json& res) {
                         core::logExcerpt(W, 64), core::logExcerpt(winnerName, 64), localWon ? "won" : "lost");
 }
 
-void GameManager::checkExit(const json&) {}
+// Only the answer to a LEFT_TABLE that leaves a search is acted on: it ends the search, unless
+// the server refused because the match had begun (its report comes with the refusal).
+void GameManager::checkExit(const json& res) {
+    if (!leavingSearch_ || !searching()) return;
+    if (readLeftTable(res).refused) return matchBegan();
+    endSearch();
+}
 
 // ---- Re-joined match ----
 
@@ -678,6 +705,7 @@ void GameManager::OnMatchState(const json& res) {
     heard();
     if (GameWinPanle->activeInHierarchy() || over_) return;
     if (UserData.size() < kSeats && state.players.size() == kSeats) {  // the seating was missed while away
+        stopGivingUp();
         UserData = std::move(state.players);
         GameCanvas->setActive(true);
         SetPlayerInfo();
@@ -777,20 +805,107 @@ void GameManager::Update(float) {
 void GameManager::watchSearch(const core::Socket& socket) {
     if (!socket.joined()) {
         linkWasDown_ = true;
+        linkCarriesTable_ = false;
         return;
     }
-    if (!linkWasDown_ || awaitingReport_) return;
+    if (!linkWasDown_) return;
     linkWasDown_ = false;
-    // A table request still waiting for the join is answered now; one sent before the loss is
-    // answered by nothing when the server dropped the seat with the link.
-    awaitReport([this] { searchLost(); });
+    // What the old link carried may be lost, the opponent's answer too: a match that began is
+    // asked for again, a search is checked before it is given up.
+    if (matchBegan_) return askReport();
+    if (givingUp_ == GiveUp::None) checkTable(GiveUp::LinkLost);
 }
 
-// The seat may be gone with the link (its stake given back) or still held: the search ends on
-// both sides, and a new one is the player's to ask for.
-void GameManager::searchLost() {
-    if (core::Socket::Instance) core::Socket::Instance->SendEvent(SocketEvent::LEFT_TABLE);
-    matchOver(kSearchLost);
+// ---- Giving up a search ----
+
+void GameManager::askReport() {
+    ++reportsAsked_;
+    if (core::Socket::Instance) core::Socket::Instance->SendEvent(SocketEvent::GPLS);
+}
+
+void GameManager::setSearchTitle(const std::string& text) {
+    if (auto* title = SearchingPanel->find("Title"))
+        if (auto* shown = title->getComponent<engine::Text>()) shown->text = text;
+}
+
+void GameManager::checkTable(GiveUp why) {
+    givingUp_ = why;
+    if (why == GiveUp::Exit) setSearchTitle(kCheckingTable);
+    askReport();
+    scheduler().cancelOwned(&checkOwner_);
+    scheduler().repeat(&checkOwner_, kReportWait, kReportWait, [this] {
+        scheduler().cancelOwned(&checkOwner_);
+        if (leavingSearch_) return endSearch();  // the leave's answer was lost: the server was told
+        tableUnconfirmed();
+    });
+}
+
+// The server answers on one link in order: a GPLS answer on the link that carried the table
+// request shows every answer to it sent before, an opponent's included. After a lost link only
+// a server that names the table can tell.
+void GameManager::onTableReport(const TableReport& report) {
+    if (leavingSearch_) return;
+    if (report.table == "match") return matchBegan(false);  // its MATCH_STATE follows
+    if (report.table == "waiting") return tableFree(true);
+    if (report.table == "none") return tableFree(false);
+    if (!report.named() && linkCarriesTable_) return tableFree(true);
+    tableUnconfirmed();
+}
+
+void GameManager::tableFree(bool held) {
+    auto* socket = core::Socket::Instance;
+    if (!held || !socket) return endSearch();
+    if (!tableReports_) {
+        socket->SendEvent(SocketEvent::LEFT_TABLE);
+        return endSearch();
+    }
+    // A server that names tables ends only the search: an opponent seated meanwhile is kept.
+    leavingSearch_ = true;
+    socket->SendEvent(SocketEvent::LEFT_TABLE, {{"only_search", true}});
+}
+
+void GameManager::tableUnconfirmed() {
+    GiveUp why = givingUp_;
+    stopGivingUp();
+    if (why == GiveUp::LinkLost) {
+        platform::log::info("search: the server has not shown whether a match began; the search goes on");
+        return;
+    }
+    // The player asked to leave: what it may cost is asked first.
+    std::int64_t stake = core::prefs().getInt("SelectedBetLudo", 0);
+    if (stake > 0 && LeaveConfirmPanel::instance) return LeaveConfirmPanel::instance->ask(std::to_string(stake), [this] { leave(); });
+    leave();
+}
+
+void GameManager::endSearch() {
+    GiveUp why = givingUp_;
+    stopGivingUp();
+    if (why == GiveUp::LinkLost) return matchOver(kSearchLost);
+    left_ = true;
+    stopPlay();
+    later(1, [] { openScreen("menu"); });
+}
+
+void GameManager::stopGivingUp() {
+    scheduler().cancelOwned(&checkOwner_);
+    if (givingUp_ == GiveUp::Exit) setSearchTitle(searchTitle_);
+    givingUp_ = GiveUp::None;
+    leavingSearch_ = false;
+}
+
+void GameManager::matchEvent() {
+    heard();
+    if (searching()) matchBegan();
+}
+
+void GameManager::matchBegan(bool ask) {
+    if (!searching()) return;
+    stopGivingUp();
+    if (std::exchange(matchBegan_, true)) return;
+    platform::log::info("search: the match's events came before its players; its report is asked for");
+    setSearchTitle(kMatchBegan);
+    opponentSearchingAnim->setActive(false);
+    if (ask) askReport();
 }
 
 void GameManager::awaitReport(std::function<void()> ifNothing) {
@@ -815,6 +930,8 @@ void GameManager::requestNotSent(SocketEvent e) {
     if (!gm || gm->over_) return;
     switch (e) {
         case SocketEvent::GPLS:
+            if (gm->reportsAsked_ > 0) return;  // a report's request: its own wait decides
+            [[fallthrough]];
         case SocketEvent::GPL:
             if (!gm->isGameStarted) gm->matchOver(kTableNotAsked);  // back to the menu, where a new search starts
             return;
@@ -926,9 +1043,14 @@ void GameManager::OnApplicationPause(bool paused) {
 }
 
 // Leaving a paid match under way forfeits its stake: the player confirms first.
+// A search is checked first: a match that began meanwhile is followed, not forfeited.
 void GameManager::OnExitClick() {
+    if (searching() && !matchBegan_) {
+        if (givingUp_ != GiveUp::Exit && !leavingSearch_) checkTable(GiveUp::Exit);
+        return;
+    }
     std::int64_t stake = core::prefs().getInt("SelectedBetLudo", 0);
-    if (stake > 0 && isGameStarted && LeaveConfirmPanel::instance) {
+    if (stake > 0 && matchUnderWay() && LeaveConfirmPanel::instance) {
         LeaveConfirmPanel::instance->ask(std::to_string(stake), [this] { leave(); });
         return;
     }
@@ -936,6 +1058,7 @@ void GameManager::OnExitClick() {
 }
 
 void GameManager::leave() {
+    left_ = true;
     if (core::Socket::Instance) core::Socket::Instance->SendEvent(SocketEvent::LEFT_TABLE);
     later(1, [this] {
         isGameStarted = false;

@@ -54,6 +54,10 @@ public:
     // The link's watch while searching has no phase: the server is quiet until an opponent comes.
     static constexpr double kSearchPhase = std::numeric_limits<double>::infinity();
     static constexpr const char* kSearchLost = "The connection was lost while searching. Please try again.";
+    // The searching panel's title while a search is checked before it is given up, and once the
+    // match's events have come before its players.
+    static constexpr const char* kCheckingTable = "Checking your table…";
+    static constexpr const char* kMatchBegan = "Your match has begun";
     // A request that could not reach the game server for 5 s (the channel gave it up).
     static constexpr const char* kTableNotAsked = "No connection to the game server. Please try again.";
     static constexpr const char* kTapNotSent = "No connection to the game server: your tap was not sent.";
@@ -177,7 +181,26 @@ private:
     bool searching() const { return tableAsked_ && UserData.empty() && !isGameStarted && !over_; }
     // A search whose link was lost: after the re-join the server reports the table or the match.
     void watchSearch(const core::Socket& socket);
-    void searchLost();
+    // Why a search is being given up: its link was lost, or the player pressed Exit.
+    enum class GiveUp { None, LinkLost, Exit };
+    // A search is given up only once the server has shown that no match began: its report is
+    // asked for first (GPLS), and a match it shows is followed instead.
+    void checkTable(GiveUp why);
+    void onTableReport(const TableReport& report);
+    // No match began; `held`: the server may still hold the seat, which is left.
+    void tableFree(bool held);
+    // Nothing shows whether a match began: no LEFT_TABLE goes out unasked.
+    void tableUnconfirmed();
+    void endSearch();
+    void stopGivingUp();
+    // An event of the match itself (a phase, a roll, a move, a result) arrived.
+    void matchEvent();
+    // The match began while the screen still searched (its players' answer lost): its report is asked for.
+    void matchBegan(bool askReport = true);
+    void askReport();
+    void setSearchTitle(const std::string& text);
+    // A match has begun for this user, whether or not play has started on screen.
+    bool matchUnderWay() const { return isGameStarted || !UserData.empty() || matchBegan_; }
     void watchLink(double phaseSeconds);
     bool repeatsOpenDicePhase(const std::string& turn) const;
     bool alreadyApplied(const TurnMove& turn);
@@ -212,6 +235,14 @@ private:
     bool linkWasDown_ = false;
     bool awaitingReport_ = false;
     bool tableAsked_ = false;
+    GiveUp givingUp_ = GiveUp::None;
+    bool leavingSearch_ = false;    // a LEFT_TABLE that leaves only a search is out; its answer ends it
+    bool linkCarriesTable_ = false; // the table request or its answer went over the link up now
+    bool matchBegan_ = false;
+    bool tableReports_ = false;     // the server names the user's table in its GPLS answer
+    bool left_ = false;             // the player left; no table is asked for any more
+    int reportsAsked_ = 0;
+    std::string searchTitle_;
     bool over_ = false;
     int dicePhases_ = 0;
     int localRollPhase_ = -1;
@@ -225,6 +256,7 @@ private:
     const char clockOwner_ = 0;
     const char waitingOwner_ = 0;
     const char reportOwner_ = 0;
+    const char checkOwner_ = 0;
 };
 
 }  // namespace ludo

@@ -93,6 +93,14 @@ SeatJoin readSeatJoin(const json& envelope) {
     return join;
 }
 
+TableReport readTableReport(const json& envelope) {
+    std::string table = jsonText(core::jsonData(core::jsonData(envelope)), "table");
+    if (table != "none" && table != "waiting" && table != "match") table.clear();
+    return {table};
+}
+
+LeftTable readLeftTable(const json& envelope) { return {jsonText(core::jsonData(envelope), "err") == "1"}; }
+
 PhaseStart readPhaseStart(const json& envelope) {
     const json& data = core::jsonData(envelope);
     return {jsonText(data, "turn"), jsonText(data, "timer")};

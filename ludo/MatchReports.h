@@ -41,6 +41,22 @@ struct SeatJoin {
 };
 SeatJoin readSeatJoin(const nlohmann::json& envelope);
 
+// GPLS: the match settings. A server that reports tables also names the user's table here:
+// "none" (no seat), "waiting" (seated, no opponent yet) or "match" (its MATCH_STATE follows);
+// "" where the answer names none.
+struct TableReport {
+    std::string table;
+    bool named() const { return !table.empty(); }
+};
+TableReport readTableReport(const nlohmann::json& envelope);
+
+// LEFT_TABLE's answer; a server that reports tables refuses (err "1") to end a search whose
+// match has begun, and reports that match instead.
+struct LeftTable {
+    bool refused = false;
+};
+LeftTable readLeftTable(const nlohmann::json& envelope);
+
 // DGTS, GTS: a phase opens for `turn`'s seat and lasts `timer` seconds.
 struct PhaseStart {
     std::string turn;
