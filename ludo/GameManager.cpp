@@ -38,7 +38,6 @@
 namespace ludo {
 
 using core::GlobalVariables;
-using core::jsonText;
 using core::SocketEvent;
 using core::SocketHandler;
 using nlohmann::json;
@@ -57,13 +56,6 @@ std::string withThousands(long long n) {
 }
 
 std::string twoDigits(int v) { return v < 10 && v >= 0 ? "0" + std::to_string(v) : std::to_string(v); }
-
-// The number after the "-" of a token label ("r-3" is 3).
-std::optional<int> tokenNumber(const std::string& label) {
-    auto dash = label.find('-');
-    if (dash == std::string::npos) return std::nullopt;
-    return core::parseInt(label.substr(dash + 1));
-}
 
 engine::Image* firstChildImage(engine::Image& avatar) {
     auto* child = avatar.element().child(0);
@@ -216,12 +208,12 @@ void GameManager::Start() {
 void GameManager::resume(const json& envelope) {
     showCounters();
     try {
-        if (jsonText(envelope, "en") == "WINNER") {
+        if (envelopeName(envelope) == "WINNER") {
             GameCanvas->setActive(true);
             return OnWinnerDeclare(envelope);
         }
         if (GlobalVariables::GameType == "dice")
-            TotalMoves = core::parseInt(readMatchState(envelope).typeNumber).value_or(TotalMoves);
+            TotalMoves = readMatchState(envelope).typeNumber.value_or(TotalMoves);
         OnMatchState(envelope);
     } catch (const std::exception& e) {
         platform::log::error("the resumed match could not be shown: {}", core::logExcerpt(e.what()));
@@ -297,15 +289,15 @@ void GameManager::showCounters() {
 }
 
 void GameManager::CheckMoves(const json& res) {
-    TableReport report = readTableReport(res);
-    tableReports_ = tableReports_ || report.named();
-    if (givingUp_ != GiveUp::None) onTableReport(report);
-    TotalMoves = core::requireInt(jsonText(core::jsonData(core::jsonData(res)), "ludo_dice"), "ludo_dice");
+    MatchSettings settings = readSettings(res);
+    tableReports_ = tableReports_ || settings.namesTable();
+    if (givingUp_ != GiveUp::None) onTableReport(settings);
+    TotalMoves = required(settings.ludoDice, "ludo_dice");
 }
 
 void GameManager::OnPlayerJOinGame(const json& res) {
     SeatJoin join = readSeatJoin(res);
-    if (!join.err.empty() && join.err != "0") {
+    if (join.refused()) {
         // Refused (e.g. "Already seated"): a match that runs for this user is reported by the
         // server and shown; without one the menu opens again.
         const std::string& msg = join.msg;
@@ -315,7 +307,7 @@ void GameManager::OnPlayerJOinGame(const json& res) {
         return;
     }
     heard();
-    TotalMoves = core::requireInt(join.typeNumber, "type_number");
+    TotalMoves = required(join.typeNumber, "type_number");
     MovesText->text = "Moves\n" + std::to_string(TotalMoves);
     if (join.seat != "2") {
         // The server holds the table on this link: a search checked after a lost link goes on.
@@ -363,35 +355,34 @@ void GameManager::WaitingTimer() {
 
 void GameManager::SetPlayerInfo() {
     if (UserData.size() < 2) return;
-    bool seatZero = jsonText(UserData[0], "user_id") == core::prefs().getString("User_ID");
+    bool seatZero = UserData[0].userId == core::prefs().getString("User_ID");
     if (seatZero) Board->rotation = 180;
     GlobalVariables::LocalUser = seatZero ? 0 : 1;
-    const json& local = UserData[seatZero ? 0 : 1];
-    const json& opponent = UserData[seatZero ? 1 : 0];
-    LocalUserName = jsonText(local, "name");
-    LocalUserId = jsonText(local, "user_id");
+    const MatchPlayer& local = UserData[seatZero ? 0 : 1];
+    const MatchPlayer& opponent = UserData[seatZero ? 1 : 0];
+    LocalUserName = local.name;
+    LocalUserId = local.userId;
 
     engine::Element* sideA = baseOfPlayers[0]->child(0);
     engine::Element* sideB = baseOfPlayers[2]->child(0);
-    auto nameSide = [](engine::Element* side, const json& user, int seat) {
-        std::string name = jsonText(user, "name");
+    auto nameSide = [](engine::Element* side, const MatchPlayer& user, int seat) {
         side->setActive(true);
-        side->setName(name);
+        side->setName(user.name);
         if (auto* data = side->getComponent<PlayerData>()) {
             data->seat = seat;
-            data->userId = jsonText(user, "user_id");
+            data->userId = user.userId;
         }
-        if (auto* label = side->child(0) ? side->child(0)->getComponent<engine::Text>() : nullptr) label->text = name;
+        if (auto* label = side->child(0) ? side->child(0)->getComponent<engine::Text>() : nullptr) label->text = user.name;
     };
     nameSide(sideA, local, GlobalVariables::LocalUser);
     if (auto* button = sideA->child(5) ? sideA->child(5)->getComponent<engine::Button>() : nullptr) button->interactable = false;
     nameSide(sideB, opponent, 1 - GlobalVariables::LocalUser);
-    UserName->text = jsonText(opponent, "name");
-    TotalLudoGamePlay->text = jsonText(opponent, "ludo_play");
-    TotalLudoGameWin->text = jsonText(opponent, "ludo_winner");
-    TotalWithdrawal->text = core::rupeeText(jsonText(opponent, "withdrawal"));
+    UserName->text = opponent.name;
+    TotalLudoGamePlay->text = opponent.ludoPlay;
+    TotalLudoGameWin->text = opponent.ludoWinner;
+    TotalWithdrawal->text = core::rupeeText(opponent.withdrawal);
 
-    std::string picture = jsonText(opponent, "profile_pic");
+    const std::string& picture = opponent.profilePic;
     if (!picture.empty()) {
         if (auto k = core::parseInt(picture)) {
             setAvatar(*opponentProfileImage, *k);
@@ -458,7 +449,7 @@ void GameManager::OnDiceTurnStart(const json& res) {
     timerManager->Timer(timer);
     phaseEndsAt_ = scheduler().now() + timer;
     watchLink(timer);
-    if (turn == std::to_string(GlobalVariables::LocalUser)) {
+    if (phase.seat == GlobalVariables::LocalUser) {
         IsDicePlayerTurn = true;
     } else {
         IsPlayerTurn = false;
@@ -481,7 +472,7 @@ void GameManager::OnRoll_Dice(const json& res) {
     Roll roll = readRoll(res);
     DiceCount = roll.dice;
     rollPhase_ = dicePhases_;
-    if (roll.turn == std::to_string(GlobalVariables::LocalUser)) {
+    if (roll.seat == GlobalVariables::LocalUser) {
         IsPlayerTurn = true;
         localRollPhase_ = dicePhases_;
         return;
@@ -504,11 +495,10 @@ void GameManager::OnGameTurnStart(const json& res) {
 // A move the screen has already applied, sent again: the same move as the mover's latest, one
 // older than it by the mover's move count, or one the re-join's state already holds.
 bool GameManager::alreadyApplied(const TurnMove& turn) {
-    auto seat = core::parseInt(turn.turn);
-    if (!turn.accepted() || !seat || (*seat != 0 && *seat != 1)) return false;
-    auto k = static_cast<std::size_t>(*seat);
+    if (!turn.accepted() || turn.seat == kNoSeat) return false;
+    auto k = static_cast<std::size_t>(turn.seat);
     if (lastTurn_[k] && lastTurn_[k]->sameMove(turn)) return true;
-    if (auto count = core::parseInt(turn.turnCount)) {
+    if (auto count = turn.turnCount) {
         if (*count <= stateTurnCount_[k] || *count < latestTurnCount_[k]) return true;
         latestTurnCount_[k] = std::max(latestTurnCount_[k], *count);
     }
@@ -524,13 +514,13 @@ void GameManager::OnTurnSucess(const json& res) {
     movePhaseOpen_ = false;
     AbleToMovePlayer = turn.accepted();
     // Walks still under way end with the capture flag they were walked with, before this one's.
-    if (AbleToMovePlayer && turn.turn == std::to_string(1 - GlobalVariables::LocalUser)) finishWalks();
+    if (AbleToMovePlayer && turn.seat == 1 - GlobalVariables::LocalUser) finishWalks();
     if (GlobalVariables::GameType == "dice" && IsPlayerTurn)
-        MovesText->text = "Moves\n" + std::to_string(TotalMoves - core::requireInt(turn.turnCount, "turn_count"));
-    isAbletoKill = turn.kill == "1";
-    auto n = tokenNumber(turn.currentToken);
+        MovesText->text = "Moves\n" + std::to_string(TotalMoves - required(turn.turnCount, "turn_count"));
+    isAbletoKill = turn.kill;
+    auto n = turn.token;
     if (!n) return;
-    if (turn.turn == std::to_string(GlobalVariables::LocalUser)) {
+    if (turn.seat == GlobalVariables::LocalUser) {
         auto& own = GlobalVariables::LocalUser == 0 ? SecondPlayer : FirstPlayer;
         if (*n >= 1 && *n <= static_cast<int>(own.size())) own[static_cast<std::size_t>(*n - 1)]->OnMoveAnswered();
     }
@@ -584,10 +574,10 @@ void GameManager::showScores(const TurnMove& turn) {
 }
 
 void GameManager::moveOpponentToken(const TurnMove& turn) {
-    std::string opponentSeat = GlobalVariables::LocalUser == 0 ? "1" : "0";
-    if (turn.turn != opponentSeat) return;
-    int n = *tokenNumber(turn.currentToken);
-    auto& set = opponentSeat == "1" ? FirstPlayer : SecondPlayer;
+    const int opponentSeat = 1 - GlobalVariables::LocalUser;
+    if (turn.seat != opponentSeat) return;
+    int n = *turn.token;
+    auto& set = opponentSeat == 1 ? FirstPlayer : SecondPlayer;
     if (n < 1 || n > static_cast<int>(set.size())) return;
     PlayerController* token = set[static_cast<std::size_t>(n - 1)];
     settleWalks();
@@ -595,8 +585,8 @@ void GameManager::moveOpponentToken(const TurnMove& turn) {
     const std::string& from = turn.position;
     if (!from.empty() && (token->isBusy() || from != token->positionId()))
         if (auto progress = token->progressOf(from)) token->placeAt(*progress);
-    if (auto dice = core::parseInt(turn.dice); dice && *dice >= 1 && *dice <= 6) DiceCount = *dice;
-    token->OnPlayerTouch(n - 1, token->PlayerCurrntPosition);
+    if (turn.dice) DiceCount = *turn.dice;
+    token->OnPlayerTouch(n - 1, token->PlayerCurrntPosition, DiceCount);
 }
 
 // The next move starts from the latest accepted board: a walk still under way (a quick extra
@@ -618,19 +608,31 @@ void GameManager::finishWalks() {
     for (auto* token : allTokens()) token->finishWalk();
 }
 
+void GameManager::tokenTapped(PlayerController& token) {
+    token.OnPlayerTouch(token.tokenNumber() - 1, token.PlayerCurrntPosition, DiceCount);
+}
+
+std::vector<PlayerController*> GameManager::movableTokens() const {
+    const auto& own = GlobalVariables::LocalUser == 0 ? SecondPlayer : FirstPlayer;
+    std::vector<PlayerController*> movable;
+    for (auto* token : own)
+        if (token->canMove(DiceCount)) movable.push_back(token);
+    return movable;
+}
+
 bool GameManager::localTokenWalking() const {
     const auto& own = GlobalVariables::LocalUser == 0 ? SecondPlayer : FirstPlayer;
     return std::any_of(own.begin(), own.end(), [](PlayerController* t) { return t->isPlayerMoving; });
 }
 
 void GameManager::OnMissChance(const json& res) {
-    auto [turn, skip] = readMissedChances(res);
+    auto [seat, skip] = readMissedChances(res);
     matchEvent();
     dicePhaseOpen_ = false;
     movePhaseOpen_ = false;
-    if (skip == "0" || (turn != "0" && turn != "1")) return;
-    int count = core::requireInt(skip, "skip");
-    bool local = turn == std::to_string(GlobalVariables::LocalUser);
+    if (skip == 0 || seat == kNoSeat) return;
+    int count = required(skip, "skip");
+    bool local = seat == GlobalVariables::LocalUser;
     hideDots(local ? *FirstPlayerChanceDot : *SecondPlayerChanceDot, count);
 }
 
@@ -645,13 +647,12 @@ void GameManager::OnWinnerDeclare(const json& res) {
     Winner result = readWinner(res);
     const std::string& W = result.winnerId;
     const std::string& R = result.reason;
-    const json& U0 = result.players[0];
-    const json& U1 = result.players[1];
+    const MatchPlayer& U0 = result.players[0];
+    const MatchPlayer& U1 = result.players[1];
 
     heard();
     // A result that names this user ends a search whose players' answer was lost.
-    const std::string me = localUserId();
-    if (searching() && (jsonText(U0, "user_id") == me || jsonText(U1, "user_id") == me)) {
+    if (searching() && result.names(localUserId())) {
         matchBegan(false);
         SearchingPanel->setActive(false);
         GameCanvas->setActive(true);
@@ -662,21 +663,21 @@ void GameManager::OnWinnerDeclare(const json& res) {
     clockRunning_ = false;
     updateTimer(0);
 
-    const json* winner = jsonText(U0, "user_id") == W ? &U0 : jsonText(U1, "user_id") == W ? &U1 : nullptr;
-    const json* loser = winner == &U0 ? &U1 : &U0;
-    std::string winnerName = winner ? jsonText(*winner, "name") : "";
+    const MatchPlayer* winner = U0.userId == W ? &U0 : U1.userId == W ? &U1 : nullptr;
+    const MatchPlayer* loser = winner == &U0 ? &U1 : &U0;
+    std::string winnerName = winner ? winner->name : "";
     if (winner) {
         WinnerNameText->text = winnerName;
-        WinnerScoreText->text = jsonText(*winner, "total");
-        LoserNameText->text = jsonText(*loser, "name");
-        LoserScoreText->text = jsonText(*loser, "total");
-        std::string loserName = jsonText(*loser, "name");
+        WinnerScoreText->text = winner->total;
+        LoserNameText->text = loser->name;
+        LoserScoreText->text = loser->total;
+        const std::string& loserName = loser->name;
         if (R == "disconnect" || R == "left") ResultText->text = loserName + " Left the Game";
         else if (R == "skip") ResultText->text = loserName + " Missed 3 Chances";
         else if (R == "timeout" || R == "dice") ResultText->text = winnerName + " has a Highscore";
         else if (R == "score") ResultText->text = winnerName + " complete score first";
     }
-    bool localWon = winner && jsonText(*winner, "user_id") == localUserId();
+    bool localWon = winner && winner->userId == localUserId();
     if (localWon) {
         takeAvatar(*FirstWinnerProfile, *PlayerProfile);
         takeAvatar(*SecndWinnerProfile, *opponentProfileImage);
@@ -719,16 +720,16 @@ void GameManager::OnMatchState(const json& res) {
     const auto local = static_cast<std::size_t>(GlobalVariables::LocalUser), other = 1 - local;
     if (auto& s = state.score[local]; !s.empty()) FirstPlayerScoreText->text = scoreText(s);
     if (auto& s = state.score[other]; !s.empty()) SecondPlayerScoreText->text = scoreText(s);
-    if (auto n = core::parseInt(state.skip[local])) hideDots(*FirstPlayerChanceDot, *n);
-    if (auto n = core::parseInt(state.skip[other])) hideDots(*SecondPlayerChanceDot, *n);
-    if (auto used = core::parseInt(state.turnCount[local]); used && GlobalVariables::GameType == "dice")
+    if (auto n = state.skip[local]) hideDots(*FirstPlayerChanceDot, *n);
+    if (auto n = state.skip[other]) hideDots(*SecondPlayerChanceDot, *n);
+    if (auto used = state.turnCount[local]; used && GlobalVariables::GameType == "dice")
         MovesText->text = "Moves\n" + std::to_string(TotalMoves - *used);
     // The moves the state holds are applied: the same moves sent again change nothing.
     for (std::size_t seat : {0u, 1u}) {
-        stateTurnCount_[seat] = core::parseInt(state.turnCount[seat]).value_or(-1);
+        stateTurnCount_[seat] = state.turnCount[seat].value_or(-1);
         lastTurn_[seat].reset();
     }
-    if (auto left = core::parseInt(state.timeLeft)) {
+    if (auto left = state.timeLeft) {
         TimeLeft = *left;
         updateTimer(TimeLeft);
     }
@@ -751,8 +752,8 @@ void GameManager::placeTokens(const MatchBoard& board) {
 void GameManager::applyPhase(const MatchState& state) {
     const std::string& turn = state.turn;
     const std::string& phase = state.phase;
-    const bool localTurn = turn == std::to_string(GlobalVariables::LocalUser);
-    if (turn == "0" || turn == "1") CurrentTurn = turn;
+    const bool localTurn = state.seat == GlobalVariables::LocalUser;
+    if (state.seat != kNoSeat) CurrentTurn = turn;
     ++dicePhases_;
     isDiceRolling = false;
     isDiceRolled = false;
@@ -764,13 +765,13 @@ void GameManager::applyPhase(const MatchState& state) {
     IsPlayerTurn = localTurn && phase == "move";
     if (phase == "move") {
         rollPhase_ = dicePhases_;
-        if (auto dice = core::parseInt(state.dice); dice && *dice >= 1 && *dice <= 6) DiceCount = *dice;
+        if (state.dice) DiceCount = *state.dice;
         if (localTurn) {
             localRollPhase_ = dicePhases_;
             isDiceRolled = true;
         }
     }
-    auto named = core::parseDecimal(state.timer);
+    auto named = state.timer;
     double timer = named.value_or(0);
     if (phase == "dice" || phase == "move") {
         timerManager->Timer(timer);
@@ -843,12 +844,12 @@ void GameManager::checkTable(GiveUp why) {
 // The server answers on one link in order: a GPLS answer on the link that carried the table
 // request shows every answer to it sent before, an opponent's included. After a lost link only
 // a server that names the table can tell.
-void GameManager::onTableReport(const TableReport& report) {
+void GameManager::onTableReport(const MatchSettings& report) {
     if (leavingSearch_) return;
     if (report.table == "match") return matchBegan(false);  // its MATCH_STATE follows
     if (report.table == "waiting") return tableFree(true);
     if (report.table == "none") return tableFree(false);
-    if (!report.named() && linkCarriesTable_) return tableFree(true);
+    if (!report.namesTable() && linkCarriesTable_) return tableFree(true);
     tableUnconfirmed();
 }
 

@@ -82,7 +82,7 @@ public:
     std::string LocalUserId;  // the local player's user id, set at seating; sides go by it, never by name
     UtcClock::time_point startDate, EndDate;
     UtcClock::duration DiffreDate{};
-    std::vector<nlohmann::json> UserData;
+    std::vector<MatchPlayer> UserData;
     int WaitingTime = 8;
 
     // Elements.
@@ -151,6 +151,10 @@ public:
     void settleWalks();
     // Ends every walk and walk home at once as it would have ended.
     void finishWalks();
+    // A local tap on `token`: it moves the server's roll.
+    void tokenTapped(PlayerController& token);
+    // The local player's tokens that the latest roll can move.
+    std::vector<PlayerController*> movableTokens() const;
     // One of the local player's tokens is stepping.
     bool localTokenWalking() const;
     // When the open phase runs out, on the engine's clock (a request of it is stale after).
@@ -186,7 +190,7 @@ private:
     // A search is given up only once the server has shown that no match began: its report is
     // asked for first (GPLS), and a match it shows is followed instead.
     void checkTable(GiveUp why);
-    void onTableReport(const TableReport& report);
+    void onTableReport(const MatchSettings& report);
     // No match began; `held`: the server may still hold the seat, which is left.
     void tableFree(bool held);
     // Nothing shows whether a match began: no LEFT_TABLE goes out unasked.
