@@ -8,7 +8,6 @@
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
 #include "core/Money.h"
-#include "core/MatchJournal.h"
 #include "core/Services.h"
 #include "core/Socket.h"
 #include "engine/Params.h"
@@ -18,7 +17,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "ludo/AwayResult.h"
 #include "ludo/DiceController.h"
 #include "ludo/LeaveConfirmPanel.h"
 #include "ludo/MatchReports.h"
@@ -143,8 +141,7 @@ void GameManager::readElements() {
     LiveUserText = &ref<engine::Text>("LiveUserText");
     timerText = &ref<engine::Text>("timerText");
     resultBanner_ = &ref<ResultBanner>("ResultBanner");
-    if (auto* title = SearchingPanel->find("Title"))
-        if (auto* text = title->getComponent<engine::Text>()) searchTitle_ = text->text;
+    link_.readTitle();
     TurnManagerAudioSource = params().value("TurnManagerAudioSource", TurnManagerAudioSource);
     WaitingTime = params().value("WaitingTime", WaitingTime);
     diceSprites = params().value("diceSprites", std::vector<std::string>{});
@@ -224,15 +221,14 @@ void GameManager::OnEnable() { registerAll(this, true); }
 
 void GameManager::OnDisable() {
     registerAll(this, false);
-    watchLink(0);
+    link_.watch(0);
 }
 
 void GameManager::OnDestroy() {
     if (resumeWith && core::Socket::Instance) core::Socket::Instance->releaseMatchEvents();
     scheduler().cancelOwned(&clockOwner_);
     scheduler().cancelOwned(&waitingOwner_);
-    scheduler().cancelOwned(&reportOwner_);
-    scheduler().cancelOwned(&checkOwner_);
+    link_.stop();
     if (Instance == this) Instance = nullptr;
 }
 
@@ -272,10 +268,10 @@ void GameManager::sendGPL() {
     if (!core::Socket::Instance) return;
     core::Socket::Instance->SendEvent(SocketEvent::GPL, data);
     tableAsked_ = true;
-    linkCarriesTable_ = core::Socket::Instance->joined();
+    link_.tableAsked();
     // The server says nothing while it looks for an opponent: only an unanswered ping tells a
     // dead link, not phases.
-    watchLink(kSearchPhase);
+    link_.watch(kSearchPhase);
 }
 
 void GameManager::showCounters() {
@@ -290,8 +286,7 @@ void GameManager::showCounters() {
 
 void GameManager::CheckMoves(const json& res) {
     MatchSettings settings = readSettings(res);
-    tableReports_ = tableReports_ || settings.namesTable();
-    if (givingUp_ != GiveUp::None) onTableReport(settings);
+    link_.onSettings(settings);
     TotalMoves = required(settings.ludoDice, "ludo_dice");
 }
 
@@ -303,19 +298,14 @@ void GameManager::OnPlayerJOinGame(const json& res) {
         const std::string& msg = join.msg;
         platform::log::warn("table refused: {}", core::logExcerpt(msg, 120));
         ui::ToastPopUpManager::PopUp(msg.empty() ? std::string("The table could not be joined") : msg);
-        if (!isGameStarted) awaitReport([this] { matchOver(""); });
+        if (!isGameStarted) link_.awaitReport([this] { matchOver(""); });
         return;
     }
-    heard();
+    link_.heard();
     TotalMoves = required(join.typeNumber, "type_number");
     MovesText->text = "Moves\n" + std::to_string(TotalMoves);
-    if (join.seat != "2") {
-        // The server holds the table on this link: a search checked after a lost link goes on.
-        linkCarriesTable_ = true;
-        if (givingUp_ == GiveUp::LinkLost) stopGivingUp();
-        return;
-    }
-    stopGivingUp();
+    if (join.seat != "2") return link_.tableHeld();
+    link_.seated();
     for (auto& player : join.players)
         if (UserData.size() < kSeats) UserData.push_back(std::move(player));
     OnCountStartTimer();
@@ -430,7 +420,7 @@ engine::Routine GameManager::Loadprof(std::string path, engine::Image* ProfileTo
 
 void GameManager::OnDiceTurnStart(const json& res) {
     PhaseStart phase = readPhaseStart(res);
-    matchEvent();
+    link_.matchEvent();
     if (repeatsOpenDicePhase(phase.turn)) return;
     dicePhaseOpen_ = true;
     rolledInDicePhase_ = false;
@@ -448,7 +438,7 @@ void GameManager::OnDiceTurnStart(const json& res) {
     double timer = phase.seconds();
     timerManager->Timer(timer);
     phaseEndsAt_ = scheduler().now() + timer;
-    watchLink(timer);
+    link_.watch(timer);
     if (phase.seat == GlobalVariables::LocalUser) {
         IsDicePlayerTurn = true;
     } else {
@@ -467,7 +457,7 @@ bool GameManager::repeatsOpenDicePhase(const std::string& turn) const {
 }
 
 void GameManager::OnRoll_Dice(const json& res) {
-    matchEvent();
+    link_.matchEvent();
     rolledInDicePhase_ = true;
     Roll roll = readRoll(res);
     DiceCount = roll.dice;
@@ -483,13 +473,13 @@ void GameManager::OnRoll_Dice(const json& res) {
 }
 
 void GameManager::OnGameTurnStart(const json& res) {
-    matchEvent();
+    link_.matchEvent();
     dicePhaseOpen_ = false;
     movePhaseOpen_ = true;
     double timer = readPhaseStart(res).seconds();
     timerManager->Timer(timer);
     phaseEndsAt_ = scheduler().now() + timer;
-    watchLink(timer);
+    link_.watch(timer);
 }
 
 // A move the screen has already applied, sent again: the same move as the mover's latest, one
@@ -508,7 +498,7 @@ bool GameManager::alreadyApplied(const TurnMove& turn) {
 
 void GameManager::OnTurnSucess(const json& res) {
     TurnMove turn = readTurnMove(res);
-    matchEvent();
+    link_.matchEvent();
     if (alreadyApplied(turn)) return;
     dicePhaseOpen_ = false;
     movePhaseOpen_ = false;
@@ -527,41 +517,7 @@ void GameManager::OnTurnSucess(const json& res) {
     if (!AbleToMovePlayer) return;
     showScores(turn);
     moveOpponentToken(turn);
-    if (!turn.board) return;
-    serverBoard_ = std::move(*turn.board);
-    if (!journalling_) StartCoroutine(journalPositions());
-}
-
-std::vector<PlayerController*> GameManager::allTokens() const {
-    std::vector<PlayerController*> all(SecondPlayer.begin(), SecondPlayer.end());
-    all.insert(all.end(), FirstPlayer.begin(), FirstPlayer.end());
-    return all;
-}
-
-// Once every walk of the latest move has ended: each token's point here beside the server's,
-// in the journal; where they differ the server's board is taken.
-engine::Routine GameManager::journalPositions() {
-    journalling_ = true;
-    co_await engine::until([this] {
-        auto tokens = allTokens();
-        return std::none_of(tokens.begin(), tokens.end(), [](PlayerController* t) { return t->isBusy(); });
-    });
-    journalling_ = false;
-    nlohmann::ordered_json tokens = nlohmann::ordered_json::array();
-    bool agree = true;
-    for (auto* t : allTokens()) {
-        nlohmann::ordered_json entry;
-        entry["token"] = std::string(t->seat == 0 ? "r-" : "y-") + std::to_string(t->tokenNumber());
-        entry["client"] = t->positionId();
-        std::string server = serverBoard_.position(t->seat, t->tokenNumber());
-        entry["server"] = server.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(server);
-        if (!server.empty() && server != t->positionId()) agree = false;
-        tokens.push_back(std::move(entry));
-    }
-    core::MatchJournal::write("positions", {{"agree", agree}, {"tokens", std::move(tokens)}});
-    if (agree) co_return;
-    platform::log::warn("board differs from the server's after a move; taking the server's");
-    placeTokens(serverBoard_);
+    if (turn.board) board_.accept(std::move(*turn.board));
 }
 
 void GameManager::showScores(const TurnMove& turn) {
@@ -589,24 +545,9 @@ void GameManager::moveOpponentToken(const TurnMove& turn) {
     token->OnPlayerTouch(n - 1, token->PlayerCurrntPosition, DiceCount);
 }
 
-// The next move starts from the latest accepted board: a walk still under way (a quick extra
-// turn, a late answer) ends at once, a capture it makes included, and so does a walk home; then
-// a token that board disagrees with is put where it has it. One token never walks two moves at
-// a time.
-void GameManager::settleWalks() {
-    finishWalks();
-    finishWalks();  // the walks home that the first round's captures started
-    for (auto* token : allTokens()) {
-        std::string at = serverBoard_.position(token->seat, token->tokenNumber());
-        if (at.empty() || (!token->isBusy() && at == token->positionId())) continue;
-        if (auto progress = token->progressOf(at)) token->placeAt(*progress);
-    }
-    isMoving = false;
-}
+void GameManager::settleWalks() { board_.settleWalks(); }
 
-void GameManager::finishWalks() {
-    for (auto* token : allTokens()) token->finishWalk();
-}
+void GameManager::finishWalks() { board_.finishWalks(); }
 
 void GameManager::tokenTapped(PlayerController& token) {
     token.OnPlayerTouch(token.tokenNumber() - 1, token.PlayerCurrntPosition, DiceCount);
@@ -627,7 +568,7 @@ bool GameManager::localTokenWalking() const {
 
 void GameManager::OnMissChance(const json& res) {
     auto [seat, skip] = readMissedChances(res);
-    matchEvent();
+    link_.matchEvent();
     dicePhaseOpen_ = false;
     movePhaseOpen_ = false;
     if (skip == 0 || seat == kNoSeat) return;
@@ -650,14 +591,14 @@ void GameManager::OnWinnerDeclare(const json& res) {
     const MatchPlayer& U0 = result.players[0];
     const MatchPlayer& U1 = result.players[1];
 
-    heard();
+    link_.heard();
     // A result that names this user ends a search whose players' answer was lost.
     if (searching() && result.names(localUserId())) {
-        matchBegan(false);
+        link_.matchBegan(false);
         SearchingPanel->setActive(false);
         GameCanvas->setActive(true);
     }
-    watchLink(0);
+    link_.watch(0);
     TimerOn = false;
     scheduler().cancelOwned(&clockOwner_);
     clockRunning_ = false;
@@ -691,32 +632,24 @@ void GameManager::OnWinnerDeclare(const json& res) {
                         core::logExcerpt(W, 64), core::logExcerpt(winnerName, 64), localWon ? "won" : "lost");
 }
 
-// Only the answer to a LEFT_TABLE that leaves a search is acted on: it ends the search, unless
-// the server refused because the match had begun (its report comes with the refusal).
-void GameManager::checkExit(const json& res) {
-    if (!leavingSearch_ || !searching()) return;
-    if (readLeftTable(res).refused) return matchBegan();
-    endSearch();
-}
+// Only the answer to a LEFT_TABLE that leaves a search is acted on (MatchLink).
+void GameManager::checkExit(const json& res) { link_.onLeftTable(readLeftTable(res)); }
 
 // ---- Re-joined match ----
 
 void GameManager::OnMatchState(const json& res) {
     MatchState state = readMatchState(res);
-    heard();
+    link_.heard();
     if (GameWinPanle->activeInHierarchy() || over_) return;
     if (UserData.size() < kSeats && state.players.size() == kSeats) {  // the seating was missed while away
-        stopGivingUp();
+        link_.seated();
         UserData = std::move(state.players);
         GameCanvas->setActive(true);
         SetPlayerInfo();
     }
     if (UserData.size() < kSeats) return;
     beginPlay();
-    if (state.board) {
-        serverBoard_ = std::move(*state.board);
-        placeTokens(serverBoard_);
-    }
+    if (state.board) board_.restore(std::move(*state.board));
     const auto local = static_cast<std::size_t>(GlobalVariables::LocalUser), other = 1 - local;
     if (auto& s = state.score[local]; !s.empty()) FirstPlayerScoreText->text = scoreText(s);
     if (auto& s = state.score[other]; !s.empty()) SecondPlayerScoreText->text = scoreText(s);
@@ -734,17 +667,6 @@ void GameManager::OnMatchState(const json& res) {
         updateTimer(TimeLeft);
     }
     applyPhase(state);
-}
-
-void GameManager::placeTokens(const MatchBoard& board) {
-    for (const auto& side : board.sides) {
-        auto& set = side.seat == 0 ? SecondPlayer : FirstPlayer;
-        for (std::size_t i = 0; i < set.size() && i < side.tokens.size(); ++i) {
-            if (auto progress = set[i]->progressOf(side.tokens[i])) set[i]->placeAt(*progress);
-        }
-    }
-    isMoving = false;
-    for (auto* token : allTokens()) token->PlayersGatherAtOnePoint();
 }
 
 // The open phase as the server reports it; it counts as a new dice phase, so nothing of the
@@ -778,160 +700,19 @@ void GameManager::applyPhase(const MatchState& state) {
         phaseEndsAt_ = scheduler().now() + timer;
     }
     // An unreadable or spent timer says nothing of the phase: the watch goes on as it was.
-    watchLink(named && *named > 0 ? *named : std::numeric_limits<double>::quiet_NaN());
+    link_.watch(named && *named > 0 ? *named : std::numeric_limits<double>::quiet_NaN());
 }
 
-// ---- The link during a match ----
+// ---- The link ----
 
-void GameManager::watchLink(double phaseSeconds) {
-    if (core::Socket::Instance) core::Socket::Instance->watchMatch(phaseSeconds);
-}
-
-// After the link came back and the user was joined again, the server reports the match (its
-// state or its result); a server that reports nothing has lost it.
-void GameManager::Update(float) {
-    auto* socket = core::Socket::Instance;
-    if (!socket) return;
-    if (searching()) return watchSearch(*socket);
-    if (!isGameStarted || over_ || GameWinPanle->activeInHierarchy()) return;
-    if (!socket->joined()) {
-        linkWasDown_ = true;
-        return;
-    }
-    if (!linkWasDown_) return;
-    linkWasDown_ = false;
-    awaitReport([this] { endedWhileAway(); });
-}
-
-void GameManager::watchSearch(const core::Socket& socket) {
-    if (!socket.joined()) {
-        linkWasDown_ = true;
-        linkCarriesTable_ = false;
-        return;
-    }
-    if (!linkWasDown_) return;
-    linkWasDown_ = false;
-    // What the old link carried may be lost, the opponent's answer too: a match that began is
-    // asked for again, a search is checked before it is given up.
-    if (matchBegan_) return askReport();
-    if (givingUp_ == GiveUp::None) checkTable(GiveUp::LinkLost);
-}
-
-// ---- Giving up a search ----
-
-void GameManager::askReport() {
-    ++reportsAsked_;
-    if (core::Socket::Instance) core::Socket::Instance->SendEvent(SocketEvent::GPLS);
-}
-
-void GameManager::setSearchTitle(const std::string& text) {
-    if (auto* title = SearchingPanel->find("Title"))
-        if (auto* shown = title->getComponent<engine::Text>()) shown->text = text;
-}
-
-void GameManager::checkTable(GiveUp why) {
-    givingUp_ = why;
-    if (why == GiveUp::Exit) setSearchTitle(kCheckingTable);
-    askReport();
-    scheduler().cancelOwned(&checkOwner_);
-    scheduler().repeat(&checkOwner_, kReportWait, kReportWait, [this] {
-        scheduler().cancelOwned(&checkOwner_);
-        if (leavingSearch_) return endSearch();  // the leave's answer was lost: the server was told
-        tableUnconfirmed();
-    });
-}
-
-// The server answers on one link in order: a GPLS answer on the link that carried the table
-// request shows every answer to it sent before, an opponent's included. After a lost link only
-// a server that names the table can tell.
-void GameManager::onTableReport(const MatchSettings& report) {
-    if (leavingSearch_) return;
-    if (report.table == "match") return matchBegan(false);  // its MATCH_STATE follows
-    if (report.table == "waiting") return tableFree(true);
-    if (report.table == "none") return tableFree(false);
-    if (!report.namesTable() && linkCarriesTable_) return tableFree(true);
-    tableUnconfirmed();
-}
-
-void GameManager::tableFree(bool held) {
-    auto* socket = core::Socket::Instance;
-    if (!held || !socket) return endSearch();
-    if (!tableReports_) {
-        socket->SendEvent(SocketEvent::LEFT_TABLE);
-        return endSearch();
-    }
-    // A server that names tables ends only the search: an opponent seated meanwhile is kept.
-    leavingSearch_ = true;
-    socket->SendEvent(SocketEvent::LEFT_TABLE, {{"only_search", true}});
-}
-
-void GameManager::tableUnconfirmed() {
-    GiveUp why = givingUp_;
-    stopGivingUp();
-    if (why == GiveUp::LinkLost) {
-        platform::log::info("search: the server has not shown whether a match began; the search goes on");
-        return;
-    }
-    // The player asked to leave: what it may cost is asked first.
-    std::int64_t stake = core::prefs().getInt("SelectedBetLudo", 0);
-    if (stake > 0 && LeaveConfirmPanel::instance) return LeaveConfirmPanel::instance->ask(std::to_string(stake), [this] { leave(); });
-    leave();
-}
-
-void GameManager::endSearch() {
-    GiveUp why = givingUp_;
-    stopGivingUp();
-    if (why == GiveUp::LinkLost) return matchOver(kSearchLost);
-    left_ = true;
-    stopPlay();
-    later(1, [] { openScreen("menu"); });
-}
-
-void GameManager::stopGivingUp() {
-    scheduler().cancelOwned(&checkOwner_);
-    if (givingUp_ == GiveUp::Exit) setSearchTitle(searchTitle_);
-    givingUp_ = GiveUp::None;
-    leavingSearch_ = false;
-}
-
-void GameManager::matchEvent() {
-    heard();
-    if (searching()) matchBegan();
-}
-
-void GameManager::matchBegan(bool ask) {
-    if (!searching()) return;
-    stopGivingUp();
-    if (std::exchange(matchBegan_, true)) return;
-    platform::log::info("search: the match's events came before its players; its report is asked for");
-    setSearchTitle(kMatchBegan);
-    opponentSearchingAnim->setActive(false);
-    if (ask) askReport();
-}
-
-void GameManager::awaitReport(std::function<void()> ifNothing) {
-    awaitingReport_ = true;
-    scheduler().cancelOwned(&reportOwner_);
-    scheduler().repeat(&reportOwner_, kReportWait, kReportWait, [this, ifNothing = std::move(ifNothing)] {
-        scheduler().cancelOwned(&reportOwner_);
-        awaitingReport_ = false;
-        ifNothing();
-    });
-}
-
-void GameManager::heard() {
-    linkWasDown_ = false;
-    if (!awaitingReport_) return;
-    awaitingReport_ = false;
-    scheduler().cancelOwned(&reportOwner_);
-}
+void GameManager::Update(float) { link_.tick(); }
 
 void GameManager::requestNotSent(SocketEvent e) {
     auto* gm = Instance;
     if (!gm || gm->over_) return;
     switch (e) {
         case SocketEvent::GPLS:
-            if (gm->reportsAsked_ > 0) return;  // a report's request: its own wait decides
+            if (gm->link_.reportsAsked() > 0) return;  // a report's request: its own wait decides
             [[fallthrough]];
         case SocketEvent::GPL:
             if (!gm->isGameStarted) gm->matchOver(kTableNotAsked);  // back to the menu, where a new search starts
@@ -946,48 +727,12 @@ void GameManager::requestNotSent(SocketEvent e) {
 
 void GameManager::stopPlay() {
     over_ = true;
-    watchLink(0);
+    link_.watch(0);
     TimerOn = false;
     scheduler().cancelOwned(&clockOwner_);
     clockRunning_ = false;
     IsDicePlayerTurn = false;
     IsPlayerTurn = false;
-}
-
-void GameManager::endedWhileAway() {
-    stopPlay();
-    platform::log::info("{}: the server reports nothing of it after the re-join", kEndedWhileAway);
-    ui::ToastPopUpManager::PopUp(kEndedWhileAway);
-    StartCoroutine(tellStakeFate());
-}
-
-// The newest rows of the history say what became of the stake; the menu opens once the notice
-// has been read, whatever the history answers.
-namespace {
-// The history's newest rows (the initializer list stays out of the coroutine's frame).
-core::Reply newestHistoryRows() { return core::Backend::get(core::endpoints::TransactionCheck, {"0", "10"}); }
-}  // namespace
-
-engine::Routine GameManager::tellStakeFate() {
-    auto res = co_await newestHistoryRows();
-    showStakeFate(res);
-}
-
-void GameManager::showStakeFate(const platform::HttpResponse& history) {
-    constexpr int kReadSeconds = 3;
-    auto stake = core::Money::fromRupees(core::prefs().getInt("SelectedBetLudo", 0));
-    std::string fate;
-    if (history.ok) fate = awayFate(core::jsonData(core::parseListAnswer(history.body, "transaction history")), stake);
-    if (!fate.empty()) {
-        platform::log::info("{}", fate);
-        ui::ToastPopUpManager::PopUp(fate);
-    }
-    later(kReadSeconds, [] { openScreen("menu"); });
-}
-
-bool GameManager::linkDown() const {
-    auto* socket = core::Socket::Instance;
-    return socket && !socket->joined();
 }
 
 void GameManager::matchOver(const std::string& message) {
@@ -1012,7 +757,7 @@ void GameManager::Clock() {
         scheduler().cancelOwned(&clockOwner_);
     };
     if (GameWinPanle->activeInHierarchy()) return stop();
-    if (!TimerOn || linkDown()) return;
+    if (!TimerOn || link_.down()) return;
     if (TimeLeft > 0) {
         --TimeLeft;
         updateTimer(TimeLeft);
@@ -1046,10 +791,7 @@ void GameManager::OnApplicationPause(bool paused) {
 // Leaving a paid match under way forfeits its stake: the player confirms first.
 // A search is checked first: a match that began meanwhile is followed, not forfeited.
 void GameManager::OnExitClick() {
-    if (searching() && !matchBegan_) {
-        if (givingUp_ != GiveUp::Exit && !leavingSearch_) checkTable(GiveUp::Exit);
-        return;
-    }
+    if (searching() && !link_.matchHasBegun()) return link_.exitPressed();
     std::int64_t stake = core::prefs().getInt("SelectedBetLudo", 0);
     if (stake > 0 && matchUnderWay() && LeaveConfirmPanel::instance) {
         LeaveConfirmPanel::instance->ask(std::to_string(stake), [this] { leave(); });

@@ -1,7 +1,8 @@
 #pragma once
 // The match screen's controller: the session state, every realtime event of the match, the
 // join handshake and seating, the start countdown, the match clock, scores, missed chances and
-// the result.
+// the result. The board's sync with the server (BoardSync) and the match's link (MatchLink) are
+// its own parts.
 
 #include <chrono>
 #include <functional>
@@ -13,15 +14,9 @@
 
 #include "core/SocketEvent.h"
 #include "engine/Component.h"
+#include "ludo/BoardSync.h"
+#include "ludo/MatchLink.h"
 #include "ludo/MatchReports.h"
-
-namespace core {
-class Socket;
-}  // namespace core
-
-namespace platform {
-struct HttpResponse;
-}  // namespace platform
 
 namespace engine {
 class Image;
@@ -161,51 +156,20 @@ public:
     double phaseEndsAt() const { return phaseEndsAt_; }
 
 private:
+    // The link's watch and the search's give-up act on the screen's own flow (leaving, ending).
+    friend class MatchLink;
     void readElements();
     void sendGPL();
     void showCounters();
     void resume(const nlohmann::json& envelope);
-    // A match event arrived: the server still reports this match.
-    void heard();
-    // Waits kReportWait for the server to report the match; without a report, `ifNothing` runs.
-    void awaitReport(std::function<void()> ifNothing);
     // `message` (if any) is shown and the menu opens.
     void matchOver(const std::string& message);
     // Play stops: no clock, no watch of the link, no turn.
     void stopPlay();
-    // The server reports nothing of the match after the re-join: the player is told, and what
-    // the history shows of the stake, before the menu opens.
-    void endedWhileAway();
-    engine::Routine tellStakeFate();
-    void showStakeFate(const platform::HttpResponse& history);
-    // While the link is down the clock stops: the server's clock is the match's, and a re-join
-    // brings its time.
-    bool linkDown() const;
     // The table was asked for and no opponent has come yet.
     bool searching() const { return tableAsked_ && UserData.empty() && !isGameStarted && !over_; }
-    // A search whose link was lost: after the re-join the server reports the table or the match.
-    void watchSearch(const core::Socket& socket);
-    // Why a search is being given up: its link was lost, or the player pressed Exit.
-    enum class GiveUp { None, LinkLost, Exit };
-    // A search is given up only once the server has shown that no match began: its report is
-    // asked for first (GPLS), and a match it shows is followed instead.
-    void checkTable(GiveUp why);
-    void onTableReport(const MatchSettings& report);
-    // No match began; `held`: the server may still hold the seat, which is left.
-    void tableFree(bool held);
-    // Nothing shows whether a match began: no LEFT_TABLE goes out unasked.
-    void tableUnconfirmed();
-    void endSearch();
-    void stopGivingUp();
-    // An event of the match itself (a phase, a roll, a move, a result) arrived.
-    void matchEvent();
-    // The match began while the screen still searched (its players' answer lost): its report is asked for.
-    void matchBegan(bool askReport = true);
-    void askReport();
-    void setSearchTitle(const std::string& text);
     // A match has begun for this user, whether or not play has started on screen.
-    bool matchUnderWay() const { return isGameStarted || !UserData.empty() || matchBegan_; }
-    void watchLink(double phaseSeconds);
+    bool matchUnderWay() const { return isGameStarted || !UserData.empty() || link_.matchHasBegun(); }
     bool repeatsOpenDicePhase(const std::string& turn) const;
     bool alreadyApplied(const TurnMove& turn);
     void OnCountStartTimer();
@@ -214,10 +178,7 @@ private:
     void showScores(const TurnMove& turn);
     void moveOpponentToken(const TurnMove& turn);
     void beginPlay();
-    void placeTokens(const MatchBoard& board);
     void applyPhase(const MatchState& state);
-    std::vector<PlayerController*> allTokens() const;
-    engine::Routine journalPositions();
     void hideDots(engine::Element& row, int count);
     void setAvatar(engine::Image& target, int k);
     void downloadPicture(const std::string& path, engine::Image* ProfileToSet, engine::Image* OnBoardProfile);
@@ -236,31 +197,20 @@ private:
     std::optional<TurnMove> lastTurn_[2];
     int latestTurnCount_[2] = {-1, -1};
     int stateTurnCount_[2] = {-1, -1};
-    bool linkWasDown_ = false;
-    bool awaitingReport_ = false;
     bool tableAsked_ = false;
-    GiveUp givingUp_ = GiveUp::None;
-    bool leavingSearch_ = false;    // a LEFT_TABLE that leaves only a search is out; its answer ends it
-    bool linkCarriesTable_ = false; // the table request or its answer went over the link up now
-    bool matchBegan_ = false;
-    bool tableReports_ = false;     // the server names the user's table in its GPLS answer
     bool left_ = false;             // the player left; no table is asked for any more
-    int reportsAsked_ = 0;
-    std::string searchTitle_;
     bool over_ = false;
     int dicePhases_ = 0;
     int localRollPhase_ = -1;
     int rollPhase_ = -1;
     ResultBanner* resultBanner_ = nullptr;
     double phaseEndsAt_ = std::numeric_limits<double>::infinity();
-    MatchBoard serverBoard_;         // the board of the latest accepted move
-    bool journalling_ = false;       // journalPositions() waits for the board to settle
+    BoardSync board_{*this};
+    MatchLink link_{*this};
     int pictures_ = 0;
     bool clockRunning_ = false;
     const char clockOwner_ = 0;
     const char waitingOwner_ = 0;
-    const char reportOwner_ = 0;
-    const char checkOwner_ = 0;
 };
 
 }  // namespace ludo
