@@ -33,7 +33,7 @@ async function startServer(options = {}) {
   const store = new Store(options.stateDir ?? kDefaultStateDir);
   // documented: the backend and game server offer only what their documentation names.
   const ctx = { settings, store, log, wallet, otp: options.otp ?? null, documented: !!options.documented };
-  if (ctx.documented) log('documented API only: no Idempotency-Key, no list of today\'s withdrawals, no kept results, no MATCH_STATE');
+  if (ctx.documented) log('documented API only: no Idempotency-Key, no list of today\'s withdrawals, no kept results, no MATCH_STATE, no board or roll in TURN');
   ctx.auth = new Auth(store);
 
   const app = express();
