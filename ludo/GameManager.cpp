@@ -523,8 +523,7 @@ void GameManager::OnTurnSucess(const json& res) {
     if (!AbleToMovePlayer) return;
     showScores(turn);
     moveOpponentToken(turn);
-    if (!turn.board) return;
-    serverBoard_ = std::move(*turn.board);
+    serverBoard_ = turn.board ? std::move(*turn.board) : MatchBoard{};  // a server may name no board
     if (!journalling_) StartCoroutine(journalPositions());
 }
 
