@@ -142,6 +142,30 @@ TEST_F(BackKeyTest, TheNoConnectionBarLiesOverNoControlOfAnyScreen) {
     }
 }
 
+// A dialog over the menu takes every tap: none reaches a button of the menu around it.
+TEST_F(BackKeyTest, ADialogOverTheMenuLetsNoTapThroughToIt) {
+    const engine::View view(450, 800);
+    for (const char* dialog : {"**/referandEarnPopup", "**/transaction_successPanel", "**/BetAddCashPanel", "**/TopUserSingleProfilePanel"}) {
+        SCOPED_TRACE(dialog);
+        openMenu();
+        h.frame();
+        h.find(dialog).setActive(true);
+        h.frame();
+        std::vector<std::string> reached;
+        std::function<void(engine::Element&)> walk = [&](engine::Element& e) {
+            if (!e.activeInHierarchy()) return;
+            if (engine::operableControl(e)) {
+                auto r = view.pixelBounds(e);
+                if (engine::tapTarget(view, h.engine.stage.roots(), {r.x + r.w / 2, r.y + r.h / 2}) == &e) reached.push_back(e.path());
+            }
+            for (auto& c : e.children()) walk(*c);
+        };
+        walk(h.find("**/menuPanel"));
+        walk(h.find("**/walletPanel"));
+        EXPECT_EQ(reached, std::vector<std::string>{});
+    }
+}
+
 TEST_F(BackKeyTest, OnTheMenuASecondPressWithinTwoSecondsLeavesTheApp) {
     openMenu();
     h.frame();

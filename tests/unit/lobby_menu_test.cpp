@@ -119,6 +119,18 @@ TEST_F(Menu, TheNotCurrentMarkReadsForTheWholeStrip) {
     }
 }
 
+// A long name is cut in its own line beside the avatar and the two buttons, touching none of them.
+TEST_F(Menu, TheHeaderNameStandsClearOfTheAvatarAndTheButtons) {
+    h.prefs.setString("UserName", "Kiran Deshpande Venkataraman");
+    openMenu();
+    const engine::View view(1080, 1920);
+    auto name = view.pixelBounds(h.find("**/User_Name"));
+    for (const char* other : {"**/HomeAvatar", "**/ProfileButton", "**/WalletButton"}) {
+        auto both = view.pixelBounds(h.find(other)).intersect(name);
+        EXPECT_FALSE(both.w > 0 && both.h > 0) << other;
+    }
+}
+
 // The link lost and back again by itself, without Retry: once the channel is up the balances
 // are read again, after a drop shorter than the grace period and after one that showed the bar.
 struct MenuLinkBack : Menu, ::testing::WithParamInterface<double> {};
