@@ -11,6 +11,7 @@
 #include "engine/Input.h"
 #include "engine/View.h"
 #include "engine/ui/BackKey.h"
+#include "engine/ui/Image.h"
 #include "payout_fixture.h"
 #include "support/MatchScreen.h"
 
@@ -130,6 +131,9 @@ std::vector<std::string> coveredByTheBar(testsupport::Harness& h, const engine::
 TEST_F(BackKeyTest, TheNoConnectionBarLiesOverNoControlOfAnyScreen) {
     auto cases = backCases();
     cases.insert(cases.begin(), BackCase{"menu", [](BackKeyTest&) {}, {"**/menuPanel"}, {}, {}});
+    openMenu();
+    EXPECT_FLOAT_EQ(h.find("**/NoConnectionBar").getComponent<engine::Image>()->color.a, 1.0f)
+        << "nothing under the bar shows through it";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
         openMenu();
