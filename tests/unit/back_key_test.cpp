@@ -228,6 +228,30 @@ TEST(BackKeyMatch, InAMatchTheKeyDoesWhatTheExitButtonDoes) {
     }
 }
 
+// While searching, a Cancel button on screen does what the key does: a player who does not know
+// the key is not left waiting with nothing to tap.
+TEST(BackKeyMatch, TheSearchHasACancelButtonThatDoesWhatTheKeyDoes) {
+    auto leave = [](bool byKey) {
+        ludotest::MatchScreen m("time", 10);
+        m.h.frame();
+        EXPECT_TRUE(m.h.shown("**/SearchingPanel"));
+        std::vector<std::string> opened;
+        ludo::GameManager::openScreen = [&](const std::string& name) { opened.push_back(name); };
+        m.clearSent();
+        if (byKey) pressBack(m.h);
+        else {
+            EXPECT_TRUE(m.h.shown("**/CancelSearch"));
+            if (auto* b = m.h.find("**/CancelSearch").getComponent<engine::Button>()) b->press();
+        }
+        m.h.advance(2.5);
+        ludo::GameManager::openScreen = ludo::GameManager::defaultOpenScreen;
+        return std::make_pair(m.sentText(), opened);
+    };
+    auto byKey = leave(true);
+    EXPECT_EQ(byKey.second, std::vector<std::string>{"menu"});
+    EXPECT_EQ(leave(false), byKey);
+}
+
 TEST(BackKeyMatch, OnTheResultTheKeyGoesHome) {
     ludotest::MatchScreen m("time", 0);
     m.seat(0);
