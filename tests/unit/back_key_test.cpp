@@ -1,13 +1,17 @@
 // The device's back key on every screen: each screen or panel closes to the one it came from, a
 // dialog closes only itself, the menu leaves the app on a second press within 2 s, and in a match
-// the key does what the Exit button does.
+// the key does what the Exit button does. The same table of screens shows that the "No
+// connection" bar covers no control a player could tap on any of them.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "engine/HitTest.h"
 #include "engine/Input.h"
+#include "engine/View.h"
 #include "engine/ui/BackKey.h"
+#include "engine/ui/Image.h"
 #include "payout_fixture.h"
 #include "support/MatchScreen.h"
 
@@ -99,6 +103,73 @@ TEST_F(BackKeyTest, EachScreenOfTheMenuClosesToTheOneItCameFrom) {
     }
 }
 
+// The controls a tap reaches now (at their middle) that the bar, once shown, would lie over.
+std::vector<std::string> coveredByTheBar(testsupport::Harness& h, const engine::View& view) {
+    auto& bar = h.find("**/NoConnectionBar");
+    bar.setActive(false);
+    std::vector<engine::Element*> reachable;
+    std::function<void(engine::Element&)> walk = [&](engine::Element& e) {
+        if (!e.activeInHierarchy()) return;
+        if (engine::operableControl(e)) {
+            auto r = view.pixelBounds(e);
+            if (engine::tapTarget(view, h.engine.stage.roots(), {r.x + r.w / 2, r.y + r.h / 2}) == &e) reachable.push_back(&e);
+        }
+        for (auto& c : e.children()) walk(*c);
+    };
+    walk(*h.engine.stage.screen());
+    bar.setActive(true);
+    auto barBounds = view.pixelBounds(bar);
+    std::vector<std::string> covered;
+    for (auto* e : reachable) {
+        auto r = view.pixelBounds(*e).intersect(view.clipFor(*e)).intersect(barBounds);
+        if (r.w > 0.5f && r.h > 0.5f) covered.push_back(e->path());
+    }
+    bar.setActive(false);
+    return covered;
+}
+
+TEST_F(BackKeyTest, TheNoConnectionBarLiesOverNoControlOfAnyScreen) {
+    auto cases = backCases();
+    cases.insert(cases.begin(), BackCase{"menu", [](BackKeyTest&) {}, {"**/menuPanel"}, {}, {}});
+    openMenu();
+    EXPECT_FLOAT_EQ(h.find("**/NoConnectionBar").getComponent<engine::Image>()->color.a, 1.0f)
+        << "nothing under the bar shows through it";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        openMenu();
+        h.frame();
+        c.open(*this);
+        h.advance(0.5);
+        for (auto& p : c.shownBefore) ASSERT_TRUE(h.shown(p)) << p;
+        for (auto size : {engine::View(450, 800), engine::View(1080, 1920)})
+            EXPECT_EQ(coveredByTheBar(h, size), std::vector<std::string>{}) << size.width() << "x" << size.height();
+    }
+}
+
+// A dialog over the menu takes every tap: none reaches a button of the menu around it.
+TEST_F(BackKeyTest, ADialogOverTheMenuLetsNoTapThroughToIt) {
+    const engine::View view(450, 800);
+    for (const char* dialog : {"**/referandEarnPopup", "**/transaction_successPanel", "**/BetAddCashPanel", "**/TopUserSingleProfilePanel"}) {
+        SCOPED_TRACE(dialog);
+        openMenu();
+        h.frame();
+        h.find(dialog).setActive(true);
+        h.frame();
+        std::vector<std::string> reached;
+        std::function<void(engine::Element&)> walk = [&](engine::Element& e) {
+            if (!e.activeInHierarchy()) return;
+            if (engine::operableControl(e)) {
+                auto r = view.pixelBounds(e);
+                if (engine::tapTarget(view, h.engine.stage.roots(), {r.x + r.w / 2, r.y + r.h / 2}) == &e) reached.push_back(e.path());
+            }
+            for (auto& c : e.children()) walk(*c);
+        };
+        walk(h.find("**/menuPanel"));
+        walk(h.find("**/walletPanel"));
+        EXPECT_EQ(reached, std::vector<std::string>{});
+    }
+}
+
 TEST_F(BackKeyTest, OnTheMenuASecondPressWithinTwoSecondsLeavesTheApp) {
     openMenu();
     h.frame();
@@ -155,6 +226,30 @@ TEST(BackKeyMatch, InAMatchTheKeyDoesWhatTheExitButtonDoes) {
         EXPECT_EQ(byKey, leave(stake, false));
         if (stake == 0) EXPECT_EQ(byKey.sent, std::vector<std::string>{R"({"en":"LEFT_TABLE","data":null})"});
     }
+}
+
+// While searching, a Cancel button on screen does what the key does: a player who does not know
+// the key is not left waiting with nothing to tap.
+TEST(BackKeyMatch, TheSearchHasACancelButtonThatDoesWhatTheKeyDoes) {
+    auto leave = [](bool byKey) {
+        ludotest::MatchScreen m("time", 10);
+        m.h.frame();
+        EXPECT_TRUE(m.h.shown("**/SearchingPanel"));
+        std::vector<std::string> opened;
+        ludo::GameManager::openScreen = [&](const std::string& name) { opened.push_back(name); };
+        m.clearSent();
+        if (byKey) pressBack(m.h);
+        else {
+            EXPECT_TRUE(m.h.shown("**/CancelSearch"));
+            if (auto* b = m.h.find("**/CancelSearch").getComponent<engine::Button>()) b->press();
+        }
+        m.h.advance(2.5);
+        ludo::GameManager::openScreen = ludo::GameManager::defaultOpenScreen;
+        return std::make_pair(m.sentText(), opened);
+    };
+    auto byKey = leave(true);
+    EXPECT_EQ(byKey.second, std::vector<std::string>{"menu"});
+    EXPECT_EQ(leave(false), byKey);
 }
 
 TEST(BackKeyMatch, OnTheResultTheKeyGoesHome) {
