@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -45,6 +46,7 @@
 #include "platform/analytics/DesktopAnalytics.h"
 #include "platform/device/DesktopDeviceServices.h"
 #include "platform/http/BeastHttpClient.h"
+#include "platform/http/CryptoWarmUp.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/websocket/BeastWebSocketFactory.h"
 #include "ludo/DevMatch.h"
@@ -336,6 +338,7 @@ void ClientApp::drainAnalytics() {
 
 int ClientApp::run() {
     if (!cmd_.replayFile.empty()) return runReplay();
+    std::optional<platform::tls::CryptoWarmUp> crypto(std::in_place);
     sdl_ = std::make_shared<SdlLibraries>();
     installServices();
     askEarly();
@@ -361,7 +364,10 @@ int ClientApp::run() {
         engine_->frameNanos(std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count());
         // What arrived during the frame's work is shown in this frame, not a refresh later.
         handleArrived();
-        if (std::exchange(firstFrame, false)) core::Backend::endPrefetch();
+        if (std::exchange(firstFrame, false)) {
+            core::Backend::endPrefetch();
+            crypto.reset();
+        }
         auto engineDone = Clock::now();
         last = now;
         if (announceScreen())
