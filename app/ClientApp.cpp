@@ -338,7 +338,10 @@ void ClientApp::drainAnalytics() {
 
 int ClientApp::run() {
     if (!cmd_.replayFile.empty()) return runReplay();
-    std::optional<platform::tls::CryptoWarmUp> crypto(std::in_place);
+    // With a TLS backend the first request's context sets OpenSSL up on the main thread at once;
+    // a thread beside it would only contend for the same locks.
+    std::optional<platform::tls::CryptoWarmUp> crypto;
+    if (!settings_.baseUrl.starts_with("https:") && settings_.caFile.empty()) crypto.emplace();
     sdl_ = std::make_shared<SdlLibraries>();
     installServices();
     askEarly();

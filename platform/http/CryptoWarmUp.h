@@ -2,7 +2,8 @@
 // OpenSSL's first use reads its configuration and sets up its providers and random generator
 // (about a millisecond). The realtime link's key and every TLS connection need it at start-up, on
 // the main thread, just when the first screen is due; a short thread does it beside the loading
-// instead. Later calls find it done (or wait for it under OpenSSL's own once-lock).
+// instead. Later calls find it done (or wait for it under OpenSSL's own once-lock). Only worth it
+// while nothing on the main thread uses OpenSSL at once: both setting it up contend.
 
 #include <thread>
 
