@@ -104,7 +104,7 @@ TEST_F(SearchE2E, ALostPlayersAnswerIsNoSearchTheMatchsEventsOpenTheMatch) {
         EXPECT_GE(realtime.framesDropped(), 1) << "the players' answer was dropped";
         std::string log = readAll(dir_ / (name + ".log"));
         EXPECT_EQ(log.find(R"("en":"LEFT_TABLE")"), std::string::npos) << "the search was given up";
-        if (!documented) EXPECT_NE(log.find(R"(req -->> {"en":"TURN")"), std::string::npos) << "the player moved";
+        if (!documented) { EXPECT_NE(log.find(R"(req -->> {"en":"TURN")"), std::string::npos) << "the player moved"; }
     }
 }
 

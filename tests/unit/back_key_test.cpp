@@ -224,7 +224,7 @@ TEST(BackKeyMatch, InAMatchTheKeyDoesWhatTheExitButtonDoes) {
         SCOPED_TRACE(stake);
         auto byKey = leave(stake, true);
         EXPECT_EQ(byKey, leave(stake, false));
-        if (stake == 0) EXPECT_EQ(byKey.sent, std::vector<std::string>{R"({"en":"LEFT_TABLE","data":null})"});
+        if (stake == 0) { EXPECT_EQ(byKey.sent, std::vector<std::string>{R"({"en":"LEFT_TABLE","data":null})"}); }
     }
 }
 

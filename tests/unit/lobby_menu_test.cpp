@@ -151,7 +151,7 @@ TEST_P(MenuLinkBack, TheBalancesAreReadAgainWhenTheChannelComesBackByItself) {
         }
         for (double t = 0; h.sockets.made.size() == answered && t < 30; t += 0.05) h.advance(0.05);
         ASSERT_GT(h.sockets.made.size(), answered) << "the client tries again by itself";
-        if (down > 10) ASSERT_TRUE(h.shown("**/NoConnectionBar")) << "the outage was shown";
+        if (down > 10) { ASSERT_TRUE(h.shown("**/NoConnectionBar")) << "the outage was shown"; }
         auto reads = [&] { return h.http.countTo("api/wallet"); };
         int before = reads();
         h.http.reply("api/wallet", R"({"data":{"amount":"500","unplayed_amount":"50","bonus":"10","new":"0"}})");

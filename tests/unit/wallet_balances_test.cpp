@@ -342,7 +342,7 @@ TEST_P(RealMoneySwitchAnswer, SetsTheSwitchAndTheButtons) {
     if (c.realMoney == true) {
         EXPECT_TRUE(realMoneyShown());
     }
-    if (c.realMoney == false) EXPECT_TRUE(realMoneyHidden());
+    if (c.realMoney == false) { EXPECT_TRUE(realMoneyHidden()); }
     // The profile-edit panel (the layout's 1000 x 460 at (0, -60): edges -500, 500, -290, 170)
     // is stretched downwards in free-play-only mode: its lower edge 1700 below, the rest in place.
     auto& panel = h.find("**/EditFields");

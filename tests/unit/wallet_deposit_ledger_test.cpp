@@ -107,7 +107,7 @@ TEST_P(EarlierRunDeposit, IsCheckedOnJoinAndTheOutcomeTold) {
     EXPECT_TRUE(toasted(c.told)) << h.lastToast();
     auto open = DepositLedger::find("order_9");
     EXPECT_EQ(open.has_value(), c.staysOpen);
-    if (open) EXPECT_TRUE(open->notConfirmed);
+    if (open) { EXPECT_TRUE(open->notConfirmed); }
 }
 
 constexpr const char* kNotConfirmed = "Your payment of ₹200 is not confirmed yet. It is being checked.";
@@ -202,7 +202,7 @@ TEST_F(DepositLedgerTest, ADepositIsWrittenBeforeTheGatewayOrderAndEndsOnlyWithI
         h.frame();
         auto left = DepositLedger::find(order);
         EXPECT_EQ(left.has_value(), c.staysOpen);
-        if (left) EXPECT_TRUE(left->notConfirmed);
+        if (left) { EXPECT_TRUE(left->notConfirmed); }
         h.advance(5);
     }
 }
