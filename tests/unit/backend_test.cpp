@@ -149,7 +149,7 @@ TEST_F(Prefetch, TheFirstCallTakesTheEarlyAnswerWhetherItCameBeforeOrAfter) {
         Backend::prefetch(endpoints::Wallet);
         ASSERT_EQ(h.http.sent.size(), 1u);
         EXPECT_EQ(auth(h.http.sent[0]), "Bearer t-1");
-        if (answeredFirst) ASSERT_TRUE(h.http.answer("api/wallet", R"({"data":{"amount":"5"}})"));
+        if (answeredFirst) { ASSERT_TRUE(h.http.answer("api/wallet", R"({"data":{"amount":"5"}})")); }
         h.engine.scheduler.start(call(endpoints::Wallet));
         EXPECT_EQ(h.http.sent.size(), 1u);  // no second request
         if (!answeredFirst) {
