@@ -8,7 +8,6 @@
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
 #include "core/Money.h"
-#include "core/MatchJournal.h"
 #include "core/Services.h"
 #include "core/Socket.h"
 #include "engine/Params.h"
@@ -18,7 +17,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "ludo/AwayResult.h"
 #include "ludo/DiceController.h"
 #include "ludo/LeaveConfirmPanel.h"
 #include "ludo/MatchReports.h"
@@ -38,7 +36,6 @@
 namespace ludo {
 
 using core::GlobalVariables;
-using core::jsonText;
 using core::SocketEvent;
 using core::SocketHandler;
 using nlohmann::json;
@@ -57,13 +54,6 @@ std::string withThousands(long long n) {
 }
 
 std::string twoDigits(int v) { return v < 10 && v >= 0 ? "0" + std::to_string(v) : std::to_string(v); }
-
-// The number after the "-" of a token label ("r-3" is 3).
-std::optional<int> tokenNumber(const std::string& label) {
-    auto dash = label.find('-');
-    if (dash == std::string::npos) return std::nullopt;
-    return core::parseInt(label.substr(dash + 1));
-}
 
 engine::Image* firstChildImage(engine::Image& avatar) {
     auto* child = avatar.element().child(0);
@@ -151,6 +141,7 @@ void GameManager::readElements() {
     LiveUserText = &ref<engine::Text>("LiveUserText");
     timerText = &ref<engine::Text>("timerText");
     resultBanner_ = &ref<ResultBanner>("ResultBanner");
+    link_.readTitle();
     TurnManagerAudioSource = params().value("TurnManagerAudioSource", TurnManagerAudioSource);
     WaitingTime = params().value("WaitingTime", WaitingTime);
     diceSprites = params().value("diceSprites", std::vector<std::string>{});
@@ -214,12 +205,12 @@ void GameManager::Start() {
 void GameManager::resume(const json& envelope) {
     showCounters();
     try {
-        if (jsonText(envelope, "en") == "WINNER") {
+        if (envelopeName(envelope) == "WINNER") {
             GameCanvas->setActive(true);
             return OnWinnerDeclare(envelope);
         }
         if (GlobalVariables::GameType == "dice")
-            TotalMoves = core::parseInt(readMatchState(envelope).typeNumber).value_or(TotalMoves);
+            TotalMoves = readMatchState(envelope).typeNumber.value_or(TotalMoves);
         OnMatchState(envelope);
     } catch (const std::exception& e) {
         platform::log::error("the resumed match could not be shown: {}", core::logExcerpt(e.what()));
@@ -230,14 +221,14 @@ void GameManager::OnEnable() { registerAll(this, true); }
 
 void GameManager::OnDisable() {
     registerAll(this, false);
-    watchLink(0);
+    link_.watch(0);
 }
 
 void GameManager::OnDestroy() {
     if (resumeWith && core::Socket::Instance) core::Socket::Instance->releaseMatchEvents();
     scheduler().cancelOwned(&clockOwner_);
     scheduler().cancelOwned(&waitingOwner_);
-    scheduler().cancelOwned(&reportOwner_);
+    link_.stop();
     if (Instance == this) Instance = nullptr;
 }
 
@@ -265,6 +256,7 @@ std::string GameManager::scoreText(const std::string& points) const {
 // ---- Match creation ----
 
 void GameManager::sendGPL() {
+    if (left_ || over_) return;
     const auto& type = GlobalVariables::GameType;
     nlohmann::ordered_json data;
     data["amount"] = std::to_string(core::prefs().getInt("SelectedBetLudo", 0));
@@ -276,9 +268,10 @@ void GameManager::sendGPL() {
     if (!core::Socket::Instance) return;
     core::Socket::Instance->SendEvent(SocketEvent::GPL, data);
     tableAsked_ = true;
+    link_.tableAsked();
     // The server says nothing while it looks for an opponent: only an unanswered ping tells a
     // dead link, not phases.
-    watchLink(kSearchPhase);
+    link_.watch(kSearchPhase);
 }
 
 void GameManager::showCounters() {
@@ -292,24 +285,27 @@ void GameManager::showCounters() {
 }
 
 void GameManager::CheckMoves(const json& res) {
-    TotalMoves = core::requireInt(jsonText(core::jsonData(core::jsonData(res)), "ludo_dice"), "ludo_dice");
+    MatchSettings settings = readSettings(res);
+    link_.onSettings(settings);
+    TotalMoves = required(settings.ludoDice, "ludo_dice");
 }
 
 void GameManager::OnPlayerJOinGame(const json& res) {
     SeatJoin join = readSeatJoin(res);
-    if (!join.err.empty() && join.err != "0") {
+    if (join.refused()) {
         // Refused (e.g. "Already seated"): a match that runs for this user is reported by the
         // server and shown; without one the menu opens again.
         const std::string& msg = join.msg;
         platform::log::warn("table refused: {}", core::logExcerpt(msg, 120));
         ui::ToastPopUpManager::PopUp(msg.empty() ? std::string("The table could not be joined") : msg);
-        if (!isGameStarted) awaitReport([this] { matchOver(""); });
+        if (!isGameStarted) link_.awaitReport([this] { matchOver(""); });
         return;
     }
-    heard();
-    TotalMoves = core::requireInt(join.typeNumber, "type_number");
+    link_.heard();
+    TotalMoves = required(join.typeNumber, "type_number");
     MovesText->text = "Moves\n" + std::to_string(TotalMoves);
-    if (join.seat != "2") return;
+    if (join.seat != "2") return link_.tableHeld();
+    link_.seated();
     for (auto& player : join.players)
         if (UserData.size() < kSeats) UserData.push_back(std::move(player));
     OnCountStartTimer();
@@ -349,35 +345,34 @@ void GameManager::WaitingTimer() {
 
 void GameManager::SetPlayerInfo() {
     if (UserData.size() < 2) return;
-    bool seatZero = jsonText(UserData[0], "user_id") == core::prefs().getString("User_ID");
+    bool seatZero = UserData[0].userId == core::prefs().getString("User_ID");
     if (seatZero) Board->rotation = 180;
     GlobalVariables::LocalUser = seatZero ? 0 : 1;
-    const json& local = UserData[seatZero ? 0 : 1];
-    const json& opponent = UserData[seatZero ? 1 : 0];
-    LocalUserName = jsonText(local, "name");
-    LocalUserId = jsonText(local, "user_id");
+    const MatchPlayer& local = UserData[seatZero ? 0 : 1];
+    const MatchPlayer& opponent = UserData[seatZero ? 1 : 0];
+    LocalUserName = local.name;
+    LocalUserId = local.userId;
 
     engine::Element* sideA = baseOfPlayers[0]->child(0);
     engine::Element* sideB = baseOfPlayers[2]->child(0);
-    auto nameSide = [](engine::Element* side, const json& user, int seat) {
-        std::string name = jsonText(user, "name");
+    auto nameSide = [](engine::Element* side, const MatchPlayer& user, int seat) {
         side->setActive(true);
-        side->setName(name);
+        side->setName(user.name);
         if (auto* data = side->getComponent<PlayerData>()) {
             data->seat = seat;
-            data->userId = jsonText(user, "user_id");
+            data->userId = user.userId;
         }
-        if (auto* label = side->child(0) ? side->child(0)->getComponent<engine::Text>() : nullptr) label->text = name;
+        if (auto* label = side->child(0) ? side->child(0)->getComponent<engine::Text>() : nullptr) label->text = user.name;
     };
     nameSide(sideA, local, GlobalVariables::LocalUser);
     if (auto* button = sideA->child(5) ? sideA->child(5)->getComponent<engine::Button>() : nullptr) button->interactable = false;
     nameSide(sideB, opponent, 1 - GlobalVariables::LocalUser);
-    UserName->text = jsonText(opponent, "name");
-    TotalLudoGamePlay->text = jsonText(opponent, "ludo_play");
-    TotalLudoGameWin->text = jsonText(opponent, "ludo_winner");
-    TotalWithdrawal->text = core::rupees(jsonText(opponent, "withdrawal"));
+    UserName->text = opponent.name;
+    TotalLudoGamePlay->text = opponent.ludoPlay;
+    TotalLudoGameWin->text = opponent.ludoWinner;
+    TotalWithdrawal->text = core::rupees(opponent.withdrawal);
 
-    std::string picture = jsonText(opponent, "profile_pic");
+    const std::string& picture = opponent.profilePic;
     if (!picture.empty()) {
         if (auto k = core::parseInt(picture)) {
             setAvatar(*opponentProfileImage, *k);
@@ -425,7 +420,7 @@ engine::Routine GameManager::Loadprof(std::string path, engine::Image* ProfileTo
 
 void GameManager::OnDiceTurnStart(const json& res) {
     PhaseStart phase = readPhaseStart(res);
-    heard();
+    link_.matchEvent();
     if (repeatsOpenDicePhase(phase.turn)) return;
     dicePhaseOpen_ = true;
     rolledInDicePhase_ = false;
@@ -443,8 +438,8 @@ void GameManager::OnDiceTurnStart(const json& res) {
     double timer = phase.seconds();
     timerManager->Timer(timer);
     phaseEndsAt_ = scheduler().now() + timer;
-    watchLink(timer);
-    if (turn == std::to_string(GlobalVariables::LocalUser)) {
+    link_.watch(timer);
+    if (phase.seat == GlobalVariables::LocalUser) {
         IsDicePlayerTurn = true;
     } else {
         IsPlayerTurn = false;
@@ -462,12 +457,12 @@ bool GameManager::repeatsOpenDicePhase(const std::string& turn) const {
 }
 
 void GameManager::OnRoll_Dice(const json& res) {
-    heard();
+    link_.matchEvent();
     rolledInDicePhase_ = true;
     Roll roll = readRoll(res);
     DiceCount = roll.dice;
     rollPhase_ = dicePhases_;
-    if (roll.turn == std::to_string(GlobalVariables::LocalUser)) {
+    if (roll.seat == GlobalVariables::LocalUser) {
         IsPlayerTurn = true;
         localRollPhase_ = dicePhases_;
         return;
@@ -478,23 +473,22 @@ void GameManager::OnRoll_Dice(const json& res) {
 }
 
 void GameManager::OnGameTurnStart(const json& res) {
-    heard();
+    link_.matchEvent();
     dicePhaseOpen_ = false;
     movePhaseOpen_ = true;
     double timer = readPhaseStart(res).seconds();
     timerManager->Timer(timer);
     phaseEndsAt_ = scheduler().now() + timer;
-    watchLink(timer);
+    link_.watch(timer);
 }
 
 // A move the screen has already applied, sent again: the same move as the mover's latest, one
 // older than it by the mover's move count, or one the re-join's state already holds.
 bool GameManager::alreadyApplied(const TurnMove& turn) {
-    auto seat = core::parseInt(turn.turn);
-    if (!turn.accepted() || !seat || (*seat != 0 && *seat != 1)) return false;
-    auto k = static_cast<std::size_t>(*seat);
+    if (!turn.accepted() || turn.seat == kNoSeat) return false;
+    auto k = static_cast<std::size_t>(turn.seat);
     if (lastTurn_[k] && lastTurn_[k]->sameMove(turn)) return true;
-    if (auto count = core::parseInt(turn.turnCount)) {
+    if (auto count = turn.turnCount) {
         if (*count <= stateTurnCount_[k] || *count < latestTurnCount_[k]) return true;
         latestTurnCount_[k] = std::max(latestTurnCount_[k], *count);
     }
@@ -504,60 +498,26 @@ bool GameManager::alreadyApplied(const TurnMove& turn) {
 
 void GameManager::OnTurnSucess(const json& res) {
     TurnMove turn = readTurnMove(res);
-    heard();
+    link_.matchEvent();
     if (alreadyApplied(turn)) return;
     dicePhaseOpen_ = false;
     movePhaseOpen_ = false;
     AbleToMovePlayer = turn.accepted();
     // Walks still under way end with the capture flag they were walked with, before this one's.
-    if (AbleToMovePlayer && turn.turn == std::to_string(1 - GlobalVariables::LocalUser)) finishWalks();
+    if (AbleToMovePlayer && turn.seat == 1 - GlobalVariables::LocalUser) finishWalks();
     if (GlobalVariables::GameType == "dice" && IsPlayerTurn)
-        MovesText->text = "Moves\n" + std::to_string(TotalMoves - core::requireInt(turn.turnCount, "turn_count"));
-    isAbletoKill = turn.kill == "1";
-    auto n = tokenNumber(turn.currentToken);
+        MovesText->text = "Moves\n" + std::to_string(TotalMoves - required(turn.turnCount, "turn_count"));
+    isAbletoKill = turn.kill;
+    auto n = turn.token;
     if (!n) return;
-    if (turn.turn == std::to_string(GlobalVariables::LocalUser)) {
+    if (turn.seat == GlobalVariables::LocalUser) {
         auto& own = GlobalVariables::LocalUser == 0 ? SecondPlayer : FirstPlayer;
         if (*n >= 1 && *n <= static_cast<int>(own.size())) own[static_cast<std::size_t>(*n - 1)]->OnMoveAnswered();
     }
     if (!AbleToMovePlayer) return;
     showScores(turn);
     moveOpponentToken(turn);
-    if (!turn.board) return;
-    serverBoard_ = std::move(*turn.board);
-    if (!journalling_) StartCoroutine(journalPositions());
-}
-
-std::vector<PlayerController*> GameManager::allTokens() const {
-    std::vector<PlayerController*> all(SecondPlayer.begin(), SecondPlayer.end());
-    all.insert(all.end(), FirstPlayer.begin(), FirstPlayer.end());
-    return all;
-}
-
-// Once every walk of the latest move has ended: each token's point here beside the server's,
-// in the journal; where they differ the server's board is taken.
-engine::Routine GameManager::journalPositions() {
-    journalling_ = true;
-    co_await engine::until([this] {
-        auto tokens = allTokens();
-        return std::none_of(tokens.begin(), tokens.end(), [](PlayerController* t) { return t->isBusy(); });
-    });
-    journalling_ = false;
-    nlohmann::ordered_json tokens = nlohmann::ordered_json::array();
-    bool agree = true;
-    for (auto* t : allTokens()) {
-        nlohmann::ordered_json entry;
-        entry["token"] = std::string(t->seat == 0 ? "r-" : "y-") + std::to_string(t->tokenNumber());
-        entry["client"] = t->positionId();
-        std::string server = serverBoard_.position(t->seat, t->tokenNumber());
-        entry["server"] = server.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(server);
-        if (!server.empty() && server != t->positionId()) agree = false;
-        tokens.push_back(std::move(entry));
-    }
-    core::MatchJournal::write("positions", {{"agree", agree}, {"tokens", std::move(tokens)}});
-    if (agree) co_return;
-    platform::log::warn("board differs from the server's after a move; taking the server's");
-    placeTokens(serverBoard_);
+    if (turn.board) board_.accept(std::move(*turn.board));
 }
 
 void GameManager::showScores(const TurnMove& turn) {
@@ -570,10 +530,10 @@ void GameManager::showScores(const TurnMove& turn) {
 }
 
 void GameManager::moveOpponentToken(const TurnMove& turn) {
-    std::string opponentSeat = GlobalVariables::LocalUser == 0 ? "1" : "0";
-    if (turn.turn != opponentSeat) return;
-    int n = *tokenNumber(turn.currentToken);
-    auto& set = opponentSeat == "1" ? FirstPlayer : SecondPlayer;
+    const int opponentSeat = 1 - GlobalVariables::LocalUser;
+    if (turn.seat != opponentSeat) return;
+    int n = *turn.token;
+    auto& set = opponentSeat == 1 ? FirstPlayer : SecondPlayer;
     if (n < 1 || n > static_cast<int>(set.size())) return;
     PlayerController* token = set[static_cast<std::size_t>(n - 1)];
     settleWalks();
@@ -581,27 +541,24 @@ void GameManager::moveOpponentToken(const TurnMove& turn) {
     const std::string& from = turn.position;
     if (!from.empty() && (token->isBusy() || from != token->positionId()))
         if (auto progress = token->progressOf(from)) token->placeAt(*progress);
-    if (auto dice = core::parseInt(turn.dice); dice && *dice >= 1 && *dice <= 6) DiceCount = *dice;
-    token->OnPlayerTouch(n - 1, token->PlayerCurrntPosition);
+    if (turn.dice) DiceCount = *turn.dice;
+    token->OnPlayerTouch(n - 1, token->PlayerCurrntPosition, DiceCount);
 }
 
-// The next move starts from the latest accepted board: a walk still under way (a quick extra
-// turn, a late answer) ends at once, a capture it makes included, and so does a walk home; then
-// a token that board disagrees with is put where it has it. One token never walks two moves at
-// a time.
-void GameManager::settleWalks() {
-    finishWalks();
-    finishWalks();  // the walks home that the first round's captures started
-    for (auto* token : allTokens()) {
-        std::string at = serverBoard_.position(token->seat, token->tokenNumber());
-        if (at.empty() || (!token->isBusy() && at == token->positionId())) continue;
-        if (auto progress = token->progressOf(at)) token->placeAt(*progress);
-    }
-    isMoving = false;
+void GameManager::settleWalks() { board_.settleWalks(); }
+
+void GameManager::finishWalks() { board_.finishWalks(); }
+
+void GameManager::tokenTapped(PlayerController& token) {
+    token.OnPlayerTouch(token.tokenNumber() - 1, token.PlayerCurrntPosition, DiceCount);
 }
 
-void GameManager::finishWalks() {
-    for (auto* token : allTokens()) token->finishWalk();
+std::vector<PlayerController*> GameManager::movableTokens() const {
+    const auto& own = GlobalVariables::LocalUser == 0 ? SecondPlayer : FirstPlayer;
+    std::vector<PlayerController*> movable;
+    for (auto* token : own)
+        if (token->canMove(DiceCount)) movable.push_back(token);
+    return movable;
 }
 
 bool GameManager::localTokenWalking() const {
@@ -610,13 +567,13 @@ bool GameManager::localTokenWalking() const {
 }
 
 void GameManager::OnMissChance(const json& res) {
-    auto [turn, skip] = readMissedChances(res);
-    heard();
+    auto [seat, skip] = readMissedChances(res);
+    link_.matchEvent();
     dicePhaseOpen_ = false;
     movePhaseOpen_ = false;
-    if (skip == "0" || (turn != "0" && turn != "1")) return;
-    int count = core::requireInt(skip, "skip");
-    bool local = turn == std::to_string(GlobalVariables::LocalUser);
+    if (skip == 0 || seat == kNoSeat) return;
+    int count = required(skip, "skip");
+    bool local = seat == GlobalVariables::LocalUser;
     hideDots(local ? *FirstPlayerChanceDot : *SecondPlayerChanceDot, count);
 }
 
@@ -631,31 +588,37 @@ void GameManager::OnWinnerDeclare(const json& res) {
     Winner result = readWinner(res);
     const std::string& W = result.winnerId;
     const std::string& R = result.reason;
-    const json& U0 = result.players[0];
-    const json& U1 = result.players[1];
+    const MatchPlayer& U0 = result.players[0];
+    const MatchPlayer& U1 = result.players[1];
 
-    heard();
-    watchLink(0);
+    link_.heard();
+    // A result that names this user ends a search whose players' answer was lost.
+    if (searching() && result.names(localUserId())) {
+        link_.matchBegan(false);
+        SearchingPanel->setActive(false);
+        GameCanvas->setActive(true);
+    }
+    link_.watch(0);
     TimerOn = false;
     scheduler().cancelOwned(&clockOwner_);
     clockRunning_ = false;
     updateTimer(0);
 
-    const json* winner = jsonText(U0, "user_id") == W ? &U0 : jsonText(U1, "user_id") == W ? &U1 : nullptr;
-    const json* loser = winner == &U0 ? &U1 : &U0;
-    std::string winnerName = winner ? jsonText(*winner, "name") : "";
+    const MatchPlayer* winner = U0.userId == W ? &U0 : U1.userId == W ? &U1 : nullptr;
+    const MatchPlayer* loser = winner == &U0 ? &U1 : &U0;
+    std::string winnerName = winner ? winner->name : "";
     if (winner) {
         WinnerNameText->text = winnerName;
-        WinnerScoreText->text = jsonText(*winner, "total");
-        LoserNameText->text = jsonText(*loser, "name");
-        LoserScoreText->text = jsonText(*loser, "total");
-        std::string loserName = jsonText(*loser, "name");
+        WinnerScoreText->text = winner->total;
+        LoserNameText->text = loser->name;
+        LoserScoreText->text = loser->total;
+        const std::string& loserName = loser->name;
         if (R == "disconnect" || R == "left") ResultText->text = loserName + " Left the Game";
         else if (R == "skip") ResultText->text = loserName + " Missed 3 Chances";
         else if (R == "timeout" || R == "dice") ResultText->text = winnerName + " has a Highscore";
         else if (R == "score") ResultText->text = winnerName + " complete score first";
     }
-    bool localWon = winner && jsonText(*winner, "user_id") == localUserId();
+    bool localWon = winner && winner->userId == localUserId();
     if (localWon) {
         takeAvatar(*FirstWinnerProfile, *PlayerProfile);
         takeAvatar(*SecndWinnerProfile, *opponentProfileImage);
@@ -669,53 +632,41 @@ void GameManager::OnWinnerDeclare(const json& res) {
                         core::logExcerpt(W, 64), core::logExcerpt(winnerName, 64), localWon ? "won" : "lost");
 }
 
-void GameManager::checkExit(const json&) {}
+// Only the answer to a LEFT_TABLE that leaves a search is acted on (MatchLink).
+void GameManager::checkExit(const json& res) { link_.onLeftTable(readLeftTable(res)); }
 
 // ---- Re-joined match ----
 
 void GameManager::OnMatchState(const json& res) {
     MatchState state = readMatchState(res);
-    heard();
+    link_.heard();
     if (GameWinPanle->activeInHierarchy() || over_) return;
     if (UserData.size() < kSeats && state.players.size() == kSeats) {  // the seating was missed while away
+        link_.seated();
         UserData = std::move(state.players);
         GameCanvas->setActive(true);
         SetPlayerInfo();
     }
     if (UserData.size() < kSeats) return;
     beginPlay();
-    if (state.board) {
-        serverBoard_ = std::move(*state.board);
-        placeTokens(serverBoard_);
-    }
+    if (state.board) board_.restore(std::move(*state.board));
     const auto local = static_cast<std::size_t>(GlobalVariables::LocalUser), other = 1 - local;
     if (auto& s = state.score[local]; !s.empty()) FirstPlayerScoreText->text = scoreText(s);
     if (auto& s = state.score[other]; !s.empty()) SecondPlayerScoreText->text = scoreText(s);
-    if (auto n = core::parseInt(state.skip[local])) hideDots(*FirstPlayerChanceDot, *n);
-    if (auto n = core::parseInt(state.skip[other])) hideDots(*SecondPlayerChanceDot, *n);
-    if (auto used = core::parseInt(state.turnCount[local]); used && GlobalVariables::GameType == "dice")
+    if (auto n = state.skip[local]) hideDots(*FirstPlayerChanceDot, *n);
+    if (auto n = state.skip[other]) hideDots(*SecondPlayerChanceDot, *n);
+    if (auto used = state.turnCount[local]; used && GlobalVariables::GameType == "dice")
         MovesText->text = "Moves\n" + std::to_string(TotalMoves - *used);
     // The moves the state holds are applied: the same moves sent again change nothing.
     for (std::size_t seat : {0u, 1u}) {
-        stateTurnCount_[seat] = core::parseInt(state.turnCount[seat]).value_or(-1);
+        stateTurnCount_[seat] = state.turnCount[seat].value_or(-1);
         lastTurn_[seat].reset();
     }
-    if (auto left = core::parseInt(state.timeLeft)) {
+    if (auto left = state.timeLeft) {
         TimeLeft = *left;
         updateTimer(TimeLeft);
     }
     applyPhase(state);
-}
-
-void GameManager::placeTokens(const MatchBoard& board) {
-    for (const auto& side : board.sides) {
-        auto& set = side.seat == 0 ? SecondPlayer : FirstPlayer;
-        for (std::size_t i = 0; i < set.size() && i < side.tokens.size(); ++i) {
-            if (auto progress = set[i]->progressOf(side.tokens[i])) set[i]->placeAt(*progress);
-        }
-    }
-    isMoving = false;
-    for (auto* token : allTokens()) token->PlayersGatherAtOnePoint();
 }
 
 // The open phase as the server reports it; it counts as a new dice phase, so nothing of the
@@ -723,8 +674,8 @@ void GameManager::placeTokens(const MatchBoard& board) {
 void GameManager::applyPhase(const MatchState& state) {
     const std::string& turn = state.turn;
     const std::string& phase = state.phase;
-    const bool localTurn = turn == std::to_string(GlobalVariables::LocalUser);
-    if (turn == "0" || turn == "1") CurrentTurn = turn;
+    const bool localTurn = state.seat == GlobalVariables::LocalUser;
+    if (state.seat != kNoSeat) CurrentTurn = turn;
     ++dicePhases_;
     isDiceRolling = false;
     isDiceRolled = false;
@@ -736,85 +687,33 @@ void GameManager::applyPhase(const MatchState& state) {
     IsPlayerTurn = localTurn && phase == "move";
     if (phase == "move") {
         rollPhase_ = dicePhases_;
-        if (auto dice = core::parseInt(state.dice); dice && *dice >= 1 && *dice <= 6) DiceCount = *dice;
+        if (state.dice) DiceCount = *state.dice;
         if (localTurn) {
             localRollPhase_ = dicePhases_;
             isDiceRolled = true;
         }
     }
-    auto named = core::parseDecimal(state.timer);
+    auto named = state.timer;
     double timer = named.value_or(0);
     if (phase == "dice" || phase == "move") {
         timerManager->Timer(timer);
         phaseEndsAt_ = scheduler().now() + timer;
     }
     // An unreadable or spent timer says nothing of the phase: the watch goes on as it was.
-    watchLink(named && *named > 0 ? *named : std::numeric_limits<double>::quiet_NaN());
+    link_.watch(named && *named > 0 ? *named : std::numeric_limits<double>::quiet_NaN());
 }
 
-// ---- The link during a match ----
+// ---- The link ----
 
-void GameManager::watchLink(double phaseSeconds) {
-    if (core::Socket::Instance) core::Socket::Instance->watchMatch(phaseSeconds);
-}
-
-// After the link came back and the user was joined again, the server reports the match (its
-// state or its result); a server that reports nothing has lost it.
-void GameManager::Update(float) {
-    auto* socket = core::Socket::Instance;
-    if (!socket) return;
-    if (searching()) return watchSearch(*socket);
-    if (!isGameStarted || over_ || GameWinPanle->activeInHierarchy()) return;
-    if (!socket->joined()) {
-        linkWasDown_ = true;
-        return;
-    }
-    if (!linkWasDown_) return;
-    linkWasDown_ = false;
-    awaitReport([this] { endedWhileAway(); });
-}
-
-void GameManager::watchSearch(const core::Socket& socket) {
-    if (!socket.joined()) {
-        linkWasDown_ = true;
-        return;
-    }
-    if (!linkWasDown_ || awaitingReport_) return;
-    linkWasDown_ = false;
-    // A table request still waiting for the join is answered now; one sent before the loss is
-    // answered by nothing when the server dropped the seat with the link.
-    awaitReport([this] { searchLost(); });
-}
-
-// The seat may be gone with the link (its stake given back) or still held: the search ends on
-// both sides, and a new one is the player's to ask for.
-void GameManager::searchLost() {
-    if (core::Socket::Instance) core::Socket::Instance->SendEvent(SocketEvent::LEFT_TABLE);
-    matchOver(kSearchLost);
-}
-
-void GameManager::awaitReport(std::function<void()> ifNothing) {
-    awaitingReport_ = true;
-    scheduler().cancelOwned(&reportOwner_);
-    scheduler().repeat(&reportOwner_, kReportWait, kReportWait, [this, ifNothing = std::move(ifNothing)] {
-        scheduler().cancelOwned(&reportOwner_);
-        awaitingReport_ = false;
-        ifNothing();
-    });
-}
-
-void GameManager::heard() {
-    linkWasDown_ = false;
-    if (!awaitingReport_) return;
-    awaitingReport_ = false;
-    scheduler().cancelOwned(&reportOwner_);
-}
+void GameManager::Update(float) { link_.tick(); }
 
 void GameManager::requestNotSent(SocketEvent e) {
     auto* gm = Instance;
     if (!gm || gm->over_) return;
     switch (e) {
         case SocketEvent::GPLS:
+            if (gm->link_.reportsAsked() > 0) return;  // a report's request: its own wait decides
+            [[fallthrough]];
         case SocketEvent::GPL:
             if (!gm->isGameStarted) gm->matchOver(kTableNotAsked);  // back to the menu, where a new search starts
             return;
@@ -828,48 +727,12 @@ void GameManager::requestNotSent(SocketEvent e) {
 
 void GameManager::stopPlay() {
     over_ = true;
-    watchLink(0);
+    link_.watch(0);
     TimerOn = false;
     scheduler().cancelOwned(&clockOwner_);
     clockRunning_ = false;
     IsDicePlayerTurn = false;
     IsPlayerTurn = false;
-}
-
-void GameManager::endedWhileAway() {
-    stopPlay();
-    platform::log::info("{}: the server reports nothing of it after the re-join", kEndedWhileAway);
-    ui::ToastPopUpManager::PopUp(kEndedWhileAway);
-    StartCoroutine(tellStakeFate());
-}
-
-// The newest rows of the history say what became of the stake; the menu opens once the notice
-// has been read, whatever the history answers.
-namespace {
-// The history's newest rows (the initializer list stays out of the coroutine's frame).
-core::Reply newestHistoryRows() { return core::Backend::get(core::endpoints::TransactionCheck, {"0", "10"}); }
-}  // namespace
-
-engine::Routine GameManager::tellStakeFate() {
-    auto res = co_await newestHistoryRows();
-    showStakeFate(res);
-}
-
-void GameManager::showStakeFate(const platform::HttpResponse& history) {
-    constexpr int kReadSeconds = 3;
-    auto stake = core::Money::fromRupees(core::prefs().getInt("SelectedBetLudo", 0));
-    std::string fate;
-    if (history.ok) fate = awayFate(core::jsonData(core::parseListAnswer(history.body, "transaction history")), stake);
-    if (!fate.empty()) {
-        platform::log::info("{}", fate);
-        ui::ToastPopUpManager::PopUp(fate);
-    }
-    later(kReadSeconds, [] { openScreen("menu"); });
-}
-
-bool GameManager::linkDown() const {
-    auto* socket = core::Socket::Instance;
-    return socket && !socket->joined();
 }
 
 void GameManager::matchOver(const std::string& message) {
@@ -894,7 +757,7 @@ void GameManager::Clock() {
         scheduler().cancelOwned(&clockOwner_);
     };
     if (GameWinPanle->activeInHierarchy()) return stop();
-    if (!TimerOn || linkDown()) return;
+    if (!TimerOn || link_.down()) return;
     if (TimeLeft > 0) {
         --TimeLeft;
         updateTimer(TimeLeft);
@@ -926,9 +789,11 @@ void GameManager::OnApplicationPause(bool paused) {
 }
 
 // Leaving a paid match under way forfeits its stake: the player confirms first.
+// A search is checked first: a match that began meanwhile is followed, not forfeited.
 void GameManager::OnExitClick() {
+    if (searching() && !link_.matchHasBegun()) return link_.exitPressed();
     std::int64_t stake = core::prefs().getInt("SelectedBetLudo", 0);
-    if (stake > 0 && isGameStarted && LeaveConfirmPanel::instance) {
+    if (stake > 0 && matchUnderWay() && LeaveConfirmPanel::instance) {
         LeaveConfirmPanel::instance->ask(std::to_string(stake), [this] { leave(); });
         return;
     }
@@ -936,6 +801,7 @@ void GameManager::OnExitClick() {
 }
 
 void GameManager::leave() {
+    left_ = true;
     if (core::Socket::Instance) core::Socket::Instance->SendEvent(SocketEvent::LEFT_TABLE);
     later(1, [this] {
         isGameStarted = false;

@@ -1,7 +1,8 @@
 #pragma once
 // The match screen's controller: the session state, every realtime event of the match, the
 // join handshake and seating, the start countdown, the match clock, scores, missed chances and
-// the result.
+// the result. The board's sync with the server (BoardSync) and the match's link (MatchLink) are
+// its own parts.
 
 #include <chrono>
 #include <functional>
@@ -13,15 +14,9 @@
 
 #include "core/SocketEvent.h"
 #include "engine/Component.h"
+#include "ludo/BoardSync.h"
+#include "ludo/MatchLink.h"
 #include "ludo/MatchReports.h"
-
-namespace core {
-class Socket;
-}  // namespace core
-
-namespace platform {
-struct HttpResponse;
-}  // namespace platform
 
 namespace engine {
 class Image;
@@ -54,6 +49,10 @@ public:
     // The link's watch while searching has no phase: the server is quiet until an opponent comes.
     static constexpr double kSearchPhase = std::numeric_limits<double>::infinity();
     static constexpr const char* kSearchLost = "The connection was lost while searching. Please try again.";
+    // The searching panel's title while a search is checked before it is given up, and once the
+    // match's events have come before its players.
+    static constexpr const char* kCheckingTable = "Checking your table…";
+    static constexpr const char* kMatchBegan = "Your match has begun";
     // A request that could not reach the game server for 5 s (the channel gave it up).
     static constexpr const char* kTableNotAsked = "No connection to the game server. Please try again.";
     static constexpr const char* kTapNotSent = "No connection to the game server: your tap was not sent.";
@@ -78,7 +77,7 @@ public:
     std::string LocalUserId;  // the local player's user id, set at seating; sides go by it, never by name
     UtcClock::time_point startDate, EndDate;
     UtcClock::duration DiffreDate{};
-    std::vector<nlohmann::json> UserData;
+    std::vector<MatchPlayer> UserData;
     int WaitingTime = 8;
 
     // Elements.
@@ -147,38 +146,30 @@ public:
     void settleWalks();
     // Ends every walk and walk home at once as it would have ended.
     void finishWalks();
+    // A local tap on `token`: it moves the server's roll.
+    void tokenTapped(PlayerController& token);
+    // The local player's tokens that the latest roll can move.
+    std::vector<PlayerController*> movableTokens() const;
     // One of the local player's tokens is stepping.
     bool localTokenWalking() const;
     // When the open phase runs out, on the engine's clock (a request of it is stale after).
     double phaseEndsAt() const { return phaseEndsAt_; }
 
 private:
+    // The link's watch and the search's give-up act on the screen's own flow (leaving, ending).
+    friend class MatchLink;
     void readElements();
     void sendGPL();
     void showCounters();
     void resume(const nlohmann::json& envelope);
-    // A match event arrived: the server still reports this match.
-    void heard();
-    // Waits kReportWait for the server to report the match; without a report, `ifNothing` runs.
-    void awaitReport(std::function<void()> ifNothing);
     // `message` (if any) is shown and the menu opens.
     void matchOver(const std::string& message);
     // Play stops: no clock, no watch of the link, no turn.
     void stopPlay();
-    // The server reports nothing of the match after the re-join: the player is told, and what
-    // the history shows of the stake, before the menu opens.
-    void endedWhileAway();
-    engine::Routine tellStakeFate();
-    void showStakeFate(const platform::HttpResponse& history);
-    // While the link is down the clock stops: the server's clock is the match's, and a re-join
-    // brings its time.
-    bool linkDown() const;
     // The table was asked for and no opponent has come yet.
     bool searching() const { return tableAsked_ && UserData.empty() && !isGameStarted && !over_; }
-    // A search whose link was lost: after the re-join the server reports the table or the match.
-    void watchSearch(const core::Socket& socket);
-    void searchLost();
-    void watchLink(double phaseSeconds);
+    // A match has begun for this user, whether or not play has started on screen.
+    bool matchUnderWay() const { return isGameStarted || !UserData.empty() || link_.matchHasBegun(); }
     bool repeatsOpenDicePhase(const std::string& turn) const;
     bool alreadyApplied(const TurnMove& turn);
     void OnCountStartTimer();
@@ -187,10 +178,7 @@ private:
     void showScores(const TurnMove& turn);
     void moveOpponentToken(const TurnMove& turn);
     void beginPlay();
-    void placeTokens(const MatchBoard& board);
     void applyPhase(const MatchState& state);
-    std::vector<PlayerController*> allTokens() const;
-    engine::Routine journalPositions();
     void hideDots(engine::Element& row, int count);
     void setAvatar(engine::Image& target, int k);
     void downloadPicture(const std::string& path, engine::Image* ProfileToSet, engine::Image* OnBoardProfile);
@@ -209,22 +197,20 @@ private:
     std::optional<TurnMove> lastTurn_[2];
     int latestTurnCount_[2] = {-1, -1};
     int stateTurnCount_[2] = {-1, -1};
-    bool linkWasDown_ = false;
-    bool awaitingReport_ = false;
     bool tableAsked_ = false;
+    bool left_ = false;             // the player left; no table is asked for any more
     bool over_ = false;
     int dicePhases_ = 0;
     int localRollPhase_ = -1;
     int rollPhase_ = -1;
     ResultBanner* resultBanner_ = nullptr;
     double phaseEndsAt_ = std::numeric_limits<double>::infinity();
-    MatchBoard serverBoard_;         // the board of the latest accepted move
-    bool journalling_ = false;       // journalPositions() waits for the board to settle
+    BoardSync board_{*this};
+    MatchLink link_{*this};
     int pictures_ = 0;
     bool clockRunning_ = false;
     const char clockOwner_ = 0;
     const char waitingOwner_ = 0;
-    const char reportOwner_ = 0;
 };
 
 }  // namespace ludo

@@ -22,11 +22,8 @@ DiceController* MatchBot::localDice() const {
 }
 
 PlayerController* MatchBot::movableToken() const {
-    auto* gm = GameManager::Instance;
-    auto& own = core::GlobalVariables::LocalUser == 0 ? gm->SecondPlayer : gm->FirstPlayer;
-    for (auto* token : own)
-        if (token->canMove(gm->DiceCount)) return token;
-    return nullptr;
+    auto movable = GameManager::Instance->movableTokens();
+    return movable.empty() ? nullptr : movable.front();
 }
 
 void MatchBot::Update(float dt) {

@@ -39,6 +39,24 @@ std::array<std::string, 2> bySeat(const json& value) {
     return {jsonText(value, 0), jsonText(value, 1)};
 }
 
+std::array<std::optional<int>, 2> wholeBySeat(const json& value) {
+    auto text = bySeat(value);
+    return {core::parseInt(text[0]), core::parseInt(text[1])};
+}
+
+std::optional<int> whole(const json& object, const char* key) { return core::parseInt(jsonText(object, key)); }
+
+std::optional<int> tokenNumber(const std::string& label) {
+    auto dash = label.find('-');
+    if (dash == std::string::npos) return std::nullopt;
+    return core::parseInt(label.substr(dash + 1));
+}
+
+MatchPlayer readPlayer(const json& user) {
+    return {jsonText(user, "user_id"), jsonText(user, "name"), jsonText(user, "total"), jsonText(user, "ludo_play"),
+            jsonText(user, "ludo_winner"), jsonText(user, "withdrawal"), jsonText(user, "profile_pic")};
+}
+
 std::optional<MatchBoard> boardIfAny(const json& object) {
     if (!object.is_object() || !object.contains("board")) return std::nullopt;
     return readBoard(object["board"]);
@@ -77,41 +95,55 @@ MatchBoard readBoard(const json& value) {
     return board;
 }
 
-std::vector<json> readPlayers(const json& value) {
-    std::vector<json> players;
+std::vector<MatchPlayer> readPlayers(const json& value) {
+    std::vector<MatchPlayer> players;
     if (!value.is_array()) return players;
     for (std::size_t i = 0; i < value.size() && players.size() < kSeats; ++i)
-        if (value[i].is_object()) players.push_back(value[i]);
+        if (value[i].is_object()) players.push_back(readPlayer(value[i]));
     if (value.size() > kSeats) noteCut("players", value.size(), kSeats);
     return players;
 }
 
+int readSeat(const std::string& text) { return text == "0" ? 0 : text == "1" ? 1 : kNoSeat; }
+
+std::string envelopeName(const json& envelope) { return jsonText(envelope, "en"); }
+
 SeatJoin readSeatJoin(const json& envelope) {
     const json& data = core::jsonData(envelope);
-    SeatJoin join{jsonText(data, "err"), jsonText(data, "msg"), jsonText(data, "seat"), jsonText(data, "type_number"), {}};
+    SeatJoin join{jsonText(data, "err"), jsonText(data, "msg"), jsonText(data, "seat"), whole(data, "type_number"), {}};
     if (join.seat == "2") join.players = readPlayers(field(data, "user"));
     return join;
 }
 
-PhaseStart readPhaseStart(const json& envelope) {
-    const json& data = core::jsonData(envelope);
-    return {jsonText(data, "turn"), jsonText(data, "timer")};
+MatchSettings readSettings(const json& envelope) {
+    const json& settings = core::jsonData(core::jsonData(envelope));
+    std::string table = jsonText(settings, "table");
+    if (table != "none" && table != "waiting" && table != "match") table.clear();
+    return {whole(settings, "ludo_dice"), table};
 }
 
-double PhaseStart::seconds() const { return core::requireFloat(timer, "timer"); }
+LeftTable readLeftTable(const json& envelope) { return {jsonText(core::jsonData(envelope), "err") == "1"}; }
+
+PhaseStart readPhaseStart(const json& envelope) {
+    const json& data = core::jsonData(envelope);
+    std::string turn = jsonText(data, "turn");
+    std::optional<double> timer;
+    if (auto t = core::parseFloat(jsonText(data, "timer"))) timer = *t;
+    return {turn, readSeat(turn), timer};
+}
 
 Roll readRoll(const json& envelope) {
     const json& data = core::jsonData(envelope);
-    return {jsonText(data, "turn"), core::requireInt(jsonText(data, "dice"), "dice")};
+    return {readSeat(jsonText(data, "turn")), core::requireInt(jsonText(data, "dice"), "dice")};
 }
 
 MissedChances readMissedChances(const json& envelope) {
     const json& data = core::jsonData(envelope);
-    return {jsonText(data, "turn"), jsonText(data, "skip")};
+    return {readSeat(jsonText(data, "turn")), whole(data, "skip")};
 }
 
 bool TurnMove::sameMove(const TurnMove& o) const {
-    return turn == o.turn && turnCount == o.turnCount && kill == o.kill && currentToken == o.currentToken &&
+    return seat == o.seat && turnCount == o.turnCount && kill == o.kill && currentToken == o.currentToken &&
            position == o.position && dice == o.dice && score == o.score && opponentScore == o.opponentScore &&
            board == o.board;
 }
@@ -121,12 +153,13 @@ TurnMove readTurnMove(const json& envelope) {
     const json& move = core::jsonData(data);
     TurnMove t;
     t.msg = jsonText(data, "msg");
-    t.turn = jsonText(move, "turn");
-    t.turnCount = jsonText(move, "turn_count");
-    t.kill = jsonText(move, "kill");
+    t.seat = readSeat(jsonText(move, "turn"));
+    t.turnCount = whole(move, "turn_count");
+    t.kill = jsonText(move, "kill") == "1";
     t.currentToken = jsonText(move, "currentToken");
+    t.token = tokenNumber(t.currentToken);
     t.position = jsonText(move, "position");
-    t.dice = jsonText(move, "dice");
+    if (auto dice = whole(move, "dice"); dice && *dice >= 1 && *dice <= 6) t.dice = dice;
     t.score = jsonText(move, "score");
     t.opponentScore = jsonText(move, "opponentScore");
     t.board = boardIfAny(move);
@@ -147,14 +180,15 @@ MatchState readMatchState(const json& envelope) {
     s.players = readPlayers(field(state, "user"));
     s.board = boardIfAny(state);
     s.score = bySeat(field(state, "score"));
-    s.skip = bySeat(field(state, "skip"));
-    s.turnCount = bySeat(field(state, "turn_count"));
-    s.typeNumber = jsonText(state, "type_number");
-    s.timeLeft = jsonText(state, "time_left");
+    s.skip = wholeBySeat(field(state, "skip"));
+    s.turnCount = wholeBySeat(field(state, "turn_count"));
+    s.typeNumber = whole(state, "type_number");
+    s.timeLeft = whole(state, "time_left");
+    if (auto dice = whole(state, "dice"); dice && *dice >= 1 && *dice <= 6) s.dice = dice;
     s.turn = jsonText(state, "turn");
+    s.seat = readSeat(s.turn);
     s.phase = jsonText(state, "phase");
-    s.dice = jsonText(state, "dice");
-    s.timer = jsonText(state, "timer");
+    s.timer = core::parseDecimal(jsonText(state, "timer"));
     return s;
 }
 

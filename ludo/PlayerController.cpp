@@ -74,10 +74,10 @@ void PlayerController::OnMouseDown() {
     auto* gm = GameManager::Instance;
     if (!gm || !gm->IsPlayerTurn || !ownedByLocalPlayer()) return;
     if (finished_) return;  // its counter has wrapped; the server refuses such a move anyway
-    OnPlayerTouch(tokenNumber() - 1, PlayerCurrntPosition);
+    gm->tokenTapped(*this);
 }
 
-void PlayerController::OnPlayerTouch(int index, const std::string& /*PathName*/) {
+void PlayerController::OnPlayerTouch(int index, const std::string& /*PathName*/, int roll) {
     auto* gm = GameManager::Instance;
     if (!gm) return;
     setUp();
@@ -87,7 +87,7 @@ void PlayerController::OnPlayerTouch(int index, const std::string& /*PathName*/)
     if (ready && gm->isMoving && !gm->localTokenWalking()) gm->settleWalks();
     bool mayMove = ready && !gm->isMoving;
     if (mayMove && isBusy()) gm->settleWalks();  // e.g. still walking home after a capture: it moves from home
-    if (mayMove && remainStepCounter >= gm->DiceCount) {
+    if (mayMove && remainStepCounter >= roll) {
         int position = 0;
         if (auto whole = core::parseInt(PlayerCurrntPosition)) {
             position = *whole;
@@ -103,13 +103,13 @@ void PlayerController::OnPlayerTouch(int index, const std::string& /*PathName*/)
         answered_ = false;
         gm->isMoving = true;
         isPlayerMoving = true;
-        OnTurnStart(index + 1, position);
+        OnTurnStart(index + 1, position, roll);
         return;
     }
     if (gm->IsPlayerTurn) return;
     gm->isMoving = true;
     isPlayerMoving = true;
-    StartCoroutine(DelayMove());
+    StartCoroutine(DelayMove(roll));
 }
 
 std::string PlayerController::turnPosition(int PlayerLastPos) const {
@@ -117,23 +117,22 @@ std::string PlayerController::turnPosition(int PlayerLastPos) const {
     return std::to_string(PlayerLastPos);
 }
 
-void PlayerController::OnTurnStart(int PlayerIndex, int PlayerLastPos) {
+void PlayerController::OnTurnStart(int PlayerIndex, int PlayerLastPos, int roll) {
     nlohmann::ordered_json data;
     data["token"] = seatLabel() + std::to_string(PlayerIndex);
     data["position"] = turnPosition(PlayerLastPos);
     if (core::Socket::Instance && GameManager::Instance)
         core::Socket::Instance->SendEvent(core::SocketEvent::TURN, data, GameManager::Instance->phaseEndsAt());
-    StartCoroutine(DelayMove());
+    StartCoroutine(DelayMove(roll));
 }
 
-engine::Routine PlayerController::DelayMove() {
+// `dice`: the roll this move was made with (the next roll may arrive while the token steps).
+engine::Routine PlayerController::DelayMove(int dice) {
     auto& gm = *GameManager::Instance;
     if (steps && !steps->player.empty()) {
         steps->remove(this);
         steps->arrangeTokens();
     }
-    // The roll this move was made with: the next roll may arrive while the token is stepping.
-    const int dice = gm.DiceCount;
     const int phase = gm.dicePhases();
     if (remainStepCounter < dice) {
         gm.isMoving = false;

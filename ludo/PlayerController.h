@@ -45,8 +45,10 @@ public:
     void Start() override;
     void OnMouseDown() override;  // the local tap
 
-    void OnPlayerTouch(int index, const std::string& PathName);
-    void OnTurnStart(int PlayerIndex, int PlayerLastPos);
+    // A move of `roll` points: a local tap in the open move phase, or the opponent's move the
+    // server reported.
+    void OnPlayerTouch(int index, const std::string& PathName, int roll);
+    void OnTurnStart(int PlayerIndex, int PlayerLastPos, int roll);
     void PlayersGatherAtOnePoint();
     void StartingAtHome();
     // Puts the token where the server says it stands (`progress` steps from home, 0 at home),
@@ -74,7 +76,7 @@ public:
 private:
     void setUp();
     bool setUp_ = false;
-    engine::Routine DelayMove();
+    engine::Routine DelayMove(int roll);
     void MoveOneStep(PathController& point);
     void CheckForKillPlayer(PathController& point);
     // Walks this captured token back along `walk` and home.

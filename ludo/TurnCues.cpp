@@ -1,5 +1,6 @@
 #include "ludo/TurnCues.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/GlobalVariables.h"
@@ -90,10 +91,11 @@ void TurnCues::markMovable(const GameManager& gm, bool on, double now) {
     const auto& local = core::GlobalVariables::LocalUser == 0 ? gm.SecondPlayer : gm.FirstPlayer;
     const auto& other = core::GlobalVariables::LocalUser == 0 ? gm.FirstPlayer : gm.SecondPlayer;
     float alpha = 0.55f + 0.45f * wave(now);
+    const auto movableTokens = on ? gm.movableTokens() : std::vector<PlayerController*>{};
     for (auto* token : local) {
         auto* mark = token->element().find(kMarkName);
         if (!mark) continue;
-        bool movable = on && token->canMove(gm.DiceCount);
+        bool movable = std::find(movableTokens.begin(), movableTokens.end(), token) != movableTokens.end();
         mark->setActive(movable);
         if (auto* ring = mark->getComponent<engine::Image>(); ring && movable) ring->setOpacity(alpha);
     }

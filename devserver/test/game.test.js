@@ -323,3 +323,38 @@ test('leaving the queue refunds the stake', async (t) => {
   assert.deepEqual((await s.api('api/wallet', { token: u.token })).body.data, { amount: 0, unplayed_amount: 50, bonus: 10, new: '1' });
   c.close();
 });
+
+test('GPLS names the user\'s table and a search-only leave keeps a match that began; neither with --documented', async (t) => {
+  for (const documented of [false, true]) {
+    const s = await start({ phaseSeconds: 0.2, botWait: 30, graceSeconds: 0.5, documented, settings: { game: kGame }, diceFactory: () => scriptedDice([6, 3]) });
+    t.after(() => s.close());
+    const users = [await signIn(s.api, '9700000011'), await signIn(s.api, '9700000012')];
+    const clients = [];
+    for (const u of users) clients.push(await joined(s.url, u));
+    const table = async () => {
+      const from = clients[0].seen.length;
+      clients[0].send('GPLS', null);
+      return (await clients[0].next('GPLS', () => true, { from })).data.data.table;
+    };
+    assert.equal(await table(), documented ? undefined : 'none');
+    clients[0].send('GPL', gplRequest('time', 0));
+    await clients[0].next('GPL', (d) => d.seat === '1');
+    assert.equal(await table(), documented ? undefined : 'waiting');
+    clients[1].send('GPL', gplRequest('time', 0));
+    await clients[0].next('GPL', (d) => d.seat === '2');
+    assert.equal(await table(), documented ? undefined : 'match');
+    if (!documented) assert.equal((await clients[0].next('MATCH_STATE')).data.user.length, 2);
+    const from = clients[0].seen.length;
+    clients[0].send('LEFT_TABLE', { only_search: true });
+    const left = await clients[0].next('LEFT_TABLE');
+    if (documented) {
+      // The documented leave forfeits whatever the payload.
+      assert.equal((await clients[1].next('WINNER')).data.data.resion, 'left');
+    } else {
+      assert.deepEqual([left.data.err, left.data.msg], ['1', 'Match under way']);
+      assert.equal((await clients[0].next('MATCH_STATE', () => true, { from })).data.user.length, 2);
+      assert.ok(!clients[1].seen.some((m) => m.en === 'WINNER'), 'the match goes on');
+    }
+    closeAll(clients);
+  }
+});

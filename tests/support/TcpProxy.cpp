@@ -13,6 +13,7 @@
 #include <list>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,54 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// The server's side of a WebSocket connection, frame by frame after its handshake answer: a text
+// frame whose payload holds the pattern is left out. Server frames are not masked.
+class FrameDrop {
+public:
+    FrameDrop(std::string pattern, std::atomic<int>& dropped) : pattern_(std::move(pattern)), dropped_(dropped) {}
+    std::string pass(std::string_view bytes) {
+        held_.append(bytes);
+        std::string out;
+        if (!upgraded_) {
+            auto end = held_.find("\r\n\r\n");
+            if (end == std::string::npos) return out;
+            out = held_.substr(0, end + 4);
+            held_.erase(0, end + 4);
+            upgraded_ = true;
+        }
+        for (;;) {
+            auto size = frameSize();
+            if (!size || *size > held_.size()) return out;
+            std::string_view frame(held_.data(), *size);
+            bool text = (static_cast<unsigned char>(frame[0]) & 0x0f) == 1;
+            if (text && frame.substr(headerSize()).find(pattern_) != std::string_view::npos) ++dropped_;
+            else out.append(frame);
+            held_.erase(0, *size);
+        }
+    }
+
+private:
+    std::size_t headerSize() const {
+        auto len = static_cast<unsigned char>(held_[1]) & 0x7f;
+        return len == 126 ? 4 : len == 127 ? 10 : 2;
+    }
+    std::optional<std::size_t> frameSize() const {
+        if (held_.size() < 2) return std::nullopt;
+        std::size_t header = headerSize();
+        if (held_.size() < header) return std::nullopt;
+        std::uint64_t len = static_cast<unsigned char>(held_[1]) & 0x7f;
+        if (header > 2) {
+            len = 0;
+            for (std::size_t i = 2; i < header; ++i) len = (len << 8) | static_cast<unsigned char>(held_[i]);
+        }
+        return header + len;
+    }
+    std::string pattern_;
+    std::atomic<int>& dropped_;
+    std::string held_;
+    bool upgraded_ = false;
+};
+
 // One direction of a connection: reads chunks, writes each at its due time, in order. The
 // sender's end of stream passes on as one (a half close) once every chunk read before it is
 // written: a response followed at once by the server's close still reaches the client.
@@ -34,6 +83,7 @@ public:
         : from_(from), to_(to), timer_(from.get_executor()), delay_(std::move(delay)), onEnd_(std::move(onEnd)) {}
 
     void start() { read(); }
+    void filter(std::shared_ptr<FrameDrop> drop) { drop_ = std::move(drop); }
     void stop() {
         stopped_ = true;
         timer_.cancel();
@@ -65,9 +115,12 @@ private:
                 return;
             }
             if (ec) return self->onEnd_(true);
+            std::string bytes(self->buffer_.data(), n);
+            if (self->drop_) bytes = self->drop_->pass(bytes);
+            if (bytes.empty()) return self->read();
             Clock::time_point due = Clock::now() + self->delay_();
             if (!self->queue_.empty() && due < self->queue_.back().due) due = self->queue_.back().due;
-            self->queue_.push_back({due, std::string(self->buffer_.data(), n)});
+            self->queue_.push_back({due, std::move(bytes)});
             if (self->queue_.size() == 1 && !self->writing_) self->waitForHead();
             self->read();
         });
@@ -104,6 +157,7 @@ private:
     std::function<void(bool)> onEnd_;
     std::array<char, 16 * 1024> buffer_{};
     std::deque<Chunk> queue_;
+    std::shared_ptr<FrameDrop> drop_;
     bool writing_ = false;
     bool ended_ = false;  // the sender's end of stream was read
     bool stopped_ = false;
@@ -184,6 +238,7 @@ struct TcpProxy::Impl {
                 };
                 link->up = std::make_shared<Pump>(link->client, link->server, [this] { return delay(); }, end);
                 link->down = std::make_shared<Pump>(link->server, link->client, [this] { return delay(); }, end);
+                if (!dropPattern.empty()) link->down->filter(std::make_shared<FrameDrop>(dropPattern, dropped));
                 link->up->start();
                 link->down->start();
             });
@@ -201,6 +256,8 @@ struct TcpProxy::Impl {
     Clock::time_point refusedUntil{};
     Clock::time_point stalledUntil{};
     std::atomic<int> accepted{0};
+    std::string dropPattern;
+    std::atomic<int> dropped{0};
     std::thread thread;
 };
 
@@ -235,6 +292,17 @@ void TcpProxy::stall(double seconds) {
     });
     done.get_future().wait();
 }
+
+void TcpProxy::dropFromServer(const std::string& pattern) {
+    std::promise<void> done;
+    asio::post(impl_->io, [this, &pattern, &done] {
+        impl_->dropPattern = pattern;
+        done.set_value();
+    });
+    done.get_future().wait();
+}
+
+int TcpProxy::framesDropped() const { return impl_->dropped.load(); }
 
 void TcpProxy::retarget(std::uint16_t targetPort) {
     std::promise<void> done;

@@ -31,6 +31,10 @@ public:
     // ends but carries nothing, ever again, and its ends are not passed on; connections made
     // within `seconds` get the same; later ones pass as usual.
     void stall(double seconds);
+    // On connections accepted from now on, the server's WebSocket text frames whose payload holds
+    // `pattern` are dropped (an answer lost on the way); everything else passes.
+    void dropFromServer(const std::string& pattern);
+    int framesDropped() const;
     // Connections accepted from now on go to `targetPort` (a server restarted elsewhere).
     void retarget(std::uint16_t targetPort);
     int accepted() const;  // connections passed through so far

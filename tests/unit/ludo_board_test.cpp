@@ -31,7 +31,7 @@ struct Board : MatchScreen {
     void opponentMoves(int n, int dice) {
         gm().IsPlayerTurn = false;
         gm().DiceCount = dice;
-        opponent(n).OnPlayerTouch(n - 1, opponent(n).PlayerCurrntPosition);
+        opponent(n).OnPlayerTouch(n - 1, opponent(n).PlayerCurrntPosition, dice);
         h.advance(dice * 0.25 + 0.2);
     }
     engine::Vec3 pointPos(ludo::PathController* p) { return p->element().position; }
@@ -100,7 +100,7 @@ TEST(LudoBoard, AMoveWalksTheDiceItStartedWithWhenTheNextRollArrivesMidway) {
         } else {
             b.gm().IsPlayerTurn = false;
             b.gm().DiceCount = c.dice;
-            t.OnPlayerTouch(0, t.PlayerCurrntPosition);
+            t.OnPlayerTouch(0, t.PlayerCurrntPosition, c.dice);
         }
         b.h.engine.advance(0.3, 1.0 / 60);  // the second step is under way
         b.push("ROLL_DICE", {{"dice", c.nextRoll}, {"turn", c.localMove ? "1" : "0"}});

@@ -171,6 +171,6 @@ TEST(LudoCreation, OnlyTheFirstTwoUsersOfSeatTwoAnswersAreKept) {
         for (int i = 0; i < 100000; ++i) users.push_back({{"user_id", "crowd-" + std::to_string(i)}, {"name", "Crowd"}});
         m.push("GPL", {{"seat", "2"}, {"type_number", 300}, {"user", users}});
         EXPECT_EQ(m.gm().UserData.size(), 2u);
-        EXPECT_EQ(m.gm().UserData[1].value("user_id", ""), m.users(1)[1].value("user_id", ""));
+        EXPECT_EQ(m.gm().UserData[1].userId, m.users(1)[1].value("user_id", ""));
     }
 }

@@ -186,8 +186,8 @@ TEST(LudoResume, ARefusedTableWithoutAMatchGoesBackToTheMenu) {
 
 // A search across a lost link. A server that still has the table answers the re-join (the
 // opponent, the match that began meanwhile, or the table request that waited for the join);
-// one that answers nothing dropped the seat with the link: the search ends on both sides.
-TEST(LudoResume, ASearchAcrossALostLinkGoesOnWhenTheServerAnswersAndEndsWhenItDoesNot) {
+// silence shows nothing of a match that may have begun: the search goes on, nothing is left.
+TEST(LudoResume, ASearchAcrossALostLinkGoesOnWhetherOrNotTheServerAnswers) {
     enum class Answer { Nothing, Opponent, MatchState, FirstSeat };
     struct Case { const char* name; Answer answer; double dropAt; };
     for (auto c : {Case{"nothing", Answer::Nothing, 3}, Case{"opponent", Answer::Opponent, 3},
@@ -207,20 +207,14 @@ TEST(LudoResume, ASearchAcrossALostLinkGoesOnWhenTheServerAnswersAndEndsWhenItDo
             m.push("GPL", {{"seat", "1"}, {"type_number", 60}, {"user", json::array()}});
         }
         m.h.advance(GameManager::kReportWait + 0.1);
-        if (c.answer != Answer::Nothing) {
-            m.h.advance(10.0);
-            EXPECT_TRUE(m.sent("LEFT_TABLE").empty());
-            EXPECT_TRUE(m.opened.empty());
-            EXPECT_TRUE(m.h.toasts().empty());
-            EXPECT_EQ(m.gm().isGameStarted, c.answer != Answer::FirstSeat);
-            EXPECT_EQ(m.h.shown("**/SearchingPanel"), c.answer == Answer::FirstSeat);
-            continue;
-        }
-        EXPECT_EQ(m.sent("LEFT_TABLE").size(), 1u) << "a seat the server may still hold is given up";
-        EXPECT_EQ(m.h.toasts(), std::vector<std::string>{GameManager::kSearchLost});
-        EXPECT_TRUE(m.sent("GPL").empty()) << "no second table is asked for on the new link";
-        m.h.advance(2.1);
-        EXPECT_EQ(m.opened, std::vector<std::string>{"menu"});
+        m.h.advance(10.0);
+        EXPECT_TRUE(m.sent("LEFT_TABLE").empty());
+        EXPECT_TRUE(m.opened.empty());
+        EXPECT_TRUE(m.h.toasts().empty());
+        bool searching = c.answer == Answer::FirstSeat || c.answer == Answer::Nothing;
+        EXPECT_EQ(m.gm().isGameStarted, !searching);
+        EXPECT_EQ(m.h.shown("**/SearchingPanel"), searching);
+        if (c.answer == Answer::Nothing) EXPECT_TRUE(m.sent("GPL").empty()) << "no second table is asked for on the new link";
     }
 }
 

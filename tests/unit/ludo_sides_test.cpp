@@ -79,7 +79,7 @@ TEST(LudoSides, ACaptureBetweenSetsOfTheSameNameWalksOnlyTheCapturedTokenHome) {
     int steps = 0;
     while (target._path->playerPath[static_cast<std::size_t>(steps)] != landing) ++steps;
     m.gm().DiceCount = steps + 1;
-    target.OnPlayerTouch(0, target.PlayerCurrntPosition);
+    target.OnPlayerTouch(0, target.PlayerCurrntPosition, steps + 1);
     m.h.advance(0.25 * (steps + 1) + 0.3);
     ASSERT_EQ(target.steps, landing);
     m.rollLocally(5);

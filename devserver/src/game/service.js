@@ -48,16 +48,22 @@ class GameService {
       case 'GPL': return this.onGpl(userId, data ?? {});
       case 'ROLL_DICE': return this.inMatch(userId, (m, seat) => m.roll(seat));
       case 'TURN': return this.inMatch(userId, (m, seat) => this.onTurn(m, seat, data ?? {}));
-      case 'LEFT_TABLE': return this.onLeft(userId);
+      case 'LEFT_TABLE': return this.onLeft(userId, data ?? {});
       default: return null;
     }
   }
 
+  // Extension (off with --documented): the answer names the user's table ("none", "waiting" or
+  // "match"), and a match under way follows as MATCH_STATE, so that a client can tell before it
+  // gives up a search whether a match began.
   onGpls(userId) {
     const g = this.settings.game;
-    this.send(userId, 'GPLS', {
-      data: { ludo_dice: g.ludo_dice, ludo_classic_time: g.ludo_classic_time, superfast_time: g.superfast_time, score_target: g.score_target },
-    });
+    const data = { ludo_dice: g.ludo_dice, ludo_classic_time: g.ludo_classic_time, superfast_time: g.superfast_time, score_target: g.score_target };
+    const e = this.entries.get(userId);
+    const playing = e?.match && !e.match.ended;
+    if (!this.ctx.documented) data.table = playing ? 'match' : e ? 'waiting' : 'none';
+    this.send(userId, 'GPLS', { data });
+    if (playing && !this.ctx.documented) this.send(userId, 'MATCH_STATE', this.matchState(e));
   }
 
   // Reads a GPL request into a match request, or returns an error text.
@@ -237,8 +243,15 @@ class GameService {
     return true;
   }
 
-  onLeft(userId) {
+  // Extension (off with --documented): "only_search" leaves a table only while no match began
+  // there; a match that did is reported instead of forfeited.
+  onLeft(userId, data) {
     const e = this.entries.get(userId);
+    if (e?.match && data.only_search === true && !this.ctx.documented) {
+      if (!e.match.ended) this.send(userId, 'MATCH_STATE', this.matchState(e));
+      this.send(userId, 'LEFT_TABLE', { err: '1', msg: 'Match under way' });
+      return null;
+    }
     if (e?.match) e.match.leave(e.seat);
     else this.unseat(userId);
     this.send(userId, 'LEFT_TABLE', { msg: 'Left the table', wallet: balances(this.ctx.store.data.users[userId]) });

@@ -1,0 +1,86 @@
+#include "ludo/BoardSync.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+
+#include "core/MatchJournal.h"
+#include "engine/Scheduler.h"
+#include "ludo/GameManager.h"
+#include "ludo/PlayerController.h"
+#include "platform/Log.h"
+
+namespace ludo {
+
+std::vector<PlayerController*> BoardSync::allTokens() const {
+    std::vector<PlayerController*> all(screen_.SecondPlayer.begin(), screen_.SecondPlayer.end());
+    all.insert(all.end(), screen_.FirstPlayer.begin(), screen_.FirstPlayer.end());
+    return all;
+}
+
+void BoardSync::place(const MatchBoard& board) {
+    for (const auto& side : board.sides) {
+        auto& set = side.seat == 0 ? screen_.SecondPlayer : screen_.FirstPlayer;
+        for (std::size_t i = 0; i < set.size() && i < side.tokens.size(); ++i) {
+            if (auto progress = set[i]->progressOf(side.tokens[i])) set[i]->placeAt(*progress);
+        }
+    }
+    screen_.isMoving = false;
+    for (auto* token : allTokens()) token->PlayersGatherAtOnePoint();
+}
+
+void BoardSync::restore(MatchBoard board) {
+    latest_ = std::move(board);
+    place(latest_);
+}
+
+void BoardSync::accept(MatchBoard board) {
+    latest_ = std::move(board);
+    if (!journalling_) screen_.StartCoroutine(journalPositions());
+}
+
+engine::Routine BoardSync::journalPositions() {
+    journalling_ = true;
+    co_await engine::until([this] {
+        auto tokens = allTokens();
+        return std::none_of(tokens.begin(), tokens.end(), [](PlayerController* t) { return t->isBusy(); });
+    });
+    journalling_ = false;
+    nlohmann::ordered_json tokens = nlohmann::ordered_json::array();
+    bool agree = true;
+    for (auto* t : allTokens()) {
+        nlohmann::ordered_json entry;
+        entry["token"] = std::string(t->seat == 0 ? "r-" : "y-") + std::to_string(t->tokenNumber());
+        entry["client"] = t->positionId();
+        std::string server = latest_.position(t->seat, t->tokenNumber());
+        entry["server"] = server.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(server);
+        if (!server.empty() && server != t->positionId()) agree = false;
+        tokens.push_back(std::move(entry));
+    }
+    core::MatchJournal::write("positions", {{"agree", agree}, {"tokens", std::move(tokens)}});
+    if (agree) co_return;
+    platform::log::warn("board differs from the server's after a move; taking the server's");
+    place(latest_);
+}
+
+// The next move starts from the latest accepted board: a walk still under way (a quick extra
+// turn, a late answer) ends at once, a capture it makes included, and so does a walk home; then
+// a token that board disagrees with is put where it has it. One token never walks two moves at
+// a time.
+void BoardSync::settleWalks() {
+    finishWalks();
+    finishWalks();  // the walks home that the first round's captures started
+    for (auto* token : allTokens()) {
+        std::string at = latest_.position(token->seat, token->tokenNumber());
+        if (at.empty() || (!token->isBusy() && at == token->positionId())) continue;
+        if (auto progress = token->progressOf(at)) token->placeAt(*progress);
+    }
+    screen_.isMoving = false;
+}
+
+void BoardSync::finishWalks() {
+    for (auto* token : allTokens()) token->finishWalk();
+}
+
+}  // namespace ludo
