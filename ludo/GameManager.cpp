@@ -517,7 +517,7 @@ void GameManager::OnTurnSucess(const json& res) {
     if (!AbleToMovePlayer) return;
     showScores(turn);
     moveOpponentToken(turn);
-    if (turn.board) board_.accept(std::move(*turn.board));
+    board_.accept(turn.board ? std::move(*turn.board) : MatchBoard{});  // a server may name no board
 }
 
 void GameManager::showScores(const TurnMove& turn) {

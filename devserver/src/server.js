@@ -33,7 +33,7 @@ async function startServer(options = {}) {
   const store = new Store(options.stateDir ?? kDefaultStateDir);
   // documented: the backend and game server offer only what their documentation names.
   const ctx = { settings, store, log, wallet, otp: options.otp ?? null, documented: !!options.documented };
-  if (ctx.documented) log('documented API only: no Idempotency-Key, no list of today\'s withdrawals, no kept results, no MATCH_STATE, no order named in a credit push');
+  if (ctx.documented) log('documented API only: no Idempotency-Key, no list of today\'s withdrawals, no kept results, no MATCH_STATE, no order named in a credit push, no board or roll in TURN, no table in the GPLS answer');
   ctx.auth = new Auth(store);
 
   const app = express();

@@ -96,6 +96,24 @@ test('a "time" match for a stake ends on the clock; the prize goes to the higher
   closeAll(clients);
 });
 
+test('with only the documented API: a TURN and a WINNER carry only their documented fields, and a re-joined player is told nothing but the match\'s events', async (t) => {
+  const s = await start({ documented: true, phaseSeconds: 0.2, botWait: 30, graceSeconds: 0.5, settings: { game: kGame }, diceFactory: () => scriptedDice([6, 3]) });
+  t.after(() => s.close());
+  const { users, clients } = await twoPlayers(s, 'time', 0);
+  const turn = (await clients[1].next('TURN', (d) => d.msg === 'Turn Success!')).data.data;
+  assert.deepEqual(Object.keys(turn).sort(), ['currentToken', 'kill', 'opponentScore', 'score', 'turn', 'turn_count']);
+  clients[1].close();
+  const again = await joined(s.url, users[1]);
+  await again.next('DGTS');
+  again.send('GPL', gplRequest('time', 0));
+  assert.equal((await again.next('GPL', (d) => d.err === '1')).data.msg, 'Already seated');
+  const g = (await again.next('WINNER')).data.data;
+  assert.notEqual(g.resion, 'disconnect', 'the re-joined player keeps the seat');
+  assert.deepEqual(Object.keys(g.gameData).sort(), ['user', 'winnerId']);
+  assert.ok(!again.seen.some((m) => m.en === 'MATCH_STATE'));
+  closeAll([...clients, again]);
+});
+
 test('a "time2" match against the bot after --bot-wait', async (t) => {
   const s = await start({ phaseSeconds: 0.2, botWait: 0.1, settings: { game: kGame } });
   t.after(() => s.close());
@@ -227,7 +245,14 @@ test('result reasons over the channel', async (t) => {
     await clients[1].next('DGTS');
     clients[1].close();
     const g = (await clients[0].next('WINNER')).data.data;
-    await new Promise((r) => { setTimeout(r, 1000); });  // three grace periods after the end
+    // A whole grace period runs out after the end: another pair's match goes to the player left
+    // when the one who dropped stays away.
+    const pair = [];
+    for (const mobile of ['9700000005', '9700000006']) pair.push(await joined(s.url, await signIn(s.api, mobile)));
+    for (const c of pair) c.send('GPL', gplRequest('time', 0));
+    await pair[1].next('GPL', (d) => d.seat === '2');
+    pair[1].close();
+    assert.equal((await pair[0].next('WINNER')).data.data.resion, 'disconnect');
     const again = await joined(s.url, users[1]);
     assert.deepEqual((await again.next('WINNER')).data.data, g);
     again.close();
@@ -235,7 +260,7 @@ test('result reasons over the channel', async (t) => {
     const later = await joined(s.url, users[1]);
     assert.ok(later.seen.some((m) => m.en === 'PROFILE_DETAILS'));
     assert.ok(!later.seen.some((m) => m.en === 'WINNER'), 'told once');
-    closeAll([...clients, later]);
+    closeAll([...clients, ...pair, later]);
   });
   await t.test('a seated player asking for a table again is refused and told its match\'s state', async (tt) => {
     const s = await server(tt, [6, 3]);

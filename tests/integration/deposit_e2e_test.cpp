@@ -98,9 +98,9 @@ protected:
 
 const std::string kOpenMenu =
     "wait-for **/menuPanel shown 20\n"
-    "wait-for **/Wallet_Amount_Text text=₹60 20\n"
-    // The wallet listens for the recharge push from 1 s after it is shown; no person pays sooner.
-    "wait 1.2\n";
+    // The wallet listens for the recharge push before its read starts: once the read's balances
+    // show, a credit push is heard.
+    "wait-for **/Wallet_Amount_Text text=₹60 20\n";
 
 TEST_F(DepositE2E, FromTheWalletPaidThenCancelledWithHistoryEventsAndNotification) {
     start();

@@ -4,7 +4,8 @@
 // connection is cut for longer than the server keeps the seat, the network goes silent without
 // closing anything, or its connection is cut for a while. Every case ends on the server's
 // result shown by both clients, with every board comparison in both journals agreeing. The
-// tests print how long the client took to notice a drop and to have the board back.
+// tests print how long the client took to notice a drop and to have the board back. Each runs
+// against a devserver with its extensions and against one with only the documented API.
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,7 @@ struct MatchRun {
     std::unique_ptr<ChildProcess> clients[2];
     std::optional<Shown> shown[2];
     bool reopened = false;  // the restarted client opened the match by itself
+    std::optional<std::int64_t> toldAway;  // UTC ms: the troubled client said the match ended while it was away
     std::optional<std::int64_t> troubleAt, troubleEnd;  // UTC ms
     double lastJournalRead = 0;
 
@@ -91,7 +93,7 @@ struct MatchRun {
     }
 };
 
-std::unique_ptr<MatchRun> startRun(const std::string& root, const Case& c, unsigned seed) {
+std::unique_ptr<MatchRun> startRun(const std::string& root, const Case& c, unsigned seed, bool documented) {
     auto run = std::make_unique<MatchRun>();
     run->c = c;
     run->dir = root + "/" + c.name;
@@ -99,11 +101,10 @@ std::unique_ptr<MatchRun> startRun(const std::string& root, const Case& c, unsig
     auto fmt = [](double v) { return std::to_string(v); };
     std::string game = R"({"game":{"ludo_classic_time":)" + std::to_string(c.clockSeconds) +
                        R"(,"superfast_time":25,"ludo_dice":4}})";
-    run->server = std::make_unique<DevServer>(DevServer::start(
-        run->dir + "/state",
-        {"--otp", kOtp, "--phase-seconds", fmt(c.phaseSeconds), "--grace-seconds", fmt(c.graceSeconds), "--bot-wait", "600",
-         "--match-record", run->moves()},
-        {{"DEVSERVER_SETTINGS", game}}));
+    std::vector<std::string> args{"--otp", kOtp, "--phase-seconds", fmt(c.phaseSeconds), "--grace-seconds", fmt(c.graceSeconds),
+                                  "--bot-wait", "600", "--match-record", run->moves()};
+    if (documented) args.push_back("--documented");
+    run->server = std::make_unique<DevServer>(DevServer::start(run->dir + "/state", args, {{"DEVSERVER_SETTINGS", game}}));
     for (int k = 0; k < 2; ++k) {
         run->users[k] = run->server->signIn(kMobiles[k], kOtp);
         DevServer::storeSignIn(run->prefs(k), run->users[k]);
@@ -154,6 +155,7 @@ void step(MatchRun& r) {
 void play(std::vector<std::unique_ptr<MatchRun>>& runs) {
     static const std::regex kResult(R"(Match result -->> resion: (\S*) winnerId: (\S*) winner: .* local: (won|lost))");
     static const std::regex kReopened(R"(the server reports a match of this user \(MATCH_STATE\): opening it)");
+    static const std::regex kAway(R"(The match ended while you were away)");
     auto of = [&](std::size_t i) -> MatchRun& { return *runs[i / 2]; };
     testsupport::readOutputs({runs.size() * 2, [&](std::size_t i) -> ChildProcess& { return *of(i).clients[i % 2]; },
                               [&](std::size_t i, const std::string& line) {
@@ -162,8 +164,10 @@ void play(std::vector<std::unique_ptr<MatchRun>>& runs) {
                                   int k = static_cast<int>(i % 2);
                                   if (!r.shown[k] && std::regex_search(line, m, kResult)) r.shown[k] = Shown{m[1], m[2], m[3]};
                                   if (k == 1 && std::regex_search(line, kReopened)) r.reopened = true;
+                                  if (k == 1 && !r.toldAway && std::regex_search(line, kAway)) r.toldAway = platform::utcMillisecondsNow();
                               },
-                              [&](std::size_t i) { return !of(i).shown[i % 2]; },
+                              // A client that has told the player the match is over has nothing more to show.
+                              [&](std::size_t i) { return !of(i).shown[i % 2] && !(i % 2 == 1 && of(i).toldAway); },
                               [&] {
                                   for (auto& r : runs) step(*r);
                               }},
@@ -183,6 +187,12 @@ double secondsBetween(std::int64_t from, const json& line) { return (*testsuppor
 
 bool isReport(const json& l) { return testsupport::receivedEvent(l, "MATCH_STATE") || testsupport::receivedEvent(l, "WINNER"); }
 
+// Any event of the match, documented or not: what a backend without MATCH_STATE goes on with.
+bool isMatchEvent(const json& l) {
+    static const char* kEvents[] = {"MATCH_STATE", "DGTS", "ROLL_DICE", "GTS", "TURN", "DGTE", "GTE", "WINNER"};
+    return std::any_of(std::begin(kEvents), std::end(kEvents), [&](const char* en) { return testsupport::receivedEvent(l, en); });
+}
+
 // After the board came back (`from`): the client played on and compared boards again.
 void expectPlayedOn(const std::vector<json>& lines, std::int64_t from) {
     EXPECT_TRUE(firstFrom(lines, from, [](auto& l) { return sent(l, "ROLL_DICE") || sent(l, "TURN"); }))
@@ -191,7 +201,86 @@ void expectPlayedOn(const std::vector<json>& lines, std::int64_t from) {
         << "no board comparison after the board came back";
 }
 
-class MatchResumeE2E : public ::testing::Test {
+// A backend with its extensions (MATCH_STATE, kept results, the board in every TURN) or with only
+// the documented API, and the cases played against it.
+struct Backend {
+    const char* name;
+    bool documented;
+    std::vector<Trouble> troubles;
+    const char* knownFault;  // a client fault that keeps these cases off until it is mended
+};
+
+const Backend kBackends[] = {
+    {"WithExtensions", false, {Trouble::Restart, Trouble::CutPastSeat, Trouble::Silence, Trouble::Cut}, nullptr},
+    {"Documented", true, {Trouble::CutPastSeat}, nullptr},
+    {"DocumentedResume", true, {Trouble::Restart, Trouble::Silence, Trouble::Cut},
+     "without MATCH_STATE the client never resumes: a restart stays on the menu, a re-join waits 3 s for an event "
+     "and then says the match ended, and a move missed in a cut leaves the opponent's tokens where they were"},
+};
+
+// The troubled client against a backend with its extensions: the server's report comes at once.
+void expectResumedWithReport(const MatchRun& r, const std::vector<json>& lines, std::int64_t back) {
+    EXPECT_FALSE(r.toldAway) << "the client lost track of a match the server reported";
+    auto report = firstFrom(lines, back, isReport);
+    ASSERT_TRUE(report) << "the troubled client got neither the match's state nor its result after coming back";
+    switch (r.c.trouble) {
+        case Trouble::Restart:
+            EXPECT_TRUE(r.reopened) << "the match screen did not open by itself after the restart";
+            EXPECT_TRUE(testsupport::receivedEvent(*report, "MATCH_STATE"));
+            std::printf("[ figures  ] restart to the menu: the match's state %.2f s after the start\n", secondsBetween(back, *report));
+            break;
+        case Trouble::CutPastSeat:
+            EXPECT_TRUE(testsupport::receivedEvent(*report, "WINNER")) << "the result kept for the cut-off player";
+            std::printf("[ figures  ] cut past the seat's %.0f s: the kept result %.2f s after the network came back\n",
+                        r.c.graceSeconds, secondsBetween(back, *report));
+            break;
+        case Trouble::Silence:
+        case Trouble::Cut:
+            EXPECT_TRUE(testsupport::receivedEvent(*report, "MATCH_STATE"));
+            std::printf("[ figures  ] %s of %.0f s: re-synced %.2f s after the network came back\n", r.c.name, r.c.troubleSeconds,
+                        secondsBetween(back, *report));
+            break;
+    }
+    if (r.c.trouble != Trouble::CutPastSeat) expectPlayedOn(lines, *testsupport::utcMilliseconds(*report));
+}
+
+// The troubled client against a backend with only the documented API: the match goes on with the
+// next event the server sends. A match the server ended meanwhile is one the client either shows
+// as the server has it or says it lost track of; a match still under way is never called over.
+void expectResumedOnEvents(const MatchRun& r, const std::vector<json>& lines, std::int64_t back) {
+    if (r.c.trouble == Trouble::CutPastSeat) {
+        EXPECT_TRUE(r.shown[1] || r.toldAway) << "the cut-off player was told nothing of the match the server ended";
+        if (r.toldAway)
+            std::printf("[ figures  ] documented, cut past the seat's %.0f s: \"The match ended while you were away\" "
+                        "%.2f s after the network came back\n",
+                        r.c.graceSeconds, (*r.toldAway - back) / 1000.0);
+        return;
+    }
+    EXPECT_FALSE(r.toldAway) << "the client said the match ended while it was still under way";
+    auto next = firstFrom(lines, back, isMatchEvent);
+    ASSERT_TRUE(next) << "no event of the match after coming back";
+    expectPlayedOn(lines, *testsupport::utcMilliseconds(*next));
+    std::printf("[ figures  ] documented, %s: the next event of the match %.2f s after the network came back\n", r.c.name,
+                secondsBetween(back, *next));
+}
+
+// Every board a client journalled is one the server had (and, where the server named its
+// board, the server's board of that move).
+void expectBoardsOnTheServers(const MatchRun& r, int k, const std::vector<json>& lines, bool documented) {
+    auto boards = testsupport::recordedBoards(r.moves(), r.users[k].id);
+    EXPECT_GT(boards.size(), 1u) << "the devserver recorded no move";
+    for (auto& l : lines) {
+        if (l.value("kind", "") != "positions") continue;
+        if (!documented) {
+            EXPECT_EQ(testsupport::boardDifferences(l), "") << l.dump();
+        }
+        EXPECT_EQ(testsupport::offServerBoards(l, boards), "") << "a board the server never had: " << l.dump();
+    }
+}
+
+void PrintTo(const Backend& b, std::ostream* os) { *os << b.name; }
+
+class AnyBackend : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override { root_ = testsupport::makeTempDir("match-resume-e2e"); }
     void TearDown() override {
@@ -200,11 +289,17 @@ protected:
     std::string root_;
 };
 
-TEST_F(MatchResumeE2E, RestartsDropsSilenceAndCutsEndOnTheServersResultOnBothClients) {
+TEST_P(AnyBackend, RestartsDropsSilenceAndCutsEndOnTheServersResultOnBothClients) {
+    const Backend& b = GetParam();
+    if (b.knownFault) GTEST_SKIP() << b.knownFault;
     // All cases at once, each on its own devserver: one after the other they would take minutes.
     std::vector<std::unique_ptr<MatchRun>> runs;
     unsigned seed = 11;
-    for (const auto& c : kCases) runs.push_back(startRun(root_, c, seed++));
+    for (const auto& c : kCases) {
+        if (std::find(b.troubles.begin(), b.troubles.end(), c.trouble) != b.troubles.end())
+            runs.push_back(startRun(root_, c, seed, b.documented));
+        ++seed;
+    }
     play(runs);
     for (auto& run : runs) {
         MatchRun& r = *run;
@@ -214,68 +309,48 @@ TEST_F(MatchResumeE2E, RestartsDropsSilenceAndCutsEndOnTheServersResultOnBothCli
         ASSERT_FALSE(winner.empty()) << "the server settled no match";
         for (int k = 0; k < 2; ++k) {
             SCOPED_TRACE("client " + std::to_string(k));
+            auto lines = testsupport::journalLines(r.journal(k));
+            EXPECT_GT(testsupport::countKind(lines, "positions"), 0);
+            expectBoardsOnTheServers(r, k, lines, b.documented);
+            if (k == 1 && !r.shown[k] && r.toldAway) continue;  // judged with the trouble below
             ASSERT_TRUE(r.shown[k]) << "no result shown";
             EXPECT_EQ(r.shown[k]->winnerId, winner);
             EXPECT_EQ(r.shown[k]->local, winner == r.users[k].id ? "won" : "lost");
-            auto lines = testsupport::journalLines(r.journal(k));
-            EXPECT_GT(testsupport::countKind(lines, "positions"), 0);
-            auto boards = testsupport::recordedBoards(r.moves(), r.users[k].id);
-            EXPECT_GT(boards.size(), 1u) << "the devserver recorded no move";
-            for (auto& l : lines) {
-                if (l.value("kind", "") != "positions") continue;
-                EXPECT_EQ(testsupport::boardDifferences(l), "") << l.dump();
-                EXPECT_EQ(testsupport::offServerBoards(l, boards), "") << "a board the server never had: " << l.dump();
-            }
         }
-        EXPECT_EQ(r.shown[0]->reason, r.shown[1]->reason);
+        if (r.c.trouble == Trouble::CutPastSeat) {
+            EXPECT_EQ(r.shown[0]->reason, "disconnect");
+            EXPECT_EQ(winner, r.users[0].id) << "the player cut off for good loses";
+        } else {
+            // The troubled player kept its seat: the match ended on the clock or a score, never on
+            // chances it missed while away or on the dropped link.
+            EXPECT_NE(r.shown[0]->reason, "disconnect");
+            EXPECT_NE(r.shown[0]->reason, "skip");
+        }
+        if (r.shown[1]) {
+            EXPECT_EQ(r.shown[0]->reason, r.shown[1]->reason);
+        }
         auto lines = testsupport::journalLines(r.journal(1));
         std::int64_t back = *r.troubleEnd;  // the network is back (a restart: the client is started again)
-        auto report = firstFrom(lines, back, isReport);
-        ASSERT_TRUE(report) << "the troubled client got neither the match's state nor its result after coming back";
-        switch (r.c.trouble) {
-            case Trouble::Restart: {
-                EXPECT_TRUE(r.reopened) << "the match screen did not open by itself after the restart";
-                EXPECT_TRUE(testsupport::receivedEvent(*report, "MATCH_STATE"));
-                EXPECT_NE(r.shown[1]->reason, "disconnect");
-                expectPlayedOn(lines, *testsupport::utcMilliseconds(*report));
-                std::printf("[ figures  ] restart to the menu: the match's state %.2f s after the start\n",
-                            secondsBetween(back, *report));
-                break;
-            }
-            case Trouble::CutPastSeat: {
-                EXPECT_EQ(r.shown[0]->reason, "disconnect");
-                EXPECT_EQ(winner, r.users[0].id) << "the player cut off for good loses";
-                EXPECT_TRUE(testsupport::receivedEvent(*report, "WINNER")) << "the result kept for the cut-off player";
-                std::printf("[ figures  ] cut past the seat's %.0f s: the kept result %.2f s after the network came back\n",
-                            r.c.graceSeconds, secondsBetween(back, *report));
-                break;
-            }
-            case Trouble::Silence: {
-                auto noticed = firstFrom(lines, *r.troubleAt, [](auto& l) { return l.value("kind", "") == "disconnected"; });
-                ASSERT_TRUE(noticed) << "the silent drop was never noticed";
-                EXPECT_LT(*testsupport::utcMilliseconds(*noticed), back) << "the drop was noticed only after the network came back";
-                EXPECT_LT(secondsBetween(*r.troubleAt, *noticed), 10.0) << "a silent link is noticed within 10 s";
-                EXPECT_TRUE(testsupport::receivedEvent(*report, "MATCH_STATE"));
-                EXPECT_NE(r.shown[1]->reason, "disconnect");
-                expectPlayedOn(lines, *testsupport::utcMilliseconds(*report));
-                std::printf("[ figures  ] silent drop of %.0f s at %.0f s phases: noticed after %.2f s, "
-                            "re-synced %.2f s after the network came back\n",
-                            r.c.troubleSeconds, r.c.phaseSeconds, secondsBetween(*r.troubleAt, *noticed),
-                            secondsBetween(back, *report));
-                break;
-            }
-            case Trouble::Cut: {
-                EXPECT_GE(testsupport::countKind(lines, "disconnected"), 1);
-                EXPECT_TRUE(testsupport::receivedEvent(*report, "MATCH_STATE"));
-                EXPECT_NE(r.shown[1]->reason, "disconnect");
-                expectPlayedOn(lines, *testsupport::utcMilliseconds(*report));
-                std::printf("[ figures  ] cut of %.0f s: re-synced %.2f s after the network came back\n", r.c.troubleSeconds,
-                            secondsBetween(back, *report));
-                break;
-            }
+        if (r.c.trouble == Trouble::Silence) {
+            auto noticed = firstFrom(lines, *r.troubleAt, [](auto& l) { return l.value("kind", "") == "disconnected"; });
+            ASSERT_TRUE(noticed) << "the silent drop was never noticed";
+            EXPECT_LT(*testsupport::utcMilliseconds(*noticed), back) << "the drop was noticed only after the network came back";
+            EXPECT_LT(secondsBetween(*r.troubleAt, *noticed), 10.0) << "a silent link is noticed within 10 s";
+            std::printf("[ figures  ] silent drop of %.0f s at %.0f s phases: noticed after %.2f s\n", r.c.troubleSeconds,
+                        r.c.phaseSeconds, secondsBetween(*r.troubleAt, *noticed));
         }
+        if (r.c.trouble == Trouble::Cut) {
+            EXPECT_GE(testsupport::countKind(lines, "disconnected"), 1);
+        }
+        if (b.documented)
+            expectResumedOnEvents(r, lines, back);
+        else
+            expectResumedWithReport(r, lines, back);
         std::printf("[ figures  ] %s: the match ended on \"%s\"\n", r.c.name, r.shown[0]->reason.c_str());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(MatchResumeE2E, AnyBackend, ::testing::ValuesIn(kBackends),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -68,73 +68,67 @@ std::string walk(const fs::path& shots, const Player& self, const Player& oppone
     shot("name");
     s << "press OnVerifyClick\n"
       << "wait-for **/menuPanel shown 30\n"
-      << "wait 1\n";
-    shot("refer");
-    s << "tap-if-shown **/ReferClose\n"
+      // The menu's first run has decided on the referral popup before the profile answer names the player.
       << "wait-for **/User_Name text=" << self.name << " 30\n";
+    shot("refer");
+    s << "tap-if-shown **/ReferClose\n";
     shot("menu");
     s << "tap **/ProfileButton\n"
       << "wait-for **/ProfilePanel shown 30\n"
-      << "wait 1\n";
+      << "wait-for **/TotalWithdrawaltext text=₹0 30\n";  // the profile answer is in
     shot("profile");
     s << "tap **/ProfileClose\n"
       << "wait-for **/ProfilePanel hidden 30\n"
       << "tap **/WalletAddCashButton\n"
-      << "wait-for **/PresetContent/1 shown 30\n"
-      << "wait 1\n";
+      << "wait-for **/PresetContent/1 shown 30\n";
     shot("add_cash");
     s << "tap **/AddCashBack\n"
       << "wait-for **/addCashPanel hidden 10\n"
       << "tap **/WalletHistoryButton\n"
-      << "wait-for **/TransactionContent/TransactionRow shown 30\n"
-      << "wait 1\n";
+      << "wait-for **/TransactionContent/TransactionRow shown 30\n";
     shot("transactions");
     s << "tap **/TransactionsBack\n"
       << "wait-for **/TransactionsPanel hidden 10\n"
       << "tap **/WithdrawButton\n"
       << "wait-for **/Withdrawal_Screen shown 10\n"
-      << "wait-for **/WithdrawalLoader hidden 20\n"
-      << "wait 1.5\n";
+      << "wait-for **/WithdrawalLoader hidden 20\n";  // hidden once the limits, its last read, are shown
     shot("withdrawal");
     s << "back\n"
       << "wait-for **/Withdrawal_Screen hidden 10\n"
       << "tap **/LeaderBoardButton\n"
       << "wait-for **/LeaderBoardPanel shown 10\n"
-      << "wait 2\n";
+      << "wait-for **/NoWithdrawalsText shown 20\n";  // a fresh server has paid no withdrawal
     shot("leaderboard");
     s << "tap **/LeaderBoardPanelBack\n"
       << "tap **/LeaguesButton\n"
-      << "wait-for **/LeagueContent/**/NameText text=\"Weekend Warriors\" 10\n"
-      << "wait 1\n";
+      << "wait-for **/LeagueContent/**/NameText text=\"Weekend Warriors\" 10\n";
     shot("leagues");
     s << "tap **/LeaguePanelBack\n"
       << "wait-for **/LeaguePanel hidden 10\n"
-      << "tap **/WalletButton\n"
-      << "wait 1\n";
+      << "tap **/WalletButton\n"  // the history
+      << "wait-for **/TransactionsPanel shown 10\n"
+      << "wait-for **/TransactionContent/TransactionRow shown 30\n";
     shot("wallet");
     s << "back\n"
-      << "wait 1\n"
+      << "wait-for **/TransactionsPanel hidden 10\n"
       << "tap **/PlayNow\n"
       << "wait-for **/modesPanel shown 30\n";
     shot("modes");
     s << "press OnLudo2PlayerClick\n"
       << "press OnGameTypeClick dice\n"
       << "wait-for **/LudoBetPanel shown 30\n"
-      << "wait 2\n";
+      << "wait-for **/betParent/BetRow shown 30\n";
     shot("stake");
     s << "press OnBetSelectClick\n"
-      << "wait-for **/SearchingPanel shown 30\n"
-      << "wait 3\n";
+      << "wait-for **/SearchingPanel shown 30\n";
     shot("searching");
     s << "wait-for **/GameStartPanel shown 120\n"
       << "expect **/FirstPlayerNameText text=" << self.name << "\n"
       << "expect **/SecondPlayerNameText text=" << opponent.name << "\n";
     shot("seated");
-    s << "wait-for **/SearchingPanel hidden 30\n"
-      << "wait 3\n";
+    s << "wait-for **/SearchingPanel hidden 30\n";  // hidden as play begins
     shot("match");
-    s << "wait-for **/GameWinPanle shown 120\n"
-      << "wait 1\n";
+    s << "wait-for **/GameWinPanle shown 120\n";  // its texts are set before it shows
     shot("result");
     s << "quit\n";
     return s.str();
@@ -194,10 +188,11 @@ TEST_F(RenderE2E, EveryScreenFromBothSeatsAtThreePhoneSizes) {
         tables.push_back(Table{size, dir, std::move(server), a, b, {}});
         ++i;
     }
-    // The first of each table takes seat 0; the second starts once the first waits for an opponent.
+    // The first of each table takes seat 0; the second starts once the first has asked for its
+    // table and waits for an opponent.
     for (auto& t : tables) t.clients.push_back(startClient(t, "seat0", t.seat0, t.seat1));
     for (auto& t : tables) {
-        auto searching = t.clients[0].readLineMatching(std::regex("^screenshot .*searching\\.png$"), kGuard);
+        auto searching = t.clients[0].readLineMatching(std::regex(R"(req -->> \{"en":"GPL")"), kGuard);
         ASSERT_TRUE(searching) << t.size.text() << ": " << t.clients[0].transcript();
         t.clients.push_back(startClient(t, "seat1", t.seat1, t.seat0));
     }

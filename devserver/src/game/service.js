@@ -9,6 +9,7 @@ const { realTimers } = require('./timers');
 const { seatUser, today } = require('../users');
 const { stakeSplit, applyParts, addTransaction, prizeOf, balances } = require('../wallet');
 const { round2 } = require('../http');
+const { documentedOnly } = require('./documented');
 
 // How long a result that a player missed while away is kept for the re-join.
 const kResultKeepSeconds = 24 * 60 * 60;
@@ -34,7 +35,7 @@ class GameService {
   }
 
   get settings() { return this.ctx.settings; }
-  send(userId, en, data) { this.ctx.realtime.toUser(userId, en, data); }
+  send(userId, en, data) { this.ctx.realtime.toUser(userId, en, this.ctx.documented ? documentedOnly(en, data) : data); }
 
   playersAtStake(amount) {
     let n = 0;
