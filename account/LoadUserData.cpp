@@ -150,9 +150,19 @@ engine::Routine LoadUserData::GamePlayAmount() {
 }
 
 engine::Routine LoadUserData::TopUsers() {
+    topUsersFailed_ = false;
     auto res = co_await core::Backend::get(core::endpoints::Top10);
+    topUsersFailed_ = !res.ok;
     if (!res.ok) co_return;
     ShowTopUsers(res.body);
+}
+
+// A menu opened while the server was out of reach reads the top players when it is back.
+void LoadUserData::Update(float) {
+    auto* socket = core::Socket::Instance;
+    bool up = socket && socket->Connected();
+    if (up && !linkUp_ && topUsersFailed_) refreshTopUsers();
+    linkUp_ = up;
 }
 
 void LoadUserData::ShowTopUsers(const std::string& response) {

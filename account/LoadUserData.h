@@ -37,6 +37,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
+    void Update(float dt) override;
     void OnDestroy() override;
 
     void LoadOldProfile(const nlohmann::json& data);
@@ -54,6 +55,8 @@ private:
     bool answered_ = false;   // and an answer reached this panel  // counts shows and hides; a pending registration belongs to one show
     engine::Routine GamePlayAmount();
     engine::Routine TopUsers();
+    bool topUsersFailed_ = false;  // the last read got no answer: made again once the link is back
+    bool linkUp_ = false;
     void addTopUser(int i, const nlohmann::json& entry);
     nlohmann::json UserData = nlohmann::json::array();
 };

@@ -209,6 +209,8 @@ void LoginHandler::Verify_Otp(const std::string& response, const std::string& mo
     if (jsonText(body, "msg") != "OTP match!" || jsonText(body, "err") != "0") return;
     // Only a verified user renames the account; on its way before the switch, its answer not awaited.
     StartCoroutine(UpdateName(name));
+    // The menu's header shows it at once; the profile's answer there replaces it with the server's.
+    if (!name.empty()) core::prefs().setString("UserName", name);
     core::prefs().setString("otp", otp);
     signedIn(mobile);
 }

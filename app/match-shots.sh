@@ -3,7 +3,9 @@
 #  1. two players seated together, one played by the bot and one left alone: the searching and
 #     found screens, the turn cues (roll, move, the opponent's turn) of the one left alone, and
 #     the result on missed chances for both (won for the bot's player, lost for the other);
-#  2. matches of the bot's player against the devserver's bot until one is lost (a short "dice"
+#  2. a match whose server stops during play and comes back: the match during the outage and
+#     what the player is told of the stake at its end;
+#  3. matches of the bot's player against the devserver's bot until one is lost (a short "dice"
 #     game each): the match in play and a result lost on score.
 #   app/match-shots.sh WxH OUTDIR [SUFFIX]     files OUTDIR/NAME[SUFFIX].png
 set -euo pipefail
@@ -16,12 +18,12 @@ mkdir -p "$work" "$out"
 pids=() server=
 trap 'for p in "${pids[@]}" $server; do kill "$p" 2>/dev/null || true; done' EXIT
 
-# start_devserver DIR SETTINGS BOT_WAIT PHASE_SECONDS: the client's settings point at it
+# start_devserver DIR SETTINGS BOT_WAIT PHASE_SECONDS [PORT]: the client's settings point at it
 start_devserver() {
   local dir=$1
   mkdir -p "$dir"
   [ -z "$server" ] || kill "$server" 2>/dev/null || true
-  DEVSERVER_SETTINGS=$2 node devserver --port 0 --state "$dir" --otp 123456 --phase-seconds "$4" --bot-wait "$3" \
+  DEVSERVER_SETTINGS=$2 node devserver --port "${5:-0}" --state "$dir" --otp 123456 --phase-seconds "$4" --bot-wait "$3" \
     >"$dir/devserver.out" 2>"$dir/devserver.log" &
   server=$!
   for _ in $(seq 100); do
@@ -104,7 +106,33 @@ idle=$started
 wait "$bot" || { echo "match-shots: the bot's player failed; see $work/bot.out" >&2; exit 1; }
 wait "$idle" || { echo "match-shots: the idle player failed; see $work/idle.out" >&2; exit 1; }
 
-# 2. Short matches against the devserver's bot until one is lost.
+# 2. The server stops (its stakes given back, as on SIGTERM) while a ₹10 match is in play and
+# starts again on the same port and state; the client finds the match gone.
+dir=$work/outage
+port=$(node -e 'const s=require("net").createServer().listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close()})')
+start_devserver "$dir" '{"stakes":[10]}' 1 8 "$port"
+{ sign_in 9876500031 "Kiran Deshpande Venkatarama" time2
+  echo "wait-for **/SearchingPanel hidden 120"
+  echo "wait 6"
+  echo "screenshot $dir/in-play.png"
+  echo "wait-for **/Reconnecting shown 60"
+  echo "wait 10"
+  echo "screenshot $out/match-outage$suffix.png"
+  echo "wait-for toast text=\"Match ended while you were away: ₹10 given back\" 120"
+  echo "wait 0.4"
+  echo "screenshot $out/match-away-end$suffix.png"
+  echo "wait-for **/menuPanel shown 30"
+  echo "quit"; } >"$dir/outage.txt"
+rm -f "$out/match-outage$suffix.png" "$out/match-away-end$suffix.png"
+run_client outage "$dir/outage.txt" --bot
+outage=$started
+for _ in $(seq 600); do [ -f "$dir/in-play.png" ] && break; sleep 0.2; done
+kill "$server"; wait "$server" 2>/dev/null || true; server=
+for _ in $(seq 600); do [ -f "$out/match-outage$suffix.png" ] && break; sleep 0.2; done
+start_devserver "$dir" '{"stakes":[10]}' 1 8 "$port"
+wait "$outage" || { echo "match-shots: the match through an outage failed; see $work/outage.out" >&2; exit 1; }
+
+# 3. Short matches against the devserver's bot until one is lost.
 for attempt in 1 2 3 4 5 6 7 8; do
   dir=$work/solo-$attempt
   start_devserver "$dir" '{"stakes":[10],"game":{"ludo_dice":4}}' 1 4

@@ -15,9 +15,7 @@ void MoreGamesHandler::Awake() {
     bindHandler("GoBackToMenu", [this](const std::string&) { GoBackToMenu(); });
     bindHandler("OpenPlayStoreGame", [this](const std::string& id) { OpenPlayStoreGame(id); });
     bindHandler("OpenAppstoreStoreGame", [this](const std::string& id) { OpenAppstoreStoreGame(id); });
-}
-
-void MoreGamesHandler::Start() {
+    // Decided before the screen's first frame is drawn, or the button shows for a moment.
     if (opener_) opener_->setActive(offersAGame());
 }
 

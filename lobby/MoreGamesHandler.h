@@ -15,7 +15,6 @@ public:
     int fadeTriggers = 0;  // times the animator's "fade" trigger fired
 
     void Awake() override;
-    void Start() override;
     bool offersAGame() const;
     void ShowMoreGames();
     void GoBackToMenu();

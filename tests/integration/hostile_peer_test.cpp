@@ -90,7 +90,7 @@ TEST_F(HostilePeer, TheMenuStaysUpAndResponsive) {
 
 TEST_F(HostilePeer, TheMatchScreenStaysUpAndResponsive) {
     std::string transcript;
-    int status = run("Ludo", {"**/timerText", "expect **/LiveUserText shown\n", "expect **/Board shown\n"}, transcript);
+    int status = run("Ludo", {"**/LiveUserText", "expect **/LiveUserText shown\n", "expect **/Board shown\n"}, transcript);
     EXPECT_EQ(status, 0) << transcript;
 }
 

@@ -213,6 +213,9 @@ TEST_F(Login, AcceptedOtpSendsTheNameStoresTheUserAndOpensTheMenu) {
     EXPECT_EQ(h.prefs.getString("Contact"), "9876543210");
     EXPECT_EQ(h.prefs.getString("otp"), "654321");
     EXPECT_EQ(screenName(), "menu");
+    // The header greets the player by the name just given, not by the masked number until the
+    // profile arrives (a match started within those seconds came back to the number).
+    EXPECT_EQ(h.text("**/User_Name"), "Asha");
 }
 
 // A token becomes valid only once its OTP is verified: the connection opened with it before then

@@ -6,6 +6,7 @@
 #include "account/LoadUserData.h"
 #include "account/ProfileHandler.h"
 #include "account_fixture.h"
+#include "lobby/ConnectionStatus.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -332,6 +333,35 @@ TEST_F(UserData, TopPlayersInRankOrderWithAvatarsAndADetailCard) {
     EXPECT_EQ(h.text("**/TotalLudoGameWin"), "5");
     EXPECT_EQ(h.text("**/TotalWithdrawal"), "₹38");
     EXPECT_EQ(component<engine::Image>("**/ProfilePic").sprite, "avatars/3");
+}
+
+// Started with the server out of reach, the menu reads the top players once the server is back
+// (by itself or by Retry), instead of leaving the list empty until the menu opens again.
+TEST_F(UserData, TopPlayersAreReadOnceTheServerIsBack) {
+    h.http.fail("api/top-10");
+    openMenu(false);
+    ws().refuse("connection refused");
+    h.advance(lobby::ConnectionStatus::kGrace + 0.5);
+    ASSERT_TRUE(h.shown("**/NoConnectionBar"));
+    EXPECT_TRUE(h.find("**/TopUserContant").children().empty());
+    int reads = h.http.countTo("api/top-10");
+
+    h.http.reply("api/top-10", R"({"data":[{"name":"Asha","profile_pic":"3"}]})");
+    h.advance(10);  // the client's own retry
+    connectChannel();
+    h.frame();
+    h.frame();
+    EXPECT_EQ(h.http.countTo("api/top-10"), reads + 1);
+    ASSERT_EQ(h.find("**/TopUserContant").children().size(), 1u);
+    EXPECT_EQ(h.find("**/TopUserContant").child(0)->child(2)->getComponent<engine::Text>()->text, "Asha");
+
+    // A later drop and return reads nothing again: the list is there.
+    ws().drop("network gone");
+    h.advance(10);
+    connectChannel();
+    h.frame();
+    h.frame();
+    EXPECT_EQ(h.http.countTo("api/top-10"), reads + 1);
 }
 
 TEST_F(UserData, EmptyTopPlayersShowTheNoUserText) {

@@ -1,13 +1,17 @@
 // The device's back key on every screen: each screen or panel closes to the one it came from, a
 // dialog closes only itself, the menu leaves the app on a second press within 2 s, and in a match
-// the key does what the Exit button does.
+// the key does what the Exit button does. The same table of screens shows that the "No
+// connection" bar covers no control a player could tap on any of them.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "engine/HitTest.h"
 #include "engine/Input.h"
+#include "engine/View.h"
 #include "engine/ui/BackKey.h"
+#include "engine/ui/Image.h"
 #include "payout_fixture.h"
 #include "support/MatchScreen.h"
 
@@ -96,6 +100,73 @@ TEST_F(BackKeyTest, EachScreenOfTheMenuClosesToTheOneItCameFrom) {
         for (auto& p : c.hiddenAfter) EXPECT_FALSE(h.shown(p)) << p;
         EXPECT_EQ(screenName(), "menu");
         EXPECT_EQ(h.device.leaves, 0);
+    }
+}
+
+// The controls a tap reaches now (at their middle) that the bar, once shown, would lie over.
+std::vector<std::string> coveredByTheBar(testsupport::Harness& h, const engine::View& view) {
+    auto& bar = h.find("**/NoConnectionBar");
+    bar.setActive(false);
+    std::vector<engine::Element*> reachable;
+    std::function<void(engine::Element&)> walk = [&](engine::Element& e) {
+        if (!e.activeInHierarchy()) return;
+        if (engine::operableControl(e)) {
+            auto r = view.pixelBounds(e);
+            if (engine::tapTarget(view, h.engine.stage.roots(), {r.x + r.w / 2, r.y + r.h / 2}) == &e) reachable.push_back(&e);
+        }
+        for (auto& c : e.children()) walk(*c);
+    };
+    walk(*h.engine.stage.screen());
+    bar.setActive(true);
+    auto barBounds = view.pixelBounds(bar);
+    std::vector<std::string> covered;
+    for (auto* e : reachable) {
+        auto r = view.pixelBounds(*e).intersect(view.clipFor(*e)).intersect(barBounds);
+        if (r.w > 0.5f && r.h > 0.5f) covered.push_back(e->path());
+    }
+    bar.setActive(false);
+    return covered;
+}
+
+TEST_F(BackKeyTest, TheNoConnectionBarLiesOverNoControlOfAnyScreen) {
+    auto cases = backCases();
+    cases.insert(cases.begin(), BackCase{"menu", [](BackKeyTest&) {}, {"**/menuPanel"}, {}, {}});
+    openMenu();
+    EXPECT_FLOAT_EQ(h.find("**/NoConnectionBar").getComponent<engine::Image>()->color.a, 1.0f)
+        << "nothing under the bar shows through it";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        openMenu();
+        h.frame();
+        c.open(*this);
+        h.advance(0.5);
+        for (auto& p : c.shownBefore) ASSERT_TRUE(h.shown(p)) << p;
+        for (auto size : {engine::View(450, 800), engine::View(1080, 1920)})
+            EXPECT_EQ(coveredByTheBar(h, size), std::vector<std::string>{}) << size.width() << "x" << size.height();
+    }
+}
+
+// A dialog over the menu takes every tap: none reaches a button of the menu around it.
+TEST_F(BackKeyTest, ADialogOverTheMenuLetsNoTapThroughToIt) {
+    const engine::View view(450, 800);
+    for (const char* dialog : {"**/referandEarnPopup", "**/transaction_successPanel", "**/BetAddCashPanel", "**/TopUserSingleProfilePanel"}) {
+        SCOPED_TRACE(dialog);
+        openMenu();
+        h.frame();
+        h.find(dialog).setActive(true);
+        h.frame();
+        std::vector<std::string> reached;
+        std::function<void(engine::Element&)> walk = [&](engine::Element& e) {
+            if (!e.activeInHierarchy()) return;
+            if (engine::operableControl(e)) {
+                auto r = view.pixelBounds(e);
+                if (engine::tapTarget(view, h.engine.stage.roots(), {r.x + r.w / 2, r.y + r.h / 2}) == &e) reached.push_back(e.path());
+            }
+            for (auto& c : e.children()) walk(*c);
+        };
+        walk(h.find("**/menuPanel"));
+        walk(h.find("**/walletPanel"));
+        EXPECT_EQ(reached, std::vector<std::string>{});
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "account_fixture.h"
 #include "engine/Display.h"
+#include "engine/View.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -93,6 +94,41 @@ TEST_F(Menu, AChannelThatStaysDownEndsTheOverlayWithNoConnectionAndRetryRecovers
     EXPECT_GE(h.http.countTo("api/wallet"), walletReads + 1);
     EXPECT_EQ(h.text("**/Wallet_Amount_Text"), "₹560");
     EXPECT_FALSE(h.shown("**/Balances_Not_Current"));
+}
+
+// The mark says all the strip's balances are stale: one band as wide as the strip, under every
+// balance and clear of the strip's buttons, not a note beside one of them.
+TEST_F(Menu, TheNotCurrentMarkReadsForTheWholeStrip) {
+    h.http.fail("api/wallet");
+    openMenu(false);
+    ws().refuse("connection refused");
+    h.advance(lobby::ConnectionStatus::kGrace + 0.5);
+    ASSERT_TRUE(h.shown("**/Balances_Not_Current"));
+    for (auto view : {engine::View(450, 800), engine::View(1080, 1920)}) {
+        auto mark = view.pixelBounds(h.find("**/Balances_Not_Current"));
+        for (const char* amount : {"**/Unplayed_Amount_Text", "**/Winning_Amount_Text", "**/Bonus_Amount_Text"}) {
+            auto r = view.pixelBounds(h.find(amount));
+            EXPECT_LE(mark.x, r.x) << amount;
+            EXPECT_GE(mark.x + mark.w, r.x + r.w) << amount;
+            EXPECT_GE(mark.y, r.y + r.h) << amount << ": the mark lies under the amounts";
+        }
+        for (const char* button : {"**/WalletHistoryButton", "**/WalletAddCashButton", "**/WithdrawButton"}) {
+            auto overlap = view.pixelBounds(h.find(button)).intersect(mark);
+            EXPECT_FALSE(overlap.w > 0 && overlap.h > 0) << button;
+        }
+    }
+}
+
+// A long name is cut in its own line beside the avatar and the two buttons, touching none of them.
+TEST_F(Menu, TheHeaderNameStandsClearOfTheAvatarAndTheButtons) {
+    h.prefs.setString("UserName", "Kiran Deshpande Venkataraman");
+    openMenu();
+    const engine::View view(1080, 1920);
+    auto name = view.pixelBounds(h.find("**/User_Name"));
+    for (const char* other : {"**/HomeAvatar", "**/ProfileButton", "**/WalletButton"}) {
+        auto both = view.pixelBounds(h.find(other)).intersect(name);
+        EXPECT_FALSE(both.w > 0 && both.h > 0) << other;
+    }
 }
 
 // The link lost and back again by itself, without Retry: once the channel is up the balances

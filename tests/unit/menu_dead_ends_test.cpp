@@ -96,6 +96,16 @@ TEST_F(DeadEnds, MoreGamesAndTheSecondGameAreHiddenWithNothingBehindThem) {
     EXPECT_FALSE(h.shown("**/BubbleShooterButton")) << "no BubbleShooter screen in this build";
 }
 
+// The screen is drawn once between its loading and its components' first update: a button that
+// goes then was seen for a moment.
+TEST_F(DeadEnds, MoreGamesIsNotShownEvenInTheMenusFirstFrame) {
+    h.prefs.setString("User", "9876543210");
+    h.prefs.setString("User_ID", "u-1");
+    h.prefs.setString("Token", "tok-1");
+    h.show("menu");
+    EXPECT_FALSE(h.shown("**/MoreGames"));
+}
+
 TEST_F(DeadEnds, TheSecondGameIsOfferedWhenItsScreenIsThere) {
     h.engine.stage.registerScreen(7, "BubbleShooter", "layouts/login.json");
     openMenu();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GlobalVariables.h"
+#include "engine/View.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "support/Harness.h"
@@ -46,6 +47,30 @@ TEST_F(Toasts, TwoCallsShowTwoToastsThatLiveTheirOwnTimelines) {
     EXPECT_FLOAT_EQ(textAlpha(0), textAlpha(1));
     h.advance(1.4);
     EXPECT_TRUE(h.toasts().empty());
+}
+
+// A toast that comes while another is shown stands clear of it (above it), so that neither hides
+// the other's words; once the older ones are gone, a new one takes the first place again.
+TEST_F(Toasts, AToastShownWhileAnotherIsStandsClearOfIt) {
+    const engine::View view(1080, 1920);
+    auto box = [&](std::size_t i) { return view.pixelBounds(*toast(i).find("PopUp/Box")); };
+    ToastPopUpManager::PopUp("The match ended while you were away");
+    h.advance(0.1);
+    auto first = box(0);
+    ToastPopUpManager::PopUp("Match ended while you were away: ₹10 given back");
+    ToastPopUpManager::PopUp("third");
+    h.frame();
+    for (std::size_t i = 1; i < 3; ++i)
+        for (std::size_t j = 0; j < i; ++j) {
+            auto both = box(i).intersect(box(j));
+            EXPECT_FALSE(both.w > 0 && both.h > 0) << "toast " << i << " over toast " << j;
+        }
+    EXPECT_LT(box(1).y, first.y) << "the newer one above";
+    h.advance(3);
+    ASSERT_TRUE(h.toasts().empty());
+    ToastPopUpManager::PopUp("alone");
+    h.frame();
+    EXPECT_FLOAT_EQ(box(0).y, first.y);
 }
 
 TEST_F(Toasts, EmptyAndMultiLineMessagesKeepTheirText) {
