@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -31,6 +32,7 @@
 #include "app/Surface.h"
 #include "app/Textures.h"
 #include "app/WindowInput.h"
+#include "core/Backend.h"
 #include "core/GlobalVariables.h"
 #include "core/MatchJournal.h"
 #include "core/Services.h"
@@ -44,6 +46,7 @@
 #include "platform/analytics/DesktopAnalytics.h"
 #include "platform/device/DesktopDeviceServices.h"
 #include "platform/http/BeastHttpClient.h"
+#include "platform/http/CryptoWarmUp.h"
 #include "platform/prefs/SqlitePreferenceStore.h"
 #include "platform/websocket/BeastWebSocketFactory.h"
 #include "ludo/DevMatch.h"
@@ -141,6 +144,19 @@ void ClientApp::installServices() {
         if (chosen) throw UsageError(e.what());
         platform::log::warn("the match journal cannot be kept: {}", e.what());
     }
+}
+
+// A stored user opens on the menu: its balances are asked for while the screens load, and the
+// reactor is given a turn between the steps of the start so that the exchange moves on.
+void ClientApp::askEarly() {
+    if (!cmd_.firstScreen.empty() || !cmd_.replayFile.empty() || core::prefs().getString("User").empty()) return;
+    core::Backend::prefetch(core::endpoints::Wallet);
+    handleArrived();
+}
+
+void ClientApp::handleArrived() {
+    io_.restart();
+    io_.poll();
 }
 
 void ClientApp::openSurface() {
@@ -322,10 +338,14 @@ void ClientApp::drainAnalytics() {
 
 int ClientApp::run() {
     if (!cmd_.replayFile.empty()) return runReplay();
+    std::optional<platform::tls::CryptoWarmUp> crypto(std::in_place);
     sdl_ = std::make_shared<SdlLibraries>();
     installServices();
+    askEarly();
     openSurface();
+    handleArrived();
     showFirstScreen();
+    handleArrived();
     startAutomation();
     QuitSignal quitSignal(io_);
     const double period = surface_->isWindow() ? 1.0 / surface_->refreshRate() : kHeadlessFrameSeconds;
@@ -337,10 +357,17 @@ int ClientApp::run() {
     platform::FramePacer pacer(waiter, period, [started] { return seconds(Clock::now() - started); });
     watchScriptInput(waiter);
     FrameStats stats;
+    bool firstFrame = true;
     while (!quitSignal.requested() && !exit_) {
         auto now = Clock::now();
         pacer.frameBegun();
         engine_->frameNanos(std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count());
+        // What arrived during the frame's work is shown in this frame, not a refresh later.
+        handleArrived();
+        if (std::exchange(firstFrame, false)) {
+            core::Backend::endPrefetch();
+            crypto.reset();
+        }
         auto engineDone = Clock::now();
         last = now;
         if (announceScreen())

@@ -50,6 +50,8 @@ public:
 
 private:
     void installServices();
+    void askEarly();
+    void handleArrived();
     void openSurface();
     void showFirstScreen();
     void startAutomation();

@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     Figures js = theirs(port, roundTrips, burst);
     Figures us = ours(port, roundTrips, burst);
     auto row = [](const char* what, double a, double b, const char* goal) {
-        std::printf("%-26s %10.1f %10.1f %8.2f   %s\n", what, a, b, b > 0 ? a / b : 0.0, goal);
+        std::printf("%-26s %10.2f %10.2f %8.2f   %s\n", what, a, b, b > 0 ? a / b : 0.0, goal);
     };
     std::printf("%d round trips, %d pushed TURN events; microseconds\n", roundTrips, burst);
     std::printf("%-26s %10s %10s %8s   %s\n", "", "ours", "JS", "ours/JS", "goal");

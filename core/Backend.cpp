@@ -1,6 +1,9 @@
 #include "core/Backend.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
 
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
@@ -12,6 +15,28 @@
 namespace core {
 
 namespace {
+
+// An early GET's answer, or who waits for it.
+struct Prefetched {
+    std::string url;
+    std::string authorization;
+    std::uint64_t session = 0;
+    std::optional<platform::HttpResponse> answer;
+    platform::HttpCallback taker;
+};
+std::shared_ptr<Prefetched> gPrefetched;
+
+// The early answer of `request`, once: true when it was taken (`done` then has it or will).
+bool takePrefetched(const platform::HttpRequest& request, std::uint64_t session, platform::HttpCallback& done) {
+    auto p = gPrefetched;
+    if (!p || request.method != "GET" || request.url != p->url || session != p->session) return false;
+    const auto* auth = request.findHeader("Authorization");
+    if ((auth ? *auth : std::string()) != p->authorization) return false;
+    gPrefetched.reset();
+    if (p->answer) done(std::move(*p->answer));
+    else p->taker = std::move(done);
+    return true;
+}
 
 // A completion that resumes at once with a prepared failure, without a request.
 Reply failNow(std::string error) {
@@ -38,7 +63,7 @@ Reply Backend::send(const Endpoint& e, platform::HttpRequest request) {
     std::string path(e.path);
     return Reply([request = std::move(request), toast, path](std::function<void(platform::HttpResponse)> done) mutable {
         auto session = Session::current();
-        http().send(std::move(request), [done = std::move(done), toast, path, session](platform::HttpResponse r) {
+        platform::HttpCallback answered = [done = std::move(done), toast, path, session](platform::HttpResponse r) {
             // The user who asked has logged out: what the answer says is not theirs to keep now.
             if (session != Session::current()) return platform::log::info("answer of {} dropped: its session has ended", path);
             if (!r.ok) {
@@ -46,9 +71,33 @@ Reply Backend::send(const Endpoint& e, platform::HttpRequest request) {
                 if (!toast.empty()) core::Toast::show(toast);
             }
             done(std::move(r));
-        });
+        };
+        if (takePrefetched(request, session, answered)) return;
+        http().send(std::move(request), std::move(answered));
     });
 }
+
+void Backend::prefetch(const Endpoint& e) {
+    if (e.form != RequestForm::Get) return;  // only a read may be asked for before anyone wants it
+    auto request = platform::HttpRequest::get(url(e));
+    if (e.authorised) request.header("Authorization", authorizationValue());
+    auto p = std::make_shared<Prefetched>();
+    p->url = request.url;
+    p->authorization = e.authorised ? authorizationValue() : "";
+    p->session = Session::current();
+    gPrefetched = p;
+    http().send(std::move(request), [p](platform::HttpResponse r) {
+        if (!p->taker) {
+            p->answer = std::move(r);
+            return;
+        }
+        auto taker = std::move(p->taker);
+        p->taker = nullptr;
+        taker(std::move(r));
+    });
+}
+
+void Backend::endPrefetch() { gPrefetched.reset(); }
 
 Reply exchange(platform::HttpRequest request) {
     return Reply([request = std::move(request)](std::function<void(platform::HttpResponse)> done) mutable {

@@ -85,6 +85,13 @@ public:
 
     // Any prepared request, with the endpoint's authorisation and failure toast.
     static Reply send(const Endpoint& e, platform::HttpRequest request);
+
+    // A GET sent before the screen that asks for it exists (at start-up, while the layouts
+    // load). The first get() of the same URL with the same authorisation and session takes its
+    // answer, or waits for it while it is on its way, instead of sending another; one answer,
+    // one taker. What is not taken by endPrefetch() is dropped, so a later call asks afresh.
+    static void prefetch(const Endpoint& e);
+    static void endPrefetch();
     static std::string authorizationValue();  // "Bearer " + stored "Token"
 };
 

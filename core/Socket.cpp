@@ -5,6 +5,7 @@
 
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
+#include "core/JsonParser.h"
 #include "core/MatchJournal.h"
 #include "core/Services.h"
 #include "core/SocketIoClient.h"
@@ -79,7 +80,7 @@ void Socket::Start() {
     client_->onOpen = [this] { OnSocketOpen(); };
     client_->onClose = [this](const std::string& r) { OnSocketClose(r); };
     client_->onError = [this](const std::string& e) { OnSocketError(e); };
-    client_->onEvent = [this](const std::string& event, const nlohmann::json& arg) {
+    client_->onEvent = [this](const std::string& event, nlohmann::json& arg) {
         if (event == "res") OnSocketResponse(arg);
     };
     client_->connect();
@@ -240,10 +241,10 @@ void Socket::OnSocketError(const std::string& error) {
     platform::log::error("Socket Error :: {}", logExcerpt(error));
 }
 
-void Socket::OnSocketResponse(const nlohmann::json& envelope) {
+void Socket::OnSocketResponse(nlohmann::json& envelope) {
     if (inbox_.empty() && spendBudget()) return handle(envelope);
     if (inbox_.empty()) scheduler().everyFrame(&inbox_, [this](float) { drainInbox(); });
-    inbox_.push_back(envelope);
+    inbox_.push_back(std::move(envelope));  // the parsed packet's own value, taken rather than copied
     if (inbox_.size() <= kMaxInbox) return;
     // A flood: the oldest is handled now rather than dropped, so nothing is lost and the queue
     // stays bounded; such frames run long, which only a flooding server causes.
@@ -252,6 +253,7 @@ void Socket::OnSocketResponse(const nlohmann::json& envelope) {
     auto oldest = std::move(inbox_.front());
     inbox_.pop_front();
     handle(oldest);
+    JsonParser<nlohmann::json>::release(oldest);
 }
 
 // A frame handles envelopes until it has handled kEnvelopesPerFrame of them or spent
@@ -275,6 +277,7 @@ void Socket::drainInbox() {
         auto envelope = std::move(inbox_.front());
         inbox_.pop_front();
         handle(envelope);
+        JsonParser<nlohmann::json>::release(envelope);
     }
     if (!inbox_.empty()) return;
     scheduler().cancelOwned(&inbox_);

@@ -115,7 +115,7 @@ public:
     void OnSocketOpen();
     void OnSocketClose(const std::string& reason);
     void OnSocketError(const std::string& error);
-    void OnSocketResponse(const nlohmann::json& envelope);
+    void OnSocketResponse(nlohmann::json& envelope);  // may take the envelope to handle it later
     // Envelopes handled in one frame at most; a burst's rest waits in order for the next frames,
     // so no burst holds a frame for long.
     static constexpr int kEnvelopesPerFrame = 256;

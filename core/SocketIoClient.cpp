@@ -247,8 +247,8 @@ void SocketIoClient::handleEvent(std::string_view body) {
         platform::log::warn("realtime: malformed event packet dropped ({} bytes)", body.size());
         return;
     }
-    static const nlohmann::json kNoArgument;
-    const nlohmann::json& arg = j.size() > 1 ? j[1] : kNoArgument;  // handed on, never copied
+    nlohmann::json none;
+    nlohmann::json& arg = j.size() > 1 ? j[1] : none;  // handed on, never copied
     if (onEvent) onEvent(j[0].get_ref<const std::string&>(), arg);
     JsonParser<nlohmann::json>::release(j);
 }

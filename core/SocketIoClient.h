@@ -48,7 +48,8 @@ public:
     std::function<void()> onOpen;                        // the namespace connection is accepted
     std::function<void(const std::string&)> onClose;     // an open connection ended
     std::function<void(const std::string&)> onError;     // a failed attempt or a refusal
-    std::function<void(const std::string& event, const nlohmann::json& arg)> onEvent;
+    // The handler may move `arg` away (to keep it for later) instead of copying it.
+    std::function<void(const std::string& event, nlohmann::json& arg)> onEvent;
 
     void connect();
     void close();  // no reconnection after this

@@ -3,6 +3,7 @@
 
 #include "platform/HttpClient.h"
 #include "platform/http/HttpClientOptions.h"
+#include "platform/http/Resolve.h"
 #include "platform/http/TlsClient.h"
 #include "platform/http/Url.h"
 
@@ -40,7 +41,7 @@ public:
     HttpExchange(boost::asio::io_context& io, std::shared_ptr<boost::asio::ssl::context> tls, Url url,
                  Request request, const HttpClientOptions& options, std::shared_ptr<HttpBodyBudget> budget,
                  HttpCallback done)
-        : tls_(std::move(tls)), resolver_(io), stream_(makeStream(io, tls_.get())), deadline_(io), url_(std::move(url)),
+        : io_(io), tls_(std::move(tls)), resolver_(io), stream_(makeStream(io, tls_.get())), deadline_(io), url_(std::move(url)),
           request_(std::move(request)), options_(options), budget_(std::move(budget)), done_(std::move(done)) {
         newParser();
     }
@@ -52,10 +53,10 @@ public:
         deadline_.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(options_.timeoutSeconds)));
         deadline_.async_wait([self](boost::system::error_code ec) { self->onDeadline(ec); });
-        resolver_.async_resolve(url_.host, url_.port,
-                                [self](boost::system::error_code ec, boost::asio::ip::tcp::resolver::results_type r) {
-                                    self->onResolve(ec, std::move(r));
-                                });
+        resolveHost(io_, resolver_, url_.host, url_.port,
+                    [self](boost::system::error_code ec, boost::asio::ip::tcp::resolver::results_type r) {
+                        self->onResolve(ec, std::move(r));
+                    });
     }
 
     void abandon() override {
@@ -233,6 +234,7 @@ private:
         done(std::move(response));
     }
 
+    boost::asio::io_context& io_;
     std::shared_ptr<boost::asio::ssl::context> tls_;
     boost::asio::ip::tcp::resolver resolver_;
     Stream stream_;

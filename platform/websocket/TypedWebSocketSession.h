@@ -4,6 +4,7 @@
 
 #include "platform/Log.h"
 #include "platform/http/TlsClient.h"
+#include "platform/http/Resolve.h"
 #include "platform/http/Url.h"
 #include "platform/websocket/FrameCodec.h"
 #include "platform/websocket/WebSocketOptions.h"
@@ -49,10 +50,10 @@ public:
         state_ = State::Connecting;
         auto self = this->shared_from_this();
         boost::beast::get_lowest_layer(*stream_).expires_after(timeout());
-        resolver_.async_resolve(url_.host, url_.port,
-                                [self](ErrorCode ec, boost::asio::ip::tcp::resolver::results_type results) {
-                                    self->onResolve(ec, std::move(results));
-                                });
+        resolveHost(io_, resolver_, url_.host, url_.port,
+                    [self](ErrorCode ec, boost::asio::ip::tcp::resolver::results_type results) {
+                        self->onResolve(ec, std::move(results));
+                    });
     }
 
     void failLater(std::string reason, WebSocketHandlers handlers) override {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/Backend.h"
 #include "core/GlobalVariables.h"
+#include "core/Session.h"
 #include "engine/Component.h"
 #include "support/Harness.h"
 
@@ -130,6 +133,87 @@ TEST_F(Calls, TheBusyIndicatorShowsWhileWaitingAndHidesAfterFailureOrStop) {
     EXPECT_TRUE(loader.activeSelf());
     h.engine.scheduler.stopOwned(&owner);  // the screen went away mid-request
     EXPECT_FALSE(loader.activeSelf());
+}
+
+// A read asked for while the screens load: the first call that wants it takes its answer.
+struct Prefetch : Calls {
+    Prefetch() { h.prefs.setString("Token", "t-1"); }
+    ~Prefetch() override { Backend::endPrefetch(); }
+};
+
+TEST_F(Prefetch, TheFirstCallTakesTheEarlyAnswerWhetherItCameBeforeOrAfter) {
+    for (bool answeredFirst : {true, false}) {
+        SCOPED_TRACE(answeredFirst ? "answered before the call" : "answered after the call");
+        h.http.sent.clear();
+        results.clear();
+        Backend::prefetch(endpoints::Wallet);
+        ASSERT_EQ(h.http.sent.size(), 1u);
+        EXPECT_EQ(auth(h.http.sent[0]), "Bearer t-1");
+        if (answeredFirst) ASSERT_TRUE(h.http.answer("api/wallet", R"({"data":{"amount":"5"}})"));
+        h.engine.scheduler.start(call(endpoints::Wallet));
+        EXPECT_EQ(h.http.sent.size(), 1u);  // no second request
+        if (!answeredFirst) {
+            EXPECT_TRUE(results.empty());
+            ASSERT_TRUE(h.http.answer("api/wallet", R"({"data":{"amount":"5"}})"));
+        }
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_TRUE(results[0].ok);
+        EXPECT_EQ(results[0].body, R"({"data":{"amount":"5"}})");
+        // One answer, one taker: the next call asks again.
+        h.engine.scheduler.start(call(endpoints::Wallet));
+        EXPECT_EQ(h.http.sent.size(), 2u);
+        h.http.pending.clear();
+    }
+}
+
+TEST_F(Prefetch, AnotherRequestTokenOrSessionOrACallAfterTheEndAsksAfresh) {
+    struct Case {
+        const char* what;
+        std::function<void(Prefetch&)> between;
+        const Endpoint* endpoint;
+    } cases[] = {
+        {"another endpoint", [](Prefetch&) {}, &endpoints::Offer},
+        {"another token", [](Prefetch& t) { t.h.prefs.setString("Token", "t-2"); }, &endpoints::Wallet},
+        {"the session ended", [](Prefetch&) { Session::end(); }, &endpoints::Wallet},
+        {"after the end", [](Prefetch&) { Backend::endPrefetch(); }, &endpoints::Wallet},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.prefs.setString("Token", "t-1");
+        h.http.sent.clear();
+        h.http.pending.clear();
+        results.clear();
+        Backend::prefetch(endpoints::Wallet);
+        ASSERT_TRUE(h.http.answer("api/wallet", R"({"data":{"amount":"5"}})"));
+        c.between(*this);
+        h.engine.scheduler.start(call(*c.endpoint));
+        ASSERT_EQ(h.http.sent.size(), 2u);
+        EXPECT_TRUE(results.empty());  // waits for its own answer
+        ASSERT_TRUE(h.http.answer(std::string(c.endpoint->path), R"({"data":{"amount":"7"}})"));
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].body, R"({"data":{"amount":"7"}})");
+        Backend::endPrefetch();
+    }
+}
+
+TEST_F(Prefetch, AFailedEarlyReadShowsItsToastOnlyToTheCallThatTakesIt) {
+    Backend::prefetch(endpoints::Wallet);
+    ASSERT_TRUE(h.http.answer("api/wallet", "{}", 500));
+    h.advance(0.1);
+    EXPECT_TRUE(h.toasts().empty());  // nobody has asked yet
+    h.engine.scheduler.start(call(endpoints::Wallet));
+    h.advance(0.1);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].ok);
+    EXPECT_EQ(results[0].status, 500);
+    EXPECT_EQ(h.toasts(), (std::vector<std::string>{"Something Went Wrong!"}));
+    EXPECT_EQ(h.http.sent.size(), 1u);
+}
+
+TEST_F(Prefetch, OnlyAReadIsAskedForEarly) {
+    Backend::prefetch(endpoints::Withdrawal);
+    Backend::prefetch(endpoints::Register);
+    EXPECT_TRUE(h.http.sent.empty());
 }
 
 }  // namespace
