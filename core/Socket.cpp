@@ -336,6 +336,7 @@ void Socket::releaseMatchEvents() {
 }
 
 void Socket::dispatch(SocketEvent e, const nlohmann::json& envelope) {
+    if (e == SocketEvent::MATCH_STATE) sendsMatchState_ = true;
     if (holdingEvents_ && isMatchEvent(e)) {
         bool waiting = engine::Scheduler::current().now() - holdingSince_ < kMaxEventHold;
         if (waiting && heldEvents_.size() < kMaxHeldEvents) {

@@ -77,6 +77,8 @@ public:
     // Opened at least once and down now: the client is reconnecting.
     // Lost and not back yet; a reconnect for a new sign-in's token is no loss.
     bool Reconnecting() const { return opened_ && !connected_ && !renewing_; }
+    // The backend has shown that it reports a re-joined match (a MATCH_STATE has arrived).
+    bool sendsMatchState() const { return sendsMatchState_; }
     void AddListener(SocketEvent eventname, SocketHandler callback);
     void RemoveListener(SocketEvent eventname, const SocketHandler& callback);
     // The payload's keys go on the wire in the order they were added. A request of a match
@@ -160,6 +162,7 @@ private:
     bool connected_ = false;
     bool opened_ = false;
     bool renewing_ = false;  // reconnecting with a new token
+    bool sendsMatchState_ = false;
     std::unique_ptr<SocketIoClient> client_;
     // A dispatch holds the list it walks; a change made meanwhile goes to a copy.
     std::map<SocketEvent, std::shared_ptr<std::vector<SocketHandler>>> listeners_;

@@ -437,7 +437,7 @@ void GameManager::OnDiceTurnStart(const json& res) {
     }
     double timer = phase.seconds();
     timerManager->Timer(timer);
-    phaseEndsAt_ = scheduler().now() + timer;
+    phaseAnnounced(timer);
     link_.watch(timer);
     if (phase.seat == GlobalVariables::LocalUser) {
         IsDicePlayerTurn = true;
@@ -478,8 +478,13 @@ void GameManager::OnGameTurnStart(const json& res) {
     movePhaseOpen_ = true;
     double timer = readPhaseStart(res).seconds();
     timerManager->Timer(timer);
-    phaseEndsAt_ = scheduler().now() + timer;
+    phaseAnnounced(timer);
     link_.watch(timer);
+}
+
+void GameManager::phaseAnnounced(double seconds) {
+    phaseEndsAt_ = scheduler().now() + seconds;
+    if (seconds > longestPhase_) longestPhase_ = std::min(seconds, kLongestPhase);
 }
 
 // A move the screen has already applied, sent again: the same move as the mover's latest, one

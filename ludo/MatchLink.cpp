@@ -32,7 +32,7 @@ void MatchLink::readTitle() {
 }
 
 void MatchLink::stop() {
-    clock().cancelOwned(&reportOwner_);
+    endAwait();
     clock().cancelOwned(&checkOwner_);
 }
 
@@ -42,7 +42,7 @@ void MatchLink::watch(double phaseSeconds) {
 
 bool MatchLink::down() const {
     auto* socket = channel();
-    return socket && !socket->joined();
+    return socket && (!socket->joined() || awaitingReport_);
 }
 
 // After the link came back and the user was joined again, the server reports the match (its
@@ -58,7 +58,7 @@ void MatchLink::tick() {
     }
     if (!linkWasDown_) return;
     linkWasDown_ = false;
-    awaitReport([this] { endedWhileAway(); });
+    awaitRejoin();
 }
 
 void MatchLink::watchSearch() {
@@ -77,7 +77,10 @@ void MatchLink::watchSearch() {
 
 void MatchLink::heard() {
     linkWasDown_ = false;
-    if (!awaitingReport_) return;
+    if (awaitingReport_) endAwait();
+}
+
+void MatchLink::endAwait() {
     awaitingReport_ = false;
     clock().cancelOwned(&reportOwner_);
 }
@@ -87,12 +90,23 @@ void MatchLink::matchEvent() {
     if (screen_.searching()) matchBegan();
 }
 
-void MatchLink::awaitReport(std::function<void()> ifNothing) {
+double MatchLink::reportWait() const {
+    auto* socket = channel();
+    if (socket && socket->sendsMatchState()) return GameManager::kReportWait;
+    return screen_.longestPhase() + GameManager::kReportWait;
+}
+
+void MatchLink::awaitReport(std::function<void()> ifNothing) { awaitFor(GameManager::kReportWait, std::move(ifNothing)); }
+
+void MatchLink::awaitRejoin() {
+    awaitFor(reportWait(), [this] { endedWhileAway(); });
+}
+
+void MatchLink::awaitFor(double wait, std::function<void()> ifNothing) {
+    endAwait();
     awaitingReport_ = true;
-    clock().cancelOwned(&reportOwner_);
-    clock().repeat(&reportOwner_, GameManager::kReportWait, GameManager::kReportWait, [this, ifNothing = std::move(ifNothing)] {
-        clock().cancelOwned(&reportOwner_);
-        awaitingReport_ = false;
+    clock().repeat(&reportOwner_, wait, wait, [this, ifNothing = std::move(ifNothing)] {
+        endAwait();
         ifNothing();
     });
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/ui/Text.h"
 
 #include "core/Socket.h"
@@ -257,6 +259,48 @@ TEST(LudoResume, AReJoinWithoutReportEndsOnTheMenuAndOneWithTheStateGoesOn) {
     EXPECT_TRUE(m.opened.empty());
 }
 
+// After a re-join a backend that has not shown it sends MATCH_STATE says nothing of the match
+// until its open phase ends: the screen waits out the longest phase announced (here 10 s) and a
+// margin before it calls the match over, the clock stopped meanwhile. One
+// that has shown MATCH_STATE is given 3 s.
+TEST(LudoResume, AReJoinWaitsForTheNextEventAsLongAsAPhaseCanLastWithoutMatchState) {
+    struct Case {
+        const char* name;
+        bool sentMatchState;  // a MATCH_STATE reached this client earlier
+        double eventAfter;    // seconds after the re-join the next event comes; 0: none
+        bool toldAway;
+        double decidedBy;     // seconds after the re-join by which the screen has decided
+    };
+    const Case cases[] = {
+        {"documented, the phase's end comes at 9 s", false, 9.0, false, 14.0},
+        {"documented, nothing within the phase and margin", false, 0, true, 13.1},
+        {"documented, 3.1 s is no answer yet", false, 0, false, 3.1},
+        {"with MATCH_STATE, nothing in 3 s", true, 0, true, 3.1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Match m(1);
+        m.h.http.reply("api/transaction/0/10", R"j({"data":[]})j");
+        if (c.sentMatchState) m.push("MATCH_STATE", matchState());
+        m.push("DGTS", {{"turn", m.opponentSeat()}, {"timer", 10}});
+        m.ws().drop("network gone");
+        m.h.advance(0.5);
+        m.comeBack();
+        std::string clock = m.h.text("**/ClockText");
+        if (c.eventAfter > 0) {
+            m.h.advance(c.eventAfter);
+            EXPECT_EQ(m.h.text("**/ClockText"), clock) << "the clock waits for the server";
+            m.push("DGTE", {{"turn", m.opponentSeat()}, {"skip", 1}});
+            m.push("DGTS", {{"turn", m.localSeat()}, {"timer", 10}});
+        }
+        m.h.advance(c.decidedBy - c.eventAfter);
+        auto toasts = m.h.toasts();
+        bool away = std::find(toasts.begin(), toasts.end(), "The match ended while you were away") != toasts.end();
+        EXPECT_EQ(away, c.toldAway);
+        if (!c.toldAway && c.eventAfter > 0) EXPECT_TRUE(m.gm().IsDicePlayerTurn) << "the player plays on";
+    }
+}
+
 // The match's clock is the server's: while the link is down it stops, and the re-join's state
 // brings the server's time.
 TEST(LudoResume, TheClockStopsWhileTheLinkIsDownAndTakesTheServersTimeBack) {
@@ -326,7 +370,7 @@ TEST(LudoResume, AMatchThatEndedWhileAwaySaysWhatTheHistoryShowsOfTheStake) {
         m.ws().drop("server restarted");
         m.h.advance(0.5);
         m.comeBack();
-        m.h.advance(GameManager::kReportWait + 0.1);
+        m.h.advance(10 + 3 + 0.1);  // the DGTS's phase and the margin: this server sent no MATCH_STATE
         EXPECT_EQ(m.h.toasts(), c.toasts);
         EXPECT_TRUE(m.opened.empty()) << "the notice is read on the match screen first";
         m.h.advance(3.1);
