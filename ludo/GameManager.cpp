@@ -504,6 +504,8 @@ bool GameManager::alreadyApplied(const TurnMove& turn) {
 void GameManager::OnTurnSucess(const json& res) {
     TurnMove turn = readTurnMove(res);
     link_.matchEvent();
+    const bool seated = turn.seat == 0 || turn.seat == 1;
+    const int before = seated ? std::max(latestTurnCount_[turn.seat], stateTurnCount_[turn.seat]) : -1;
     if (alreadyApplied(turn)) return;
     dicePhaseOpen_ = false;
     movePhaseOpen_ = false;
@@ -520,6 +522,7 @@ void GameManager::OnTurnSucess(const json& res) {
         if (*n >= 1 && *n <= static_cast<int>(own.size())) own[static_cast<std::size_t>(*n - 1)]->OnMoveAnswered();
     }
     if (!AbleToMovePlayer) return;
+    board_.counted(turn.seat, turn.turnCount, before);
     showScores(turn);
     moveOpponentToken(turn);
     board_.accept(turn.board ? std::move(*turn.board) : MatchBoard{});  // a server may name no board

@@ -54,6 +54,7 @@ void MatchLink::tick() {
     if (!screen_.isGameStarted || screen_.over_ || screen_.GameWinPanle->activeInHierarchy()) return;
     if (!socket->joined()) {
         linkWasDown_ = true;
+        screen_.board_.gap();
         return;
     }
     if (!linkWasDown_) return;

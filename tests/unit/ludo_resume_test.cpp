@@ -10,11 +10,14 @@
 
 #include "engine/ui/Text.h"
 
+#include "core/MatchJournal.h"
 #include "core/Socket.h"
 #include "ludo/DiceController.h"
 #include "ludo/PlayerController.h"
 #include "support/FakeWebSocket.h"
+#include "support/JournalFile.h"
 #include "support/MatchScreen.h"
+#include "support/TestPaths.h"
 
 using core::GlobalVariables;
 using ludo::GameManager;
@@ -298,6 +301,72 @@ TEST(LudoResume, AReJoinWaitsForTheNextEventAsLongAsAPhaseCanLastWithoutMatchSta
         bool away = std::find(toasts.begin(), toasts.end(), "The match ended while you were away") != toasts.end();
         EXPECT_EQ(away, c.toldAway);
         if (!c.toldAway && c.eventAfter > 0) EXPECT_TRUE(m.gm().IsDicePlayerTurn) << "the player plays on";
+    }
+}
+
+// A server whose moves name no board cannot show a move made while the link was down. After a
+// gap the journalled board is marked as one that may be behind the server's until each seat's
+// next move counts on from the last one seen; once a count skips a move it stays marked, until
+// the server names its board.
+TEST(LudoResume, AfterAGapTheBoardIsMarkedAsMaybeBehindUntilTheMoveCountsShowNothingWasMissed) {
+    enum class Step { Gap, Opponent, Local, OpponentWithBoard };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;        // after the opponent's first move (count 1)
+        std::vector<bool> behind;       // the "behind" mark of each board journalled after the first
+    };
+    const std::vector<Case> cases{
+        {"no gap", {Step::Opponent, Step::Local}, {false, false}},
+        {"the counts go on after the gap", {Step::Gap, Step::Opponent, Step::Local, Step::Opponent}, {true, false, false}},
+        {"the opponent's count skips a move", {Step::Gap, Step::Opponent, Step::Local, Step::Opponent}, {true, true, true}},
+        {"a skipped move, then the server's board", {Step::Gap, Step::Opponent, Step::OpponentWithBoard}, {true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = testsupport::makeTempDir("ludo-behind") + "/journal";
+        core::MatchJournal::open(file);
+        Match m(1);
+        bool skips = std::string(c.name).find("skip") != std::string::npos;
+        int opponentCount = 1, localCount = 0;
+        auto opponentMoves = [&](std::optional<json> board) {
+            m.push("DGTS", {{"turn", m.opponentSeat()}, {"timer", 10}});
+            m.push("ROLL_DICE", {{"dice", 6}, {"turn", m.opponentSeat()}});
+            m.h.advance(1.0);
+            json move = m.opponentMove(opponentCount, opponentCount * 6);
+            if (board) move["data"]["board"] = *board;
+            m.push("TURN", move);
+            m.h.advance(3.0);
+        };
+        opponentMoves(std::nullopt);
+        for (Step step : c.steps) {
+            switch (step) {
+                case Step::Gap:
+                    m.ws().drop("network gone");
+                    m.h.advance(0.5);
+                    m.comeBack();
+                    if (skips) ++opponentCount;  // a move made while away
+                    break;
+                case Step::Opponent: ++opponentCount; opponentMoves(std::nullopt); break;
+                case Step::OpponentWithBoard:
+                    ++opponentCount;
+                    opponentMoves(json::array({{{"seat", "0"}, {"tokens", {"14", "0", "0", "0"}}},
+                                               {{"seat", "1"}, {"tokens", {"0", "0", "0", "0"}}}}));
+                    break;
+                case Step::Local:
+                    m.push("TURN", {{"msg", "Turn Success!"},
+                                    {"data", {{"currentToken", "y-1"}, {"turn", m.localSeat()}, {"turn_count", ++localCount},
+                                              {"kill", 0}, {"score", 0}, {"opponentScore", 0}}}});
+                    m.h.advance(3.0);
+                    break;
+            }
+        }
+        core::MatchJournal::close();
+        std::vector<bool> marks;
+        for (auto& l : testsupport::journalLines(file))
+            if (l.value("kind", "") == "positions") marks.push_back(l.value("behind", false));
+        ASSERT_FALSE(marks.empty());
+        EXPECT_FALSE(marks.front()) << "before any gap the board is the one the moves made";
+        EXPECT_EQ(std::vector<bool>(marks.begin() + 1, marks.end()), c.behind);
     }
 }
 
