@@ -57,9 +57,12 @@ public:
     static inline MenuHooks* menu = nullptr;
     // The jitter of the waits between attempts (see SocketIoClient::Options::random); tests set it.
     static inline std::function<double()> jitter;
-    // Called with a match event (MATCH_STATE, WINNER) that no screen listens to: the server
-    // reports a match of this user while another screen shows.
+    // Called with a match event that no screen listens to: the server reports a match of this
+    // user (MATCH_STATE, WINNER), or a match of this user goes on, while another screen shows.
+    // When it starts holding the match's events, the event itself is held first.
     static inline std::function<void(const nlohmann::json&)> unheardMatchEvent;
+    // Called once the user is joined again on a new connection.
+    static inline std::function<void()> userJoined;
     // Called with a match request given up after waiting 5 s for a joined connection.
     static inline std::function<void(SocketEvent)> requestNotSent;
 

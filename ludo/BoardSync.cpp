@@ -42,6 +42,16 @@ void BoardSync::accept(MatchBoard board) {
     if (!journalling_) screen_.StartCoroutine(journalPositions());
 }
 
+nlohmann::json BoardSync::shown() const {
+    nlohmann::json board = nlohmann::json::array();
+    for (int seat : {0, 1}) {
+        nlohmann::json tokens = nlohmann::json::array();
+        for (auto* t : seat == 0 ? screen_.SecondPlayer : screen_.FirstPlayer) tokens.push_back(t->positionId());
+        board.push_back({{"seat", std::to_string(seat)}, {"tokens", std::move(tokens)}});
+    }
+    return board;
+}
+
 void BoardSync::confirmed() {
     behind_ = false;
     unconfirmed_[0] = unconfirmed_[1] = false;
@@ -85,6 +95,7 @@ engine::Routine BoardSync::journalPositions() {
     nlohmann::ordered_json entry{{"agree", agree}, {"tokens", std::move(tokens)}};
     if (mayBeBehind()) entry["behind"] = true;  // a move missed in a gap may not be on this board
     core::MatchJournal::write("positions", std::move(entry));
+    screen_.keepMatch();
     if (agree) co_return;
     platform::log::warn("board differs from the server's after a move; taking the server's");
     place(latest_);

@@ -2,6 +2,7 @@
 // The board as the server has it: the latest accepted board, the tokens put where it says, and
 // every walk ended before the next move starts.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
     void gap();
     // An accepted move of `seat`, counted `count` by the server; `before` is the seat's count seen last.
     void counted(int seat, std::optional<int> count, int before);
+    // The board as the screen shows it, in a MATCH_STATE's form.
+    nlohmann::json shown() const;
     bool mayBeBehind() const { return behind_ || unconfirmed_[0] || unconfirmed_[1]; }
 
 private:

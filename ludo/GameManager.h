@@ -158,6 +158,8 @@ public:
     bool localTokenWalking() const;
     // When the open phase runs out, on the engine's clock (a request of it is stale after).
     double phaseEndsAt() const { return phaseEndsAt_; }
+    // The match under way is kept in the preference store (KeptMatch) for a restarted app.
+    void keepMatch();
     // The longest phase the server has announced in this match (kLongestPhase with none yet).
     double longestPhase() const { return longestPhase_ > 0 ? longestPhase_ : kLongestPhase; }
 
@@ -212,6 +214,8 @@ private:
     ResultBanner* resultBanner_ = nullptr;
     double phaseEndsAt_ = std::numeric_limits<double>::infinity();
     double longestPhase_ = 0;
+    std::string scores_[2];  // by seat, as the latest moves reported them
+    int skips_[2] = {0, 0};
     void phaseAnnounced(double seconds);
     BoardSync board_{*this};
     MatchLink link_{*this};

@@ -235,25 +235,9 @@ void MatchLink::endedWhileAway() {
 
 // The newest rows of the history say what became of the stake; the menu opens once the notice
 // has been read, whatever the history answers.
-namespace {
-// The history's newest rows (the initializer list stays out of the coroutine's frame).
-core::Reply newestHistoryRows() { return core::Backend::get(core::endpoints::TransactionCheck, {"0", "10"}); }
-}  // namespace
-
 engine::Routine MatchLink::tellStakeFate() {
-    auto res = co_await newestHistoryRows();
-    showStakeFate(res);
-}
-
-void MatchLink::showStakeFate(const platform::HttpResponse& history) {
     constexpr int kReadSeconds = 3;
-    auto stake = core::Money::fromRupees(core::prefs().getInt("SelectedBetLudo", 0));
-    std::string fate;
-    if (history.ok) fate = awayFate(core::jsonData(core::parseListAnswer(history.body, "transaction history")), stake);
-    if (!fate.empty()) {
-        platform::log::info("{}", fate);
-        ui::ToastPopUpManager::PopUp(fate);
-    }
+    co_await showAwayFate(core::Money::fromRupees(core::prefs().getInt("SelectedBetLudo", 0)));
     screen_.later(kReadSeconds, [] { GameManager::openScreen("menu"); });
 }
 

@@ -81,7 +81,6 @@ private:
     // the history shows of the stake, before the menu opens.
     void endedWhileAway();
     engine::Routine tellStakeFate();
-    void showStakeFate(const platform::HttpResponse& history);
 
     GameManager& screen_;
     bool linkWasDown_ = false;

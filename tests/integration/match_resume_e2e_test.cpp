@@ -214,7 +214,7 @@ const Backend kBackends[] = {
     {"WithExtensions", false, {Trouble::Restart, Trouble::CutPastSeat, Trouble::Silence, Trouble::Cut}, nullptr},
     {"Documented", true, {Trouble::CutPastSeat}, nullptr},
     {"DocumentedResume", true, {Trouble::Restart, Trouble::Silence, Trouble::Cut},
-     "without MATCH_STATE a restarted client never resumes: it stays on the menu while its match goes on"},
+     nullptr},
 };
 
 // The troubled client against a backend with its extensions: the server's report comes at once.

@@ -55,9 +55,11 @@ json winner() {
 // The app opened again to a screen other than the match (here one holding only the channel).
 struct Restarted : ::testing::Test {
     testsupport::Harness h;
+    std::string keptMatch;  // the preference store's match under way, from an earlier run
     void SetUp() override {
         GameManager::resumeWith.reset();
         h.prefs.setString("User_ID", "u-me");
+        if (!keptMatch.empty()) h.prefs.setString("MatchUnderWay", keptMatch);
         h.showDocument({{"root", {{"name", "Canvas"}, {"children", {{{"name", "Channel"}, {"components", {{{"type", "Socket"}}}}}}}}}},
                        "menu");
         h.frame();
@@ -301,6 +303,74 @@ TEST(LudoResume, AReJoinWaitsForTheNextEventAsLongAsAPhaseCanLastWithoutMatchSta
         bool away = std::find(toasts.begin(), toasts.end(), "The match ended while you were away") != toasts.end();
         EXPECT_EQ(away, c.toldAway);
         if (!c.toldAway && c.eventAfter > 0) EXPECT_TRUE(m.gm().IsDicePlayerTurn) << "the player plays on";
+    }
+}
+
+// Killed mid-match and started again to the menu, against a server that reports no match: the
+// app remembers the match under way and opens it, restored from what it kept, on the match's own
+// next event; a match the server shows nothing of for longer than a phase (and a margin) is one
+// the player is told ended while away; a match that ended before the kill is not kept.
+TEST(LudoRestart, AKeptMatchOpensOnItsNextEventOrIsToldEndedWhenNothingOfItComes) {
+    enum class After { NextEvent, Nothing, Ended };
+    struct Case {
+        const char* name;
+        After after;
+    };
+    const std::string away = "The match ended while you were away";
+    for (const Case& c : {Case{"its next event", After::NextEvent}, Case{"nothing of it", After::Nothing},
+                          Case{"it ended before the kill", After::Ended}}) {
+        SCOPED_TRACE(c.name);
+        std::string kept, opponentAt;
+        {
+            Match m(1);
+            m.push("DGTS", {{"turn", m.opponentSeat()}, {"timer", 10}});
+            m.push("ROLL_DICE", {{"dice", 6}, {"turn", m.opponentSeat()}});
+            m.h.advance(1.0);
+            m.push("TURN", m.opponentMove(1, 6));
+            m.h.advance(3.0);
+            if (c.after == After::Ended) m.push("WINNER", winner());
+            opponentAt = m.opponent(1).positionId();
+            kept = m.h.prefs.getString("MatchUnderWay");
+        }
+        EXPECT_EQ(kept.empty(), c.after == After::Ended);
+        GlobalVariables::GameType = "score";  // the new run starts with no rule set of the match
+        struct Run : Restarted {
+            void TestBody() override {}
+        } r;
+        r.keptMatch = kept;
+        r.SetUp();
+        r.h.http.reply("api/transaction/0/10", R"j({"data":[{"description":"Ludo entry fee refund","amount":"+10"},{"description":"Ludo entry fee (time)","amount":"-10"}]})j");
+        r.h.advance(1.0);
+        EXPECT_EQ(r.screenName(), "menu") << "nothing opens before the match shows";
+        if (c.after == After::NextEvent) {
+            r.push("DGTS", {{"turn", "1"}, {"timer", 10}});
+            r.h.advance(3.0);
+            ASSERT_EQ(r.screenName(), "Ludo");
+            auto& gm = *GameManager::Instance;
+            EXPECT_EQ(GlobalVariables::GameType, "time");
+            EXPECT_EQ(GlobalVariables::LocalUser, 1);
+            EXPECT_EQ(gm.LocalUserId, "u-me");
+            EXPECT_EQ(r.h.text("**/UserName"), "Ravi");
+            EXPECT_TRUE(gm.isGameStarted);
+            EXPECT_EQ(gm.FirstPlayer[0]->positionId() == opponentAt || gm.SecondPlayer[0]->positionId() == opponentAt, true)
+                << "the opponent's token where it stood at the kill";
+            EXPECT_TRUE(gm.IsDicePlayerTurn) << "the player rolls in the phase that opened it";
+            for (auto& e : r.sentEvents()) EXPECT_NE(e, "GPL") << "no new table is asked for";
+            EXPECT_TRUE(r.h.toasts().empty());
+        } else {
+            r.h.advance(10 + 3);  // the longest phase seen (10 s) and the margin
+            auto toasts = r.h.toasts();
+            if (c.after == After::Nothing) {
+                EXPECT_EQ(toasts, (std::vector<std::string>{away, "Match ended while you were away: ₹10 given back"}));
+            } else {
+                EXPECT_TRUE(toasts.empty());
+            }
+            EXPECT_EQ(r.screenName(), "menu");
+            r.push("DGTS", {{"turn", "1"}, {"timer", 10}});
+            r.h.advance(1.0);
+            EXPECT_EQ(r.screenName(), "menu") << "the match is no longer followed";
+        }
+        r.TearDown();
     }
 }
 
