@@ -95,10 +95,11 @@ engine::Routine BoardSync::journalPositions() {
     nlohmann::ordered_json entry{{"agree", agree}, {"tokens", std::move(tokens)}};
     if (mayBeBehind()) entry["behind"] = true;  // a move missed in a gap may not be on this board
     core::MatchJournal::write("positions", std::move(entry));
+    if (!agree) {
+        platform::log::warn("board differs from the server's after a move; taking the server's");
+        place(latest_);
+    }
     screen_.keepMatch();
-    if (agree) co_return;
-    platform::log::warn("board differs from the server's after a move; taking the server's");
-    place(latest_);
 }
 
 // The next move starts from the latest accepted board: a walk still under way (a quick extra

@@ -44,11 +44,22 @@ std::optional<nlohmann::json> KeptMatch::load() {
     return state;
 }
 
-void KeptMatch::save(const nlohmann::json& state) { core::prefs().setString(kKey, state.dump()); }
+// A store that cannot be written (a full disk) costs only the restart's resume, never the match.
+void KeptMatch::save(const nlohmann::json& state) {
+    try {
+        core::prefs().setString(kKey, state.dump());
+    } catch (const std::exception& e) {
+        platform::log::warn("the match under way could not be kept: {}", core::logExcerpt(e.what()));
+    }
+}
 
 void KeptMatch::clear() {
     clock().cancelOwned(&kWatchOwner);
-    if (core::prefs().hasKey(kKey)) core::prefs().deleteKey(kKey);
+    try {
+        if (core::prefs().hasKey(kKey)) core::prefs().deleteKey(kKey);
+    } catch (const std::exception& e) {
+        platform::log::warn("the match kept as under way could not be cleared: {}", core::logExcerpt(e.what()));
+    }
 }
 
 nlohmann::json KeptMatch::envelope(const nlohmann::json& state) {
