@@ -153,6 +153,7 @@ void Socket::SendEvent(SocketEvent eventName, const nlohmann::ordered_json& data
     if (eventName != SocketEvent::JOIN_USER || !connected_) return;
     joined_ = true;
     if (!joining_) sendHeldRequests();
+    if (userJoined) userJoined();
 }
 
 void Socket::hold(SocketEvent e, std::string text, double phaseEndsAt) {
@@ -336,6 +337,7 @@ void Socket::releaseMatchEvents() {
 }
 
 void Socket::dispatch(SocketEvent e, const nlohmann::json& envelope) {
+    if (e == SocketEvent::MATCH_STATE) sendsMatchState_ = true;
     if (holdingEvents_ && isMatchEvent(e)) {
         bool waiting = engine::Scheduler::current().now() - holdingSince_ < kMaxEventHold;
         if (waiting && heldEvents_.size() < kMaxHeldEvents) {
@@ -347,11 +349,16 @@ void Socket::dispatch(SocketEvent e, const nlohmann::json& envelope) {
     }
     auto it = listeners_.find(e);
     if (it == listeners_.end() || !it->second || it->second->empty()) {
-        if ((e == SocketEvent::MATCH_STATE || e == SocketEvent::WINNER) && unheardMatchEvent) {
+        if (isMatchEvent(e) && unheardMatchEvent) {
             try {
                 unheardMatchEvent(envelope);
             } catch (const std::exception& err) {
                 platform::log::error("the reported {} was not taken: {}", eventName(e), logExcerpt(err.what()));
+            }
+            // An event that opened its match's screen goes to it once it is up.
+            if (e != SocketEvent::MATCH_STATE && e != SocketEvent::WINNER) {
+                if (holdingEvents_) heldEvents_.emplace_back(e, envelope);
+                else if (listenerCount(e) > 0) dispatch(e, envelope);
             }
         }
         return;

@@ -57,9 +57,12 @@ public:
     static inline MenuHooks* menu = nullptr;
     // The jitter of the waits between attempts (see SocketIoClient::Options::random); tests set it.
     static inline std::function<double()> jitter;
-    // Called with a match event (MATCH_STATE, WINNER) that no screen listens to: the server
-    // reports a match of this user while another screen shows.
+    // Called with a match event that no screen listens to: the server reports a match of this
+    // user (MATCH_STATE, WINNER), or a match of this user goes on, while another screen shows.
+    // When it starts holding the match's events, the event itself is held first.
     static inline std::function<void(const nlohmann::json&)> unheardMatchEvent;
+    // Called once the user is joined again on a new connection.
+    static inline std::function<void()> userJoined;
     // Called with a match request given up after waiting 5 s for a joined connection.
     static inline std::function<void(SocketEvent)> requestNotSent;
 
@@ -77,6 +80,8 @@ public:
     // Opened at least once and down now: the client is reconnecting.
     // Lost and not back yet; a reconnect for a new sign-in's token is no loss.
     bool Reconnecting() const { return opened_ && !connected_ && !renewing_; }
+    // The backend has shown that it reports a re-joined match (a MATCH_STATE has arrived).
+    bool sendsMatchState() const { return sendsMatchState_; }
     void AddListener(SocketEvent eventname, SocketHandler callback);
     void RemoveListener(SocketEvent eventname, const SocketHandler& callback);
     // The payload's keys go on the wire in the order they were added. A request of a match
@@ -160,6 +165,7 @@ private:
     bool connected_ = false;
     bool opened_ = false;
     bool renewing_ = false;  // reconnecting with a new token
+    bool sendsMatchState_ = false;
     std::unique_ptr<SocketIoClient> client_;
     // A dispatch holds the list it walks; a change made meanwhile goes to a copy.
     std::map<SocketEvent, std::shared_ptr<std::vector<SocketHandler>>> listeners_;

@@ -2,12 +2,26 @@
 
 #include <vector>
 
+#include "core/Backend.h"
 #include "core/Format.h"
+#include "platform/Log.h"
+#include "ui/ToastPopUpManager.h"
 
 namespace ludo {
 
 namespace {
+// The history's newest rows (the initializer list stays out of the coroutine's frame).
+core::Reply newestHistoryRows() { return core::Backend::get(core::endpoints::TransactionCheck, {"0", "10"}); }
 }  // namespace
+
+engine::Routine showAwayFate(core::Money stake) {
+    auto history = co_await newestHistoryRows();
+    std::string fate;
+    if (history.ok) fate = awayFate(core::jsonData(core::parseListAnswer(history.body, "transaction history")), stake);
+    if (fate.empty()) co_return;
+    platform::log::info("{}", fate);
+    ui::ToastPopUpManager::PopUp(fate);
+}
 
 std::string awayFate(const nlohmann::json& rows, core::Money stake) {
     if (!rows.is_array() || stake <= core::Money()) return "";

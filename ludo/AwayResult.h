@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/Money.h"
+#include "engine/Routine.h"
 
 namespace ludo {
 
@@ -16,5 +17,9 @@ inline constexpr const char* kEndedWhileAway = "The match ended while you were a
 // the stake given back, another credit is named by its amount. Empty when the rows show
 // nothing of the match (no such fee among them, nothing credited after it).
 std::string awayFate(const nlohmann::json& rows, core::Money stake);
+
+// Reads the history's newest rows and shows what they say of `stake` (nothing when they say
+// nothing or cannot be read).
+engine::Routine showAwayFate(core::Money stake);
 
 }  // namespace ludo

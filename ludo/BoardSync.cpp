@@ -32,12 +32,46 @@ void BoardSync::place(const MatchBoard& board) {
 
 void BoardSync::restore(MatchBoard board) {
     latest_ = std::move(board);
+    if (!latest_.sides.empty()) confirmed();
     place(latest_);
 }
 
 void BoardSync::accept(MatchBoard board) {
     latest_ = std::move(board);
+    if (!latest_.sides.empty()) confirmed();
     if (!journalling_) screen_.StartCoroutine(journalPositions());
+}
+
+nlohmann::json BoardSync::shown() const {
+    nlohmann::json board = nlohmann::json::array();
+    for (int seat : {0, 1}) {
+        nlohmann::json tokens = nlohmann::json::array();
+        for (auto* t : seat == 0 ? screen_.SecondPlayer : screen_.FirstPlayer) tokens.push_back(t->positionId());
+        board.push_back({{"seat", std::to_string(seat)}, {"tokens", std::move(tokens)}});
+    }
+    return board;
+}
+
+void BoardSync::confirmed() {
+    behind_ = false;
+    unconfirmed_[0] = unconfirmed_[1] = false;
+}
+
+void BoardSync::gap() {
+    if (behind_) return;
+    unconfirmed_[0] = unconfirmed_[1] = true;
+}
+
+void BoardSync::counted(int seat, std::optional<int> count, int before) {
+    if (seat != 0 && seat != 1) return;
+    auto k = static_cast<std::size_t>(seat);
+    if (!unconfirmed_[k] || !count) return;
+    unconfirmed_[k] = false;
+    if (*count <= std::max(before, 0) + 1) return;
+    if (!behind_)
+        platform::log::warn("a move of seat {} was missed while away (move {} after {}): the board may be behind the server's",
+                            seat, *count, before);
+    behind_ = true;
 }
 
 engine::Routine BoardSync::journalPositions() {
@@ -58,10 +92,14 @@ engine::Routine BoardSync::journalPositions() {
         if (!server.empty() && server != t->positionId()) agree = false;
         tokens.push_back(std::move(entry));
     }
-    core::MatchJournal::write("positions", {{"agree", agree}, {"tokens", std::move(tokens)}});
-    if (agree) co_return;
-    platform::log::warn("board differs from the server's after a move; taking the server's");
-    place(latest_);
+    nlohmann::ordered_json entry{{"agree", agree}, {"tokens", std::move(tokens)}};
+    if (mayBeBehind()) entry["behind"] = true;  // a move missed in a gap may not be on this board
+    core::MatchJournal::write("positions", std::move(entry));
+    if (!agree) {
+        platform::log::warn("board differs from the server's after a move; taking the server's");
+        place(latest_);
+    }
+    screen_.keepMatch();
 }
 
 // The next move starts from the latest accepted board: a walk still under way (a quick extra

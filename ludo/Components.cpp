@@ -5,6 +5,7 @@
 #include "ludo/BoardGeometry.h"
 #include "ludo/DiceController.h"
 #include "ludo/GameManager.h"
+#include "ludo/KeptMatch.h"
 #include "ludo/LeaveConfirmPanel.h"
 #include "ludo/MatchBot.h"
 #include "ludo/MatchResume.h"
@@ -38,6 +39,7 @@ void registerComponents(engine::ComponentRegistry& r) {
     r.add<ResultBanner>("ResultBanner");
     r.add<LeaveConfirmPanel>("LeaveConfirmPanel");
     core::Socket::unheardMatchEvent = resumeReportedMatch;
+    core::Socket::userJoined = KeptMatch::userJoined;
     core::Socket::requestNotSent = GameManager::requestNotSent;
 }
 

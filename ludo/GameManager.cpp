@@ -18,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ludo/DiceController.h"
+#include "ludo/KeptMatch.h"
 #include "ludo/LeaveConfirmPanel.h"
 #include "ludo/MatchReports.h"
 #include "ludo/MatchSound.h"
@@ -212,6 +213,8 @@ void GameManager::resume(const json& envelope) {
         if (GlobalVariables::GameType == "dice")
             TotalMoves = readMatchState(envelope).typeNumber.value_or(TotalMoves);
         OnMatchState(envelope);
+        // The client's own board from before the restart: moves made meanwhile are not on it.
+        if (KeptMatch::isKept(envelope)) board_.gap();
     } catch (const std::exception& e) {
         platform::log::error("the resumed match could not be shown: {}", core::logExcerpt(e.what()));
     }
@@ -335,6 +338,29 @@ void GameManager::beginPlay() {
     startClock();
     for (auto* token : FirstPlayer) token->PlayersGatherAtOnePoint();
     for (auto* token : SecondPlayer) token->PlayersGatherAtOnePoint();
+    keepMatch();
+}
+
+void GameManager::keepMatch() {
+    if (core::Socket::replaying || over_ || UserData.size() < kSeats || LocalUserId.empty()) return;
+    const auto& type = GlobalVariables::GameType;
+    int rules = type == "time" ? GlobalVariables::ludo_classic_time : type == "time2" ? GlobalVariables::superfast_time
+                : type == "score" ? kScoreTarget : TotalMoves;
+    json players = json::array();
+    for (const auto& p : UserData)
+        players.push_back({{"user_id", p.userId}, {"name", p.name}, {"total", p.total}, {"ludo_play", p.ludoPlay},
+                           {"ludo_winner", p.ludoWinner}, {"withdrawal", p.withdrawal}, {"profile_pic", p.profilePic}});
+    json counts = json::array(), scores = json::array(), skips = json::array();
+    for (std::size_t seat : {0u, 1u}) {
+        counts.push_back(std::max({latestTurnCount_[seat], stateTurnCount_[seat], 0}));
+        scores.push_back(scores_[seat]);
+        skips.push_back(skips_[seat]);
+    }
+    KeptMatch::save({{"user_id", LocalUserId}, {"type", type == "time2" ? std::string("time") : type}, {"type_number", rules},
+                     {"amount", std::to_string(core::prefs().getInt("SelectedBetLudo", 0))}, {"user", std::move(players)},
+                     {"board", board_.shown()}, {"turn_count", std::move(counts)}, {"score", std::move(scores)},
+                     {"skip", std::move(skips)}, {"time_left", TimeLeft}, {"longest_phase", longestPhase_},
+                     {"saved_at", std::chrono::duration_cast<std::chrono::milliseconds>(utcNow().time_since_epoch()).count()}});
 }
 
 void GameManager::WaitingTimer() {
@@ -437,7 +463,7 @@ void GameManager::OnDiceTurnStart(const json& res) {
     }
     double timer = phase.seconds();
     timerManager->Timer(timer);
-    phaseEndsAt_ = scheduler().now() + timer;
+    phaseAnnounced(timer);
     link_.watch(timer);
     if (phase.seat == GlobalVariables::LocalUser) {
         IsDicePlayerTurn = true;
@@ -478,8 +504,15 @@ void GameManager::OnGameTurnStart(const json& res) {
     movePhaseOpen_ = true;
     double timer = readPhaseStart(res).seconds();
     timerManager->Timer(timer);
-    phaseEndsAt_ = scheduler().now() + timer;
+    phaseAnnounced(timer);
     link_.watch(timer);
+}
+
+void GameManager::phaseAnnounced(double seconds) {
+    phaseEndsAt_ = scheduler().now() + seconds;
+    if (seconds <= longestPhase_ || longestPhase_ >= kLongestPhase) return;
+    longestPhase_ = std::min(seconds, kLongestPhase);
+    if (isGameStarted) keepMatch();
 }
 
 // A move the screen has already applied, sent again: the same move as the mover's latest, one
@@ -499,6 +532,8 @@ bool GameManager::alreadyApplied(const TurnMove& turn) {
 void GameManager::OnTurnSucess(const json& res) {
     TurnMove turn = readTurnMove(res);
     link_.matchEvent();
+    const bool seated = turn.seat == 0 || turn.seat == 1;
+    const int before = seated ? std::max(latestTurnCount_[turn.seat], stateTurnCount_[turn.seat]) : -1;
     if (alreadyApplied(turn)) return;
     dicePhaseOpen_ = false;
     movePhaseOpen_ = false;
@@ -515,6 +550,11 @@ void GameManager::OnTurnSucess(const json& res) {
         if (*n >= 1 && *n <= static_cast<int>(own.size())) own[static_cast<std::size_t>(*n - 1)]->OnMoveAnswered();
     }
     if (!AbleToMovePlayer) return;
+    board_.counted(turn.seat, turn.turnCount, before);
+    if (seated) {
+        scores_[turn.seat] = turn.score;
+        if (turn.kill) scores_[1 - turn.seat] = turn.opponentScore;
+    }
     showScores(turn);
     moveOpponentToken(turn);
     board_.accept(turn.board ? std::move(*turn.board) : MatchBoard{});  // a server may name no board
@@ -575,6 +615,8 @@ void GameManager::OnMissChance(const json& res) {
     int count = required(skip, "skip");
     bool local = seat == GlobalVariables::LocalUser;
     hideDots(local ? *FirstPlayerChanceDot : *SecondPlayerChanceDot, count);
+    skips_[seat] = count;
+    if (isGameStarted) keepMatch();
 }
 
 void GameManager::hideDots(engine::Element& row, int count) {
@@ -603,6 +645,7 @@ void GameManager::OnWinnerDeclare(const json& res) {
     scheduler().cancelOwned(&clockOwner_);
     clockRunning_ = false;
     updateTimer(0);
+    KeptMatch::clear();
 
     const MatchPlayer* winner = U0.userId == W ? &U0 : U1.userId == W ? &U1 : nullptr;
     const MatchPlayer* loser = winner == &U0 ? &U1 : &U0;
@@ -655,6 +698,10 @@ void GameManager::OnMatchState(const json& res) {
     if (auto& s = state.score[other]; !s.empty()) SecondPlayerScoreText->text = scoreText(s);
     if (auto n = state.skip[local]) hideDots(*FirstPlayerChanceDot, *n);
     if (auto n = state.skip[other]) hideDots(*SecondPlayerChanceDot, *n);
+    for (std::size_t seat : {0u, 1u}) {
+        if (!state.score[seat].empty()) scores_[seat] = state.score[seat];
+        if (auto n = state.skip[seat]) skips_[seat] = *n;
+    }
     if (auto used = state.turnCount[local]; used && GlobalVariables::GameType == "dice")
         MovesText->text = "Moves\n" + std::to_string(TotalMoves - *used);
     // The moves the state holds are applied: the same moves sent again change nothing.
@@ -727,6 +774,7 @@ void GameManager::requestNotSent(SocketEvent e) {
 
 void GameManager::stopPlay() {
     over_ = true;
+    KeptMatch::clear();
     link_.watch(0);
     TimerOn = false;
     scheduler().cancelOwned(&clockOwner_);
@@ -802,6 +850,7 @@ void GameManager::OnExitClick() {
 
 void GameManager::leave() {
     left_ = true;
+    KeptMatch::clear();
     if (core::Socket::Instance) core::Socket::Instance->SendEvent(SocketEvent::LEFT_TABLE);
     later(1, [this] {
         isGameStarted = false;

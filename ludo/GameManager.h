@@ -44,8 +44,12 @@ public:
     // A match the server reported while another screen showed (a MATCH_STATE or its WINNER):
     // the next match screen applies it instead of asking for a table.
     static inline std::optional<nlohmann::json> resumeWith;
-    // After a re-join, how long the screen waits for the server to report the match.
+    // After a re-join, how long the screen waits for a backend that sends MATCH_STATE to report
+    // the match. One that has not shown it sends it says nothing until the open phase ends: the
+    // screen waits for the longest phase announced in this match (or, with none seen, the longest
+    // a phase can be, the link watch's bound) and kReportWait more.
     static constexpr double kReportWait = 3.0;
+    static constexpr double kLongestPhase = 60.0;
     // The link's watch while searching has no phase: the server is quiet until an opponent comes.
     static constexpr double kSearchPhase = std::numeric_limits<double>::infinity();
     static constexpr const char* kSearchLost = "The connection was lost while searching. Please try again.";
@@ -154,6 +158,10 @@ public:
     bool localTokenWalking() const;
     // When the open phase runs out, on the engine's clock (a request of it is stale after).
     double phaseEndsAt() const { return phaseEndsAt_; }
+    // The match under way is kept in the preference store (KeptMatch) for a restarted app.
+    void keepMatch();
+    // The longest phase the server has announced in this match (kLongestPhase with none yet).
+    double longestPhase() const { return longestPhase_ > 0 ? longestPhase_ : kLongestPhase; }
 
 private:
     // The link's watch and the search's give-up act on the screen's own flow (leaving, ending).
@@ -205,6 +213,10 @@ private:
     int rollPhase_ = -1;
     ResultBanner* resultBanner_ = nullptr;
     double phaseEndsAt_ = std::numeric_limits<double>::infinity();
+    double longestPhase_ = 0;
+    std::string scores_[2];  // by seat, as the latest moves reported them
+    int skips_[2] = {0, 0};
+    void phaseAnnounced(double seconds);
     BoardSync board_{*this};
     MatchLink link_{*this};
     int pictures_ = 0;

@@ -32,7 +32,7 @@ void MatchLink::readTitle() {
 }
 
 void MatchLink::stop() {
-    clock().cancelOwned(&reportOwner_);
+    endAwait();
     clock().cancelOwned(&checkOwner_);
 }
 
@@ -42,7 +42,7 @@ void MatchLink::watch(double phaseSeconds) {
 
 bool MatchLink::down() const {
     auto* socket = channel();
-    return socket && !socket->joined();
+    return socket && (!socket->joined() || awaitingReport_);
 }
 
 // After the link came back and the user was joined again, the server reports the match (its
@@ -54,11 +54,12 @@ void MatchLink::tick() {
     if (!screen_.isGameStarted || screen_.over_ || screen_.GameWinPanle->activeInHierarchy()) return;
     if (!socket->joined()) {
         linkWasDown_ = true;
+        screen_.board_.gap();
         return;
     }
     if (!linkWasDown_) return;
     linkWasDown_ = false;
-    awaitReport([this] { endedWhileAway(); });
+    awaitRejoin();
 }
 
 void MatchLink::watchSearch() {
@@ -77,7 +78,10 @@ void MatchLink::watchSearch() {
 
 void MatchLink::heard() {
     linkWasDown_ = false;
-    if (!awaitingReport_) return;
+    if (awaitingReport_) endAwait();
+}
+
+void MatchLink::endAwait() {
     awaitingReport_ = false;
     clock().cancelOwned(&reportOwner_);
 }
@@ -87,12 +91,23 @@ void MatchLink::matchEvent() {
     if (screen_.searching()) matchBegan();
 }
 
-void MatchLink::awaitReport(std::function<void()> ifNothing) {
+double MatchLink::reportWait() const {
+    auto* socket = channel();
+    if (socket && socket->sendsMatchState()) return GameManager::kReportWait;
+    return screen_.longestPhase() + GameManager::kReportWait;
+}
+
+void MatchLink::awaitReport(std::function<void()> ifNothing) { awaitFor(GameManager::kReportWait, std::move(ifNothing)); }
+
+void MatchLink::awaitRejoin() {
+    awaitFor(reportWait(), [this] { endedWhileAway(); });
+}
+
+void MatchLink::awaitFor(double wait, std::function<void()> ifNothing) {
+    endAwait();
     awaitingReport_ = true;
-    clock().cancelOwned(&reportOwner_);
-    clock().repeat(&reportOwner_, GameManager::kReportWait, GameManager::kReportWait, [this, ifNothing = std::move(ifNothing)] {
-        clock().cancelOwned(&reportOwner_);
-        awaitingReport_ = false;
+    clock().repeat(&reportOwner_, wait, wait, [this, ifNothing = std::move(ifNothing)] {
+        endAwait();
         ifNothing();
     });
 }
@@ -220,25 +235,9 @@ void MatchLink::endedWhileAway() {
 
 // The newest rows of the history say what became of the stake; the menu opens once the notice
 // has been read, whatever the history answers.
-namespace {
-// The history's newest rows (the initializer list stays out of the coroutine's frame).
-core::Reply newestHistoryRows() { return core::Backend::get(core::endpoints::TransactionCheck, {"0", "10"}); }
-}  // namespace
-
 engine::Routine MatchLink::tellStakeFate() {
-    auto res = co_await newestHistoryRows();
-    showStakeFate(res);
-}
-
-void MatchLink::showStakeFate(const platform::HttpResponse& history) {
     constexpr int kReadSeconds = 3;
-    auto stake = core::Money::fromRupees(core::prefs().getInt("SelectedBetLudo", 0));
-    std::string fate;
-    if (history.ok) fate = awayFate(core::jsonData(core::parseListAnswer(history.body, "transaction history")), stake);
-    if (!fate.empty()) {
-        platform::log::info("{}", fate);
-        ui::ToastPopUpManager::PopUp(fate);
-    }
+    co_await showAwayFate(core::Money::fromRupees(core::prefs().getInt("SelectedBetLudo", 0)));
     screen_.later(kReadSeconds, [] { GameManager::openScreen("menu"); });
 }
 

@@ -39,6 +39,8 @@ public:
     // Waits GameManager::kReportWait for the server to report the match; without a report,
     // `ifNothing` runs.
     void awaitReport(std::function<void()> ifNothing);
+    // After a re-join: how long the server may say nothing of a match that goes on.
+    double reportWait() const;
 
     // The search: the table request went out; its first seat's answer came (the server holds the
     // table on this link); the players were seated, so no search is given up any more.
@@ -70,11 +72,15 @@ private:
     void tableUnconfirmed();
     void endSearch();
     void stopGivingUp();
+    // After a re-join the server is given reportWait() to show the match goes on; the clock stays
+    // stopped meanwhile.
+    void awaitRejoin();
+    void awaitFor(double seconds, std::function<void()> ifNothing);
+    void endAwait();
     // The server reports nothing of the match after the re-join: the player is told, and what
     // the history shows of the stake, before the menu opens.
     void endedWhileAway();
     engine::Routine tellStakeFate();
-    void showStakeFate(const platform::HttpResponse& history);
 
     GameManager& screen_;
     bool linkWasDown_ = false;

@@ -6,6 +6,8 @@
 #include "core/Socket.h"
 #include "engine/Stage.h"
 #include "ludo/GameManager.h"
+#include "ludo/KeptMatch.h"
+#include "ludo/MatchReports.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 
@@ -51,24 +53,41 @@ bool namesThisUser(const nlohmann::json& envelope, bool result) {
     return false;
 }
 
+void openMatchScreen(nlohmann::json envelope) {
+    KeptMatch::opened();
+    GlobalVariables::IsLudoTwoPlayer = true;
+    GameManager::resumeWith = std::move(envelope);
+    if (core::Socket::Instance) core::Socket::Instance->holdMatchEvents();
+    engine::Stage::current().loadScreen("Ludo");
+}
+
 }  // namespace
 
 void resumeReportedMatch(const nlohmann::json& envelope) {
     std::string en = jsonText(envelope, "en");
-    if (en != "MATCH_STATE" && en != "WINNER") return;
     auto& stage = engine::Stage::current();
     const auto* shown = stage.currentScreen();
     if (GameManager::Instance || (shown && shown->name == "Ludo") || !stage.screenInfo("Ludo")) return;
+    if (en != "MATCH_STATE" && en != "WINNER") return followKeptMatch(envelope);
     if (!namesThisUser(envelope, en == "WINNER")) {
         platform::log::warn("a reported {} names no match of this user; ignored", en);
         return;
     }
     if (en == "MATCH_STATE") takeRuleSet(core::jsonData(envelope));
     platform::log::info("the server reports a match of this user ({}): opening it", en);
-    GlobalVariables::IsLudoTwoPlayer = true;
-    GameManager::resumeWith = envelope;
-    if (core::Socket::Instance) core::Socket::Instance->holdMatchEvents();
-    stage.loadScreen("Ludo");
+    openMatchScreen(envelope);
+}
+
+// An event of the match kept from before a restart (one naming a seat): the match goes on, and
+// its screen opens with what the client kept; the event follows.
+void followKeptMatch(const nlohmann::json& envelope) {
+    int seat = readSeat(jsonText(core::jsonData(envelope), "turn"));
+    if (seat == kNoSeat) return;
+    auto kept = KeptMatch::load();
+    if (!kept) return;
+    takeRuleSet(*kept);
+    platform::log::info("the kept match of this user goes on ({}): opening it", jsonText(envelope, "en"));
+    openMatchScreen(KeptMatch::envelope(*kept));
 }
 
 }  // namespace ludo

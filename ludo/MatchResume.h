@@ -7,7 +7,9 @@
 
 namespace ludo {
 
-// Opens the match screen for a MATCH_STATE or WINNER envelope; anything else is ignored.
+// Opens the match screen for a MATCH_STATE or WINNER envelope, or for another event of the match
+// kept from before a restart (KeptMatch); anything else is ignored.
 void resumeReportedMatch(const nlohmann::json& envelope);
+void followKeptMatch(const nlohmann::json& envelope);
 
 }  // namespace ludo

@@ -214,8 +214,7 @@ const Backend kBackends[] = {
     {"WithExtensions", false, {Trouble::Restart, Trouble::CutPastSeat, Trouble::Silence, Trouble::Cut}, nullptr},
     {"Documented", true, {Trouble::CutPastSeat}, nullptr},
     {"DocumentedResume", true, {Trouble::Restart, Trouble::Silence, Trouble::Cut},
-     "without MATCH_STATE the client never resumes: a restart stays on the menu, a re-join waits 3 s for an event "
-     "and then says the match ended, and a move missed in a cut leaves the opponent's tokens where they were"},
+     nullptr},
 };
 
 // The troubled client against a backend with its extensions: the server's report comes at once.
@@ -265,7 +264,10 @@ void expectResumedOnEvents(const MatchRun& r, const std::vector<json>& lines, st
 }
 
 // Every board a client journalled is one the server had (and, where the server named its
-// board, the server's board of that move).
+// board, the server's board of that move). The documented API has no board to learn a move
+// missed in a gap from: there a board the client marked as maybe behind (after a gap, until the
+// move counts show nothing was missed) is not held to the server's, but no board before the
+// trouble is so marked, and every unmarked board is one the server had.
 void expectBoardsOnTheServers(const MatchRun& r, int k, const std::vector<json>& lines, bool documented) {
     auto boards = testsupport::recordedBoards(r.moves(), r.users[k].id);
     EXPECT_GT(boards.size(), 1u) << "the devserver recorded no move";
@@ -273,6 +275,10 @@ void expectBoardsOnTheServers(const MatchRun& r, int k, const std::vector<json>&
         if (l.value("kind", "") != "positions") continue;
         if (!documented) {
             EXPECT_EQ(testsupport::boardDifferences(l), "") << l.dump();
+        } else if (l.value("behind", false)) {
+            auto at = testsupport::utcMilliseconds(l);
+            EXPECT_TRUE(k == 1 && r.troubleAt && at && *at >= *r.troubleAt) << "a board marked behind with no gap: " << l.dump();
+            continue;
         }
         EXPECT_EQ(testsupport::offServerBoards(l, boards), "") << "a board the server never had: " << l.dump();
     }

@@ -6,13 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/ui/Text.h"
 
+#include "core/MatchJournal.h"
 #include "core/Socket.h"
 #include "ludo/DiceController.h"
 #include "ludo/PlayerController.h"
 #include "support/FakeWebSocket.h"
+#include "support/JournalFile.h"
 #include "support/MatchScreen.h"
+#include "support/TestPaths.h"
 
 using core::GlobalVariables;
 using ludo::GameManager;
@@ -50,9 +55,11 @@ json winner() {
 // The app opened again to a screen other than the match (here one holding only the channel).
 struct Restarted : ::testing::Test {
     testsupport::Harness h;
+    std::string keptMatch;  // the preference store's match under way, from an earlier run
     void SetUp() override {
         GameManager::resumeWith.reset();
         h.prefs.setString("User_ID", "u-me");
+        if (!keptMatch.empty()) h.prefs.setString("MatchUnderWay", keptMatch);
         h.showDocument({{"root", {{"name", "Canvas"}, {"children", {{{"name", "Channel"}, {"components", {{{"type", "Socket"}}}}}}}}}},
                        "menu");
         h.frame();
@@ -257,6 +264,182 @@ TEST(LudoResume, AReJoinWithoutReportEndsOnTheMenuAndOneWithTheStateGoesOn) {
     EXPECT_TRUE(m.opened.empty());
 }
 
+// After a re-join a backend that has not shown it sends MATCH_STATE says nothing of the match
+// until its open phase ends: the screen waits out the longest phase announced (here 10 s) and a
+// margin before it calls the match over, the clock stopped meanwhile. One
+// that has shown MATCH_STATE is given 3 s.
+TEST(LudoResume, AReJoinWaitsForTheNextEventAsLongAsAPhaseCanLastWithoutMatchState) {
+    struct Case {
+        const char* name;
+        bool sentMatchState;  // a MATCH_STATE reached this client earlier
+        double eventAfter;    // seconds after the re-join the next event comes; 0: none
+        bool toldAway;
+        double decidedBy;     // seconds after the re-join by which the screen has decided
+    };
+    const Case cases[] = {
+        {"documented, the phase's end comes at 9 s", false, 9.0, false, 14.0},
+        {"documented, nothing within the phase and margin", false, 0, true, 13.1},
+        {"documented, 3.1 s is no answer yet", false, 0, false, 3.1},
+        {"with MATCH_STATE, nothing in 3 s", true, 0, true, 3.1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Match m(1);
+        m.h.http.reply("api/transaction/0/10", R"j({"data":[]})j");
+        if (c.sentMatchState) m.push("MATCH_STATE", matchState());
+        m.push("DGTS", {{"turn", m.opponentSeat()}, {"timer", 10}});
+        m.ws().drop("network gone");
+        m.h.advance(0.5);
+        m.comeBack();
+        std::string clock = m.h.text("**/ClockText");
+        if (c.eventAfter > 0) {
+            m.h.advance(c.eventAfter);
+            EXPECT_EQ(m.h.text("**/ClockText"), clock) << "the clock waits for the server";
+            m.push("DGTE", {{"turn", m.opponentSeat()}, {"skip", 1}});
+            m.push("DGTS", {{"turn", m.localSeat()}, {"timer", 10}});
+        }
+        m.h.advance(c.decidedBy - c.eventAfter);
+        auto toasts = m.h.toasts();
+        bool away = std::find(toasts.begin(), toasts.end(), "The match ended while you were away") != toasts.end();
+        EXPECT_EQ(away, c.toldAway);
+        if (!c.toldAway && c.eventAfter > 0) EXPECT_TRUE(m.gm().IsDicePlayerTurn) << "the player plays on";
+    }
+}
+
+// Killed mid-match and started again to the menu, against a server that reports no match: the
+// app remembers the match under way and opens it, restored from what it kept, on the match's own
+// next event; a match the server shows nothing of for longer than a phase (and a margin) is one
+// the player is told ended while away; a match that ended before the kill is not kept.
+TEST(LudoRestart, AKeptMatchOpensOnItsNextEventOrIsToldEndedWhenNothingOfItComes) {
+    enum class After { NextEvent, Nothing, Ended };
+    struct Case {
+        const char* name;
+        After after;
+    };
+    const std::string away = "The match ended while you were away";
+    for (const Case& c : {Case{"its next event", After::NextEvent}, Case{"nothing of it", After::Nothing},
+                          Case{"it ended before the kill", After::Ended}}) {
+        SCOPED_TRACE(c.name);
+        std::string kept, opponentAt;
+        {
+            Match m(1);
+            m.push("DGTS", {{"turn", m.opponentSeat()}, {"timer", 10}});
+            m.push("ROLL_DICE", {{"dice", 6}, {"turn", m.opponentSeat()}});
+            m.h.advance(1.0);
+            m.push("TURN", m.opponentMove(1, 6));
+            m.h.advance(3.0);
+            if (c.after == After::Ended) m.push("WINNER", winner());
+            opponentAt = m.opponent(1).positionId();
+            kept = m.h.prefs.getString("MatchUnderWay");
+        }
+        EXPECT_EQ(kept.empty(), c.after == After::Ended);
+        GlobalVariables::GameType = "score";  // the new run starts with no rule set of the match
+        struct Run : Restarted {
+            void TestBody() override {}
+        } r;
+        r.keptMatch = kept;
+        r.SetUp();
+        r.h.http.reply("api/transaction/0/10", R"j({"data":[{"description":"Ludo entry fee refund","amount":"+10"},{"description":"Ludo entry fee (time)","amount":"-10"}]})j");
+        r.h.advance(1.0);
+        EXPECT_EQ(r.screenName(), "menu") << "nothing opens before the match shows";
+        if (c.after == After::NextEvent) {
+            r.push("DGTS", {{"turn", "1"}, {"timer", 10}});
+            r.h.advance(3.0);
+            ASSERT_EQ(r.screenName(), "Ludo");
+            auto& gm = *GameManager::Instance;
+            EXPECT_EQ(GlobalVariables::GameType, "time");
+            EXPECT_EQ(GlobalVariables::LocalUser, 1);
+            EXPECT_EQ(gm.LocalUserId, "u-me");
+            EXPECT_EQ(r.h.text("**/UserName"), "Ravi");
+            EXPECT_TRUE(gm.isGameStarted);
+            EXPECT_EQ(gm.FirstPlayer[0]->positionId() == opponentAt || gm.SecondPlayer[0]->positionId() == opponentAt, true)
+                << "the opponent's token where it stood at the kill";
+            EXPECT_TRUE(gm.IsDicePlayerTurn) << "the player rolls in the phase that opened it";
+            for (auto& e : r.sentEvents()) EXPECT_NE(e, "GPL") << "no new table is asked for";
+            EXPECT_TRUE(r.h.toasts().empty());
+        } else {
+            r.h.advance(10 + 3);  // the longest phase seen (10 s) and the margin
+            auto toasts = r.h.toasts();
+            if (c.after == After::Nothing) {
+                EXPECT_EQ(toasts, (std::vector<std::string>{away, "Match ended while you were away: ₹10 given back"}));
+            } else {
+                EXPECT_TRUE(toasts.empty());
+            }
+            EXPECT_EQ(r.screenName(), "menu");
+            r.push("DGTS", {{"turn", "1"}, {"timer", 10}});
+            r.h.advance(1.0);
+            EXPECT_EQ(r.screenName(), "menu") << "the match is no longer followed";
+        }
+        r.TearDown();
+    }
+}
+
+// A server whose moves name no board cannot show a move made while the link was down. After a
+// gap the journalled board is marked as one that may be behind the server's until each seat's
+// next move counts on from the last one seen; once a count skips a move it stays marked, until
+// the server names its board.
+TEST(LudoResume, AfterAGapTheBoardIsMarkedAsMaybeBehindUntilTheMoveCountsShowNothingWasMissed) {
+    enum class Step { Gap, Opponent, Local, OpponentWithBoard };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;        // after the opponent's first move (count 1)
+        std::vector<bool> behind;       // the "behind" mark of each board journalled after the first
+    };
+    const std::vector<Case> cases{
+        {"no gap", {Step::Opponent, Step::Local}, {false, false}},
+        {"the counts go on after the gap", {Step::Gap, Step::Opponent, Step::Local, Step::Opponent}, {true, false, false}},
+        {"the opponent's count skips a move", {Step::Gap, Step::Opponent, Step::Local, Step::Opponent}, {true, true, true}},
+        {"a skipped move, then the server's board", {Step::Gap, Step::Opponent, Step::OpponentWithBoard}, {true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = testsupport::makeTempDir("ludo-behind") + "/journal";
+        core::MatchJournal::open(file);
+        Match m(1);
+        bool skips = std::string(c.name).find("skip") != std::string::npos;
+        int opponentCount = 1, localCount = 0;
+        auto opponentMoves = [&](std::optional<json> board) {
+            m.push("DGTS", {{"turn", m.opponentSeat()}, {"timer", 10}});
+            m.push("ROLL_DICE", {{"dice", 6}, {"turn", m.opponentSeat()}});
+            m.h.advance(1.0);
+            json move = m.opponentMove(opponentCount, opponentCount * 6);
+            if (board) move["data"]["board"] = *board;
+            m.push("TURN", move);
+            m.h.advance(3.0);
+        };
+        opponentMoves(std::nullopt);
+        for (Step step : c.steps) {
+            switch (step) {
+                case Step::Gap:
+                    m.ws().drop("network gone");
+                    m.h.advance(0.5);
+                    m.comeBack();
+                    if (skips) ++opponentCount;  // a move made while away
+                    break;
+                case Step::Opponent: ++opponentCount; opponentMoves(std::nullopt); break;
+                case Step::OpponentWithBoard:
+                    ++opponentCount;
+                    opponentMoves(json::array({{{"seat", "0"}, {"tokens", {"14", "0", "0", "0"}}},
+                                               {{"seat", "1"}, {"tokens", {"0", "0", "0", "0"}}}}));
+                    break;
+                case Step::Local:
+                    m.push("TURN", {{"msg", "Turn Success!"},
+                                    {"data", {{"currentToken", "y-1"}, {"turn", m.localSeat()}, {"turn_count", ++localCount},
+                                              {"kill", 0}, {"score", 0}, {"opponentScore", 0}}}});
+                    m.h.advance(3.0);
+                    break;
+            }
+        }
+        core::MatchJournal::close();
+        std::vector<bool> marks;
+        for (auto& l : testsupport::journalLines(file))
+            if (l.value("kind", "") == "positions") marks.push_back(l.value("behind", false));
+        ASSERT_FALSE(marks.empty());
+        EXPECT_FALSE(marks.front()) << "before any gap the board is the one the moves made";
+        EXPECT_EQ(std::vector<bool>(marks.begin() + 1, marks.end()), c.behind);
+    }
+}
+
 // The match's clock is the server's: while the link is down it stops, and the re-join's state
 // brings the server's time.
 TEST(LudoResume, TheClockStopsWhileTheLinkIsDownAndTakesTheServersTimeBack) {
@@ -326,7 +509,7 @@ TEST(LudoResume, AMatchThatEndedWhileAwaySaysWhatTheHistoryShowsOfTheStake) {
         m.ws().drop("server restarted");
         m.h.advance(0.5);
         m.comeBack();
-        m.h.advance(GameManager::kReportWait + 0.1);
+        m.h.advance(10 + 3 + 0.1);  // the DGTS's phase and the margin: this server sent no MATCH_STATE
         EXPECT_EQ(m.h.toasts(), c.toasts);
         EXPECT_TRUE(m.opened.empty()) << "the notice is read on the match screen first";
         m.h.advance(3.1);
