@@ -59,7 +59,7 @@ TEST(LudoRejoin, ATapMadeWhileAwayIsSentAfterTheJoinWithinItsPhaseAndFiveSeconds
         bool givenUp = c.away > 5;
         if (givenUp) EXPECT_EQ(m.h.lastToast(), "No connection to the game server: your tap was not sent.");
         else EXPECT_TRUE(m.h.toasts().empty());
-        if (givenUp && c.request == "ROLL_DICE") EXPECT_FALSE(m.gm().isDiceRolling) << "the dice takes a tap again";
+        if (givenUp && c.request == "ROLL_DICE") { EXPECT_FALSE(m.gm().isDiceRolling) << "the dice takes a tap again"; }
         m.comeBack();
         std::vector<std::string> order;
         for (auto& t : m.sentText()) order.push_back(json::parse(t)["en"]);

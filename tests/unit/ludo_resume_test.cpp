@@ -221,7 +221,7 @@ TEST(LudoResume, ASearchAcrossALostLinkGoesOnWhetherOrNotTheServerAnswers) {
         bool searching = c.answer == Answer::FirstSeat || c.answer == Answer::Nothing;
         EXPECT_EQ(m.gm().isGameStarted, !searching);
         EXPECT_EQ(m.h.shown("**/SearchingPanel"), searching);
-        if (c.answer == Answer::Nothing) EXPECT_TRUE(m.sent("GPL").empty()) << "no second table is asked for on the new link";
+        if (c.answer == Answer::Nothing) { EXPECT_TRUE(m.sent("GPL").empty()) << "no second table is asked for on the new link"; }
     }
 }
 
@@ -302,7 +302,7 @@ TEST(LudoResume, AReJoinWaitsForTheNextEventAsLongAsAPhaseCanLastWithoutMatchSta
         auto toasts = m.h.toasts();
         bool away = std::find(toasts.begin(), toasts.end(), "The match ended while you were away") != toasts.end();
         EXPECT_EQ(away, c.toldAway);
-        if (!c.toldAway && c.eventAfter > 0) EXPECT_TRUE(m.gm().IsDicePlayerTurn) << "the player plays on";
+        if (!c.toldAway && c.eventAfter > 0) { EXPECT_TRUE(m.gm().IsDicePlayerTurn) << "the player plays on"; }
     }
 }
 

@@ -130,7 +130,7 @@ TEST(LudoSearch, ASearchWhoseLinkWasLostEndsOnlyWhenTheServerShowsNoMatchBegan) 
             m.push("LEFT_TABLE", {{"msg", "Left the table"}});
             m.h.frame();
         }
-        if (c.then == Then::Ends) EXPECT_EQ(m.h.toasts(), std::vector<std::string>{GameManager::kSearchLost});
+        if (c.then == Then::Ends) { EXPECT_EQ(m.h.toasts(), std::vector<std::string>{GameManager::kSearchLost}); }
         m.h.advance(GameManager::kReportWait + 0.1);
         switch (c.then) {
             case Then::Ends:
