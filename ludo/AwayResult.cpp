@@ -18,7 +18,7 @@ engine::Routine showAwayFate(core::Money stake) {
     auto history = co_await newestHistoryRows();
     std::string fate;
     if (history.ok) fate = awayFate(core::jsonData(core::parseListAnswer(history.body, "transaction history")), stake);
-    if (fate.empty()) co_return;
+    if (fate.empty()) fate = kEndedWhileAway;
     platform::log::info("{}", fate);
     ui::ToastPopUpManager::PopUp(fate);
 }

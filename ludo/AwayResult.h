@@ -18,8 +18,8 @@ inline constexpr const char* kEndedWhileAway = "The match ended while you were a
 // nothing of the match (no such fee among them, nothing credited after it).
 std::string awayFate(const nlohmann::json& rows, core::Money stake);
 
-// Reads the history's newest rows and shows what they say of `stake` (nothing when they say
-// nothing or cannot be read).
+// Tells the player the match ended while they were away, in one notice: what the history's
+// newest rows say of `stake`, or kEndedWhileAway alone when they say nothing or cannot be read.
 engine::Routine showAwayFate(core::Money stake);
 
 }  // namespace ludo

@@ -13,7 +13,6 @@
 #include "ludo/GameManager.h"
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
-#include "ui/ToastPopUpManager.h"
 
 namespace ludo {
 
@@ -29,7 +28,6 @@ void endedWhileAway() {
     KeptMatch::clear();
     if (!state || GameManager::Instance) return;
     platform::log::info("{}: the server showed nothing of the kept match after the restart", kEndedWhileAway);
-    ui::ToastPopUpManager::PopUp(kEndedWhileAway);
     auto stake = core::parseInt(core::jsonText(*state, "amount")).value_or(0);
     clock().start(showAwayFate(core::Money::fromRupees(stake)));
 }

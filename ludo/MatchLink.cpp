@@ -15,7 +15,6 @@
 #include "platform/Log.h"
 #include "platform/PreferenceStore.h"
 #include "core/Services.h"
-#include "ui/ToastPopUpManager.h"
 
 namespace ludo {
 
@@ -229,7 +228,6 @@ void MatchLink::matchBegan(bool ask) {
 void MatchLink::endedWhileAway() {
     screen_.stopPlay();
     platform::log::info("{}: the server reports nothing of it after the re-join", kEndedWhileAway);
-    ui::ToastPopUpManager::PopUp(kEndedWhileAway);
     screen_.StartCoroutine(tellStakeFate());
 }
 

@@ -316,7 +316,6 @@ TEST(LudoRestart, AKeptMatchOpensOnItsNextEventOrIsToldEndedWhenNothingOfItComes
         const char* name;
         After after;
     };
-    const std::string away = "The match ended while you were away";
     for (const Case& c : {Case{"its next event", After::NextEvent}, Case{"nothing of it", After::Nothing},
                           Case{"it ended before the kill", After::Ended}}) {
         SCOPED_TRACE(c.name);
@@ -361,7 +360,7 @@ TEST(LudoRestart, AKeptMatchOpensOnItsNextEventOrIsToldEndedWhenNothingOfItComes
             r.h.advance(10 + 3);  // the longest phase seen (10 s) and the margin
             auto toasts = r.h.toasts();
             if (c.after == After::Nothing) {
-                EXPECT_EQ(toasts, (std::vector<std::string>{away, "Match ended while you were away: ₹10 given back"}));
+                EXPECT_EQ(toasts, (std::vector<std::string>{"Match ended while you were away: ₹10 given back"})) << "one notice";
             } else {
                 EXPECT_TRUE(toasts.empty());
             }
@@ -493,9 +492,9 @@ TEST(LudoResume, AMatchThatEndedWhileAwaySaysWhatTheHistoryShowsOfTheStake) {
     const std::string away = "The match ended while you were away";
     const std::vector<Case> cases{
         {"given back", R"j({"data":[{"description":"Ludo entry fee refund","amount":"+10"},{"description":"Ludo entry fee (time)","amount":"-10"},{"description":"Deposit","amount":"+10"}]})j",
-         {away, "Match ended while you were away: ₹10 given back"}},
+         {"Match ended while you were away: ₹10 given back"}},
         {"a prize", R"j({"data":[{"description":"Ludo win (skip)","amount":"+18"},{"description":"Ludo entry fee (time)","amount":"-10"}]})j",
-         {away, "Match ended while you were away: ₹18 credited"}},
+         {"Match ended while you were away: ₹18 credited"}},
         {"nothing since the fee", R"j({"data":[{"description":"Ludo entry fee (time)","amount":"-10"},{"description":"Deposit","amount":"+10"}]})j", {away}},
         {"no fee in the rows", R"j({"data":[{"description":"Deposit","amount":"+10"}]})j", {away}},
         {"not read", "", {away}},
