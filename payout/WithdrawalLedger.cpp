@@ -5,7 +5,7 @@
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
 #include "core/Services.h"
-#include "platform/Log.h"
+#include "core/StoredList.h"
 #include "platform/PreferenceStore.h"
 
 namespace payout {
@@ -41,16 +41,7 @@ std::optional<InFlightWithdrawal> fromJson(const nlohmann::json& j) {
 
 }  // namespace
 
-std::vector<InFlightWithdrawal> WithdrawalLedger::open() {
-    std::vector<InFlightWithdrawal> out;
-    auto all = core::parseJson(core::prefs().getString(kKey));
-    if (!all.is_array()) return out;
-    for (const auto& j : all) {
-        if (auto w = fromJson(j)) out.push_back(std::move(*w));
-        else platform::log::error("withdrawal ledger: an entry that cannot be read is kept as it is");
-    }
-    return out;
-}
+std::vector<InFlightWithdrawal> WithdrawalLedger::open() { return core::readStoredList<InFlightWithdrawal>(kKey, fromJson, "withdrawal ledger"); }
 
 std::optional<InFlightWithdrawal> WithdrawalLedger::first() {
     auto all = open();
@@ -70,16 +61,7 @@ void WithdrawalLedger::close(const std::string& key) {
     store(all);
 }
 
-void WithdrawalLedger::store(const std::vector<InFlightWithdrawal>& all) {
-    auto& prefs = core::prefs();
-    if (all.empty()) {
-        prefs.deleteKey(kKey);
-        return;
-    }
-    nlohmann::json list = nlohmann::json::array();
-    for (const auto& w : all) list.push_back(toJson(w));
-    prefs.setString(kKey, list.dump());
-}
+void WithdrawalLedger::store(const std::vector<InFlightWithdrawal>& all) { core::writeStoredList(kKey, all, toJson); }
 
 bool WithdrawalLedger::keysHonoured() {
     return core::prefs().getString(kKeysHonouredBy) == core::GlobalVariables::Base_Url;

@@ -4,9 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Format.h"
-#include "core/Services.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
+#include "core/StoredList.h"
 
 namespace wallet {
 
@@ -35,16 +33,7 @@ std::optional<InFlightDeposit> fromJson(const nlohmann::json& j) {
 
 }  // namespace
 
-std::vector<InFlightDeposit> DepositLedger::open() {
-    std::vector<InFlightDeposit> out;
-    auto all = core::parseJson(core::prefs().getString(kKey));
-    if (!all.is_array()) return out;
-    for (const auto& j : all) {
-        if (auto d = fromJson(j)) out.push_back(std::move(*d));
-        else platform::log::error("deposit ledger: an entry that cannot be read is dropped");
-    }
-    return out;
-}
+std::vector<InFlightDeposit> DepositLedger::open() { return core::readStoredList<InFlightDeposit>(kKey, fromJson, "deposit ledger"); }
 
 std::optional<InFlightDeposit> DepositLedger::find(const std::string& orderId) {
     for (auto& d : open())
@@ -73,15 +62,6 @@ void DepositLedger::close(const std::string& orderId) {
     if (all.size() != before) store(all);
 }
 
-void DepositLedger::store(const std::vector<InFlightDeposit>& all) {
-    auto& prefs = core::prefs();
-    if (all.empty()) {
-        prefs.deleteKey(kKey);
-        return;
-    }
-    nlohmann::json list = nlohmann::json::array();
-    for (const auto& d : all) list.push_back(toJson(d));
-    prefs.setString(kKey, list.dump());
-}
+void DepositLedger::store(const std::vector<InFlightDeposit>& all) { core::writeStoredList(kKey, all, toJson); }
 
 }  // namespace wallet
