@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "support/ChildProcess.h"
@@ -43,13 +42,6 @@ const std::string kToTheStake =
     "wait-for **/StakeSplitPanel shown 10\n"
     "press OnConfirmStake\n"
     "wait-for **/SearchingPanel shown 30\n";
-
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class SearchE2E : public ::testing::Test {
 protected:
@@ -102,7 +94,7 @@ TEST_F(SearchE2E, ALostPlayersAnswerIsNoSearchTheMatchsEventsOpenTheMatch) {
         ASSERT_TRUE(exit) << "the client did not finish; see " << dir_;
         EXPECT_EQ(exit->code, 0) << client.transcript();
         EXPECT_GE(realtime.framesDropped(), 1) << "the players' answer was dropped";
-        std::string log = readAll(dir_ / (name + ".log"));
+        std::string log = testsupport::readFile(dir_ / (name + ".log"));
         EXPECT_EQ(log.find(R"("en":"LEFT_TABLE")"), std::string::npos) << "the search was given up";
         if (!documented) { EXPECT_NE(log.find(R"(req -->> {"en":"TURN")"), std::string::npos) << "the player moved"; }
     }
