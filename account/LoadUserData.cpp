@@ -95,7 +95,7 @@ void LoadUserData::Start() {
     StartCoroutine(TopUsers());
 }
 
-void LoadUserData::LoadOldProfile(const nlohmann::json& data) {
+void LoadUserData::LoadOldProfile(const core::JsonView& data) {
     answered_ = true;
     const auto& p = profileObject(data);
     auto& prefs = core::prefs();

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/JsonView.h"
 #include "engine/Component.h"
 
 namespace engine {
@@ -40,7 +41,7 @@ public:
     void Update(float dt) override;
     void OnDestroy() override;
 
-    void LoadOldProfile(const nlohmann::json& data);
+    void LoadOldProfile(const core::JsonView& data);
     void ShowTopUsers(const std::string& response);
     void refreshTopUsers() { StartCoroutine(TopUsers()); }
     void OnProfileClick(engine::Element& avatarButton);

@@ -27,7 +27,7 @@ using core::jsonText;
 using core::SocketEvent;
 using core::SocketHandler;
 
-const nlohmann::json& profileObject(const nlohmann::json& envelope) { return core::jsonData(core::jsonData(envelope)); }
+core::JsonView profileObject(const core::JsonView& envelope) { return core::jsonData(core::jsonData(envelope)); }
 
 namespace {
 engine::Image* firstChildImage(engine::Element& e) {
@@ -176,7 +176,7 @@ void ProfileHandler::OnLogOutClick() {
     engine::Stage::current().loadScreen(0);
 }
 
-void ProfileHandler::LoadProfile(const nlohmann::json& data) {
+void ProfileHandler::LoadProfile(const core::JsonView& data) {
     const auto& p = profileObject(data);
     TotalGamePlaytext->text = jsonText(p, "ludo_play");
     TotalWintext->text = jsonText(p, "ludo_winner");
@@ -194,7 +194,7 @@ void ProfileHandler::LoadProfile(const nlohmann::json& data) {
     core::prefs().setString("New", jsonText(p, "new"));
 }
 
-void ProfileHandler::UpdateProfile(const nlohmann::json& data) {
+void ProfileHandler::UpdateProfile(const core::JsonView& data) {
     const auto& answer = core::jsonData(data);
     if (jsonText(answer, "err") == "1") {  // refused: nothing is stored, the typed texts stay to be mended
         Loader->setActive(false);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/JsonView.h"
 #include "engine/Component.h"
 
 namespace engine {
@@ -61,8 +62,8 @@ public:
     void OnCopyClick();
     void OnLogOutClick();
 
-    void LoadProfile(const nlohmann::json& data);
-    void UpdateProfile(const nlohmann::json& data);
+    void LoadProfile(const core::JsonView& data);
+    void UpdateProfile(const core::JsonView& data);
     void UpdateProfilePhoto();
     // The picture last known in this run (an avatar, or a downloaded picture still held) on every
     // ShowProfile image: a new menu shows it at once.
@@ -90,6 +91,6 @@ private:
 };
 
 // The profile object of a PROFILE_DETAILS or EDIT_PROFILE answer: envelope."data"."data".
-const nlohmann::json& profileObject(const nlohmann::json& envelope);
+core::JsonView profileObject(const core::JsonView& envelope);
 
 }  // namespace account

@@ -45,7 +45,7 @@ BENCHMARK(BM_RoutinesWaiting)->Arg(100)->Arg(1000);
 
 struct Sink {
     int n = 0;
-    void OnEvent(const nlohmann::json& j) { n += static_cast<int>(j.size()); }
+    void OnEvent(const core::JsonView& j) { n += static_cast<int>(j.size()); }
 };
 
 void BM_RealtimeDispatch(benchmark::State& state) {

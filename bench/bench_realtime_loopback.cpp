@@ -24,7 +24,7 @@ namespace {
 
 struct Counter {
     int n = 0;
-    void OnEvent(const nlohmann::json&) { ++n; }
+    void OnEvent(const core::JsonView&) { ++n; }
 };
 
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }

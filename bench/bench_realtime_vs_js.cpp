@@ -36,7 +36,7 @@ struct Counter {
     int n = 0;
     int until = 0;
     Clock::time_point reached;
-    void OnEvent(const nlohmann::json&) {
+    void OnEvent(const core::JsonView&) {
         if (++n != until) return;
         reached = Clock::now();
         io->stop();

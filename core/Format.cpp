@@ -23,10 +23,10 @@ std::string trim(const std::string& s) {
 }  // namespace
 
 namespace {
-std::string valueText(const nlohmann::json& v) {
-    if (v.is_null() || v.is_structured()) return "";
-    if (v.is_string()) return v.get<std::string>();
-    return v.dump();  // a number as received
+std::string valueText(const JsonView& v) {
+    if (v.is_string()) return std::string(v.string());
+    if (v.is_null() || v.is_structured() || v.is_discarded()) return "";
+    return v.json().dump();  // a number as received
 }
 }  // namespace
 
@@ -74,16 +74,9 @@ std::string logExcerpt(std::string_view text, std::size_t limit) {
     return out;
 }
 
-std::string jsonText(const nlohmann::json& object, const std::string& key) {
-    if (!object.is_object()) return "";
-    auto it = object.find(key);
-    return it == object.end() ? "" : valueText(*it);
-}
+std::string jsonText(const JsonView& object, std::string_view key) { return valueText(object[key]); }
 
-std::string jsonText(const nlohmann::json& array, std::size_t index) {
-    if (!array.is_array() || index >= array.size()) return "";
-    return valueText(array[index]);
-}
+std::string jsonText(const JsonView& array, std::size_t index) { return valueText(array[index]); }
 
 const nlohmann::json& jsonData(const nlohmann::json& body) {
     static const nlohmann::json kNull;
@@ -91,6 +84,8 @@ const nlohmann::json& jsonData(const nlohmann::json& body) {
     auto it = body.find("data");
     return it == body.end() ? kNull : *it;
 }
+
+JsonView jsonData(const JsonView& body) { return body["data"]; }
 
 std::optional<std::int64_t> parseWhole(const std::string& text) {
     auto t = trim(text);

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/JsonView.h"
+
 namespace core {
 
 // Deeper nesting than any answer of our peers; it keeps every later copy, dump and compare of a
@@ -32,11 +34,12 @@ std::string logExcerpt(std::string_view text, std::size_t limit = 512);
 // The text of a field: a string as is, a number as received (its shortest exact JSON text, never
 // through a 32-bit float), a bool as its JSON text; missing, null, an object or array, or a
 // non-object parent reads as empty text.
-std::string jsonText(const nlohmann::json& object, const std::string& key);
+std::string jsonText(const JsonView& object, std::string_view key);
 // The same for an element of an array (empty when out of range).
-std::string jsonText(const nlohmann::json& array, std::size_t index);
+std::string jsonText(const JsonView& array, std::size_t index);
 // The object or array under "data"; null when missing.
 const nlohmann::json& jsonData(const nlohmann::json& body);
+JsonView jsonData(const JsonView& body);
 
 // Whole text as a number; surrounding spaces allowed, nothing else.
 std::optional<std::int64_t> parseWhole(const std::string& text);

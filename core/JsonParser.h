@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/JsonLexer.h"
+
 namespace core {
 
 template <typename Json>
@@ -24,21 +26,14 @@ public:
 
 private:
     JsonParser(std::string_view text, int maxDepth, std::size_t maxElements)
-        : p_(text.data()), end_(text.data() + text.size()), maxDepth_(maxDepth), maxElements_(maxElements) {}
+        : lex_(text), maxDepth_(maxDepth), maxElements_(maxElements) {}
 
     // `depth`: the arrays and objects around the value.
     bool value(Json& into, int depth);
     bool object(Json& into, int depth);
     bool array(Json& into, int depth);
-    bool string(std::string& into);
-    bool escape(std::string& into);
-    bool hex4(unsigned& into);
-    bool number(Json& into);
-    bool literal(std::string_view word);
-    void skipSpace();
 
-    const char* p_;
-    const char* end_;
+    JsonLexer lex_;
     int maxDepth_;
     std::size_t maxElements_;
     std::size_t dropped_ = 0;

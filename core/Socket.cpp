@@ -5,7 +5,6 @@
 
 #include "core/Format.h"
 #include "core/GlobalVariables.h"
-#include "core/JsonParser.h"
 #include "core/MatchJournal.h"
 #include "core/Services.h"
 #include "core/SocketIoClient.h"
@@ -80,14 +79,16 @@ void Socket::Start() {
     client_->onOpen = [this] { OnSocketOpen(); };
     client_->onClose = [this](const std::string& r) { OnSocketClose(r); };
     client_->onError = [this](const std::string& e) { OnSocketError(e); };
-    client_->onEvent = [this](const std::string& event, nlohmann::json& arg) {
+    client_->onEvent = [this](std::string_view event, const JsonView& arg) {
         if (event == "res") OnSocketResponse(arg);
     };
+    client_->admitEvent = [this] { return spendBudget(); };
+    client_->onEventsWaiting = [this] { scheduler().everyFrame(&inboxKey_, [this](float) { drainInbox(); }); };
     client_->connect();
 }
 
 void Socket::OnDestroy() {
-    scheduler().cancelOwned(&inbox_);
+    scheduler().cancelOwned(&inboxKey_);
     if (Instance == this) Instance = nullptr;
     if (engine::Scheduler::hasCurrent()) engine::Scheduler::current().cancelOwned(&heldKey_);
     client_.reset();
@@ -242,20 +243,9 @@ void Socket::OnSocketError(const std::string& error) {
     platform::log::error("Socket Error :: {}", logExcerpt(error));
 }
 
-void Socket::OnSocketResponse(nlohmann::json& envelope) {
-    if (inbox_.empty() && spendBudget()) return handle(envelope);
-    if (inbox_.empty()) scheduler().everyFrame(&inbox_, [this](float) { drainInbox(); });
-    inbox_.push_back(std::move(envelope));  // the parsed packet's own value, taken rather than copied
-    if (inbox_.size() <= kMaxInbox) return;
-    // A flood: the oldest is handled now rather than dropped, so nothing is lost and the queue
-    // stays bounded; such frames run long, which only a flooding server causes.
-    if (!std::exchange(inboxOverflowLogged_, true))
-        platform::log::warn("more than {} envelopes wait for a frame; the oldest are handled at once", kMaxInbox);
-    auto oldest = std::move(inbox_.front());
-    inbox_.pop_front();
-    handle(oldest);
-    JsonParser<nlohmann::json>::release(oldest);
-}
+void Socket::OnSocketResponse(const JsonView& envelope) { handle(envelope); }
+
+std::size_t Socket::waitingEnvelopes() const { return client_ ? client_->waitingEvents() : 0; }
 
 // A frame handles envelopes until it has handled kEnvelopesPerFrame of them or spent
 // kEnvelopeSecondsPerFrame of real time on them, whichever comes first.
@@ -274,19 +264,12 @@ bool Socket::spendBudget() {
 }
 
 void Socket::drainInbox() {
-    while (!inbox_.empty() && spendBudget()) {
-        auto envelope = std::move(inbox_.front());
-        inbox_.pop_front();
-        handle(envelope);
-        JsonParser<nlohmann::json>::release(envelope);
-    }
-    if (!inbox_.empty()) return;
-    scheduler().cancelOwned(&inbox_);
-    inboxOverflowLogged_ = false;
+    while (client_ && client_->waitingEvents() > 0 && spendBudget()) client_->handleWaitingEvent();
+    if (waitingEnvelopes() == 0) scheduler().cancelOwned(&inboxKey_);
 }
 
-void Socket::handle(const nlohmann::json& envelope) {
-    std::string en = jsonText(envelope, "en");
+void Socket::handle(const JsonView& envelope) {
+    std::string en(envelope["en"].string());
     if (en == "CALL_JOIN_USER") {
         joining_ = true;
         if (menu) menu->JOinUserToSocket();
@@ -298,7 +281,7 @@ void Socket::handle(const nlohmann::json& envelope) {
     }
     auto e = eventFromName(en);
     if (!e) return;
-    if (MatchJournal::enabled() && MatchJournal::records(*e)) MatchJournal::write("received", {{"event", envelope}});
+    if (MatchJournal::enabled() && MatchJournal::records(*e)) MatchJournal::write("received", {{"event", envelope.json()}});
     dispatch(*e, envelope);
 }
 
@@ -336,12 +319,12 @@ void Socket::releaseMatchEvents() {
     for (auto& [e, envelope] : held) dispatch(e, envelope);
 }
 
-void Socket::dispatch(SocketEvent e, const nlohmann::json& envelope) {
+void Socket::dispatch(SocketEvent e, const JsonView& envelope) {
     if (e == SocketEvent::MATCH_STATE) sendsMatchState_ = true;
     if (holdingEvents_ && isMatchEvent(e)) {
         bool waiting = engine::Scheduler::current().now() - holdingSince_ < kMaxEventHold;
         if (waiting && heldEvents_.size() < kMaxHeldEvents) {
-            heldEvents_.emplace_back(e, envelope);
+            heldEvents_.emplace_back(e, envelope.json());
             return;
         }
         platform::log::warn("the reported match's screen is not up; its events go on");
@@ -357,7 +340,7 @@ void Socket::dispatch(SocketEvent e, const nlohmann::json& envelope) {
             }
             // An event that opened its match's screen goes to it once it is up.
             if (e != SocketEvent::MATCH_STATE && e != SocketEvent::WINNER) {
-                if (holdingEvents_) heldEvents_.emplace_back(e, envelope);
+                if (holdingEvents_) heldEvents_.emplace_back(e, envelope.json());
                 else if (listenerCount(e) > 0) dispatch(e, envelope);
             }
         }

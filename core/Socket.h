@@ -3,7 +3,6 @@
 // every response comes in on "res" and is routed to the handlers registered for its name.
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <limits>
 #include <map>
@@ -11,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "core/JsonView.h"
 #include "core/SocketEvent.h"
 #include "engine/Component.h"
 
@@ -19,19 +19,20 @@ namespace core {
 class SocketIoClient;
 
 // A listener: a method bound to an object, equal to any other binding of the same method
-// and object, so a freshly made one removes the registered one.
+// and object, so a freshly made one removes the registered one. It is handed a view of the
+// envelope being handled: what it keeps, it copies.
 class SocketHandler {
 public:
-    using Fn = std::function<void(const nlohmann::json&)>;
+    using Fn = std::function<void(const JsonView&)>;
 
     template <auto Method, typename T>
     static SocketHandler bind(T* object) {
-        return SocketHandler(object, &tagOf<Method>, [object](const nlohmann::json& j) { (object->*Method)(j); });
+        return SocketHandler(object, &tagOf<Method>, [object](const JsonView& j) { (object->*Method)(j); });
     }
     // A free function, identified by `identity` (the same key removes it).
     static SocketHandler of(const void* identity, Fn fn) { return SocketHandler(identity, nullptr, std::move(fn)); }
 
-    void operator()(const nlohmann::json& j) const { fn_(j); }
+    void operator()(const JsonView& j) const { fn_(j); }
     bool operator==(const SocketHandler& o) const { return object_ == o.object_ && method_ == o.method_; }
 
 private:
@@ -60,7 +61,7 @@ public:
     // Called with a match event that no screen listens to: the server reports a match of this
     // user (MATCH_STATE, WINNER), or a match of this user goes on, while another screen shows.
     // When it starts holding the match's events, the event itself is held first.
-    static inline std::function<void(const nlohmann::json&)> unheardMatchEvent;
+    static inline std::function<void(const JsonView&)> unheardMatchEvent;
     // Called once the user is joined again on a new connection.
     static inline std::function<void()> userJoined;
     // Called with a match request given up after waiting 5 s for a joined connection.
@@ -120,13 +121,13 @@ public:
     void OnSocketOpen();
     void OnSocketClose(const std::string& reason);
     void OnSocketError(const std::string& error);
-    void OnSocketResponse(nlohmann::json& envelope);  // may take the envelope to handle it later
-    // Envelopes handled in one frame at most; a burst's rest waits in order for the next frames,
-    // so no burst holds a frame for long.
+    void OnSocketResponse(const JsonView& envelope);
+    // Envelopes handled in one frame at most; a burst's rest waits in order, unread, for the next
+    // frames, so no burst holds a frame for long.
     static constexpr int kEnvelopesPerFrame = 256;
     static constexpr double kEnvelopeSecondsPerFrame = 0.02;
     // Envelopes waiting for a frame's budget.
-    std::size_t waitingEnvelopes() const { return inbox_.size(); }
+    std::size_t waitingEnvelopes() const;
 
     // The envelope exactly as it goes on the wire.
     static nlohmann::ordered_json envelope(SocketEvent e, const nlohmann::ordered_json& data);
@@ -140,8 +141,8 @@ private:
         double phaseEndsAt;
         double heldAt;
     };
-    void dispatch(SocketEvent e, const nlohmann::json& envelope);
-    void handle(const nlohmann::json& envelope);
+    void dispatch(SocketEvent e, const JsonView& envelope);
+    void handle(const JsonView& envelope);
     bool spendBudget();
     void drainInbox();
     void sendHeldRequests();
@@ -157,11 +158,10 @@ private:
     bool holdingEvents_ = false;
     double holdingSince_ = 0;
     std::vector<std::pair<SocketEvent, nlohmann::json>> heldEvents_;
-    std::deque<nlohmann::json> inbox_;
+    char inboxKey_ = 0;  // owner of the frame callback that hands on waiting envelopes
     std::uint64_t budgetFrame_ = UINT64_MAX;
     int budgetSpent_ = 0;
     double budgetStartedAt_ = 0;
-    bool inboxOverflowLogged_ = false;
     bool connected_ = false;
     bool opened_ = false;
     bool renewing_ = false;  // reconnecting with a new token

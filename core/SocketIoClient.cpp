@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <random>
 
 #include "core/Format.h"
-#include "core/JsonParser.h"
 #include "engine/Scheduler.h"
 #include "platform/Log.h"
 
@@ -230,7 +230,10 @@ void SocketIoClient::handleSocketPacket(std::string_view payload) {
             break;
         }
         case '1': transportEnded("io server disconnect"); break;
-        case '2': handleEvent(body); break;
+        case '2':
+            if (!waiting_.empty() || (admitEvent && !admitEvent())) wait(body);
+            else handleEvent(body);
+            break;
         case '4':
             if (onError) onError("connect refused: " + std::string(body));
             transportEnded("connect refused");
@@ -242,15 +245,44 @@ void SocketIoClient::handleSocketPacket(std::string_view payload) {
 void SocketIoClient::handleEvent(std::string_view body) {
     std::size_t i = 0;
     while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) ++i;  // acknowledgement id
-    auto j = parseJson(body.substr(i));
-    if (!j.is_array() || j.empty() || !j[0].is_string()) {
+    // A handler that makes this client handle another packet at once reads that one elsewhere.
+    std::optional<JsonDocument> nested;
+    JsonDocument& doc = readingPacket_ ? nested.emplace() : packet_;
+    bool read = doc.read(body.substr(i), kMaxJsonDepth);
+    JsonView j = doc.root();
+    if (!read || !j.is_array() || j.empty() || !j[0].is_string()) {
         platform::log::warn("realtime: malformed event packet dropped ({} bytes)", body.size());
         return;
     }
-    nlohmann::json none;
-    nlohmann::json& arg = j.size() > 1 ? j[1] : none;  // handed on, never copied
-    if (onEvent) onEvent(j[0].get_ref<const std::string&>(), arg);
-    JsonParser<nlohmann::json>::release(j);
+    if (!onEvent) return;
+    struct Reading {  // a handler may end this client
+        bool& flag;
+        std::weak_ptr<bool> alive;
+        bool was = std::exchange(flag, true);
+        ~Reading() {
+            if (!alive.expired()) flag = was;
+        }
+    } reading{readingPacket_, alive_};
+    onEvent(j[0].string(), j[1]);  // a null view when the event has no argument
+}
+
+void SocketIoClient::wait(std::string_view body) {
+    waiting_.push(body);
+    if (waiting_.size() == 1 && onEventsWaiting) onEventsWaiting();
+    if (waiting_.size() <= kMaxWaiting) return;
+    // A flood: such frames run long, which only a flooding server causes.
+    if (!std::exchange(floodLogged_, true))
+        platform::log::warn("realtime: more than {} events wait for a frame; the oldest are handled at once", kMaxWaiting);
+    handleWaitingEvent();
+}
+
+bool SocketIoClient::handleWaitingEvent() {
+    if (waiting_.empty()) return false;
+    waitingText_.assign(waiting_.front());  // a handler may queue another one meanwhile
+    waiting_.pop();
+    if (waiting_.empty()) floodLogged_ = false;
+    handleEvent(waitingText_);
+    return true;
 }
 
 void SocketIoClient::transportEnded(const std::string& reason) {

@@ -23,6 +23,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/JsonDocument.h"
+#include "core/JsonView.h"
+#include "core/TextQueue.h"
 #include "platform/WebSocket.h"
 
 namespace core {
@@ -48,8 +51,18 @@ public:
     std::function<void()> onOpen;                        // the namespace connection is accepted
     std::function<void(const std::string&)> onClose;     // an open connection ended
     std::function<void(const std::string&)> onError;     // a failed attempt or a refusal
-    // The handler may move `arg` away (to keep it for later) instead of copying it.
-    std::function<void(const std::string& event, nlohmann::json& arg)> onEvent;
+    // `arg` looks at the packet being handled: what is kept for later is copied (json()).
+    std::function<void(std::string_view event, const JsonView& arg)> onEvent;
+    // Asked before an event is read: false keeps it waiting, unread, for handleWaitingEvent();
+    // while any wait, the ones after them wait behind them. onEventsWaiting runs when the first
+    // one starts waiting. Past kMaxWaiting the oldest is handled at once: a flood loses nothing
+    // and the queue stays bounded.
+    std::function<bool()> admitEvent;
+    std::function<void()> onEventsWaiting;
+    static constexpr std::size_t kMaxWaiting = 8192;
+    // Reads the oldest waiting event and hands it to onEvent; false when none waits.
+    bool handleWaitingEvent();
+    std::size_t waitingEvents() const { return waiting_.size(); }
 
     void connect();
     void close();  // no reconnection after this
@@ -81,6 +94,7 @@ private:
     void handleOpenPacket(std::string_view payload);
     void handleSocketPacket(std::string_view payload);
     void handleEvent(std::string_view body);
+    void wait(std::string_view body);
     void transportEnded(const std::string& reason);
     void scheduleReconnect();
     void watchAlive();  // (re)arms the watchdog for the end of the silence allowed
@@ -107,6 +121,11 @@ private:
     State state_ = State::Idle;
     std::string tokenInUse_;
     std::vector<std::string> buffered_;
+    JsonDocument packet_;  // the event being handled, its buffers kept for the next
+    bool readingPacket_ = false;
+    TextQueue waiting_;  // events not read yet, as received
+    std::string waitingText_;  // the one being handled, out of the queue
+    bool floodLogged_ = false;
     double pingInterval_ = 25.0;
     double pingTimeout_ = 20.0;
     double lastHeard_ = 0;

@@ -152,7 +152,7 @@ void MenuManager::JOinUserToSocket() { sendJoinUser(); }
 
 void MenuManager::hideLoader() { loader->setActive(false); }
 
-void MenuManager::OnOnlineUser(const nlohmann::json& data) {
+void MenuManager::OnOnlineUser(const core::JsonView& data) {
     if (auto count = core::parseInt(core::jsonText(core::jsonData(data), "count"))) GlobalVariables::LiveUser = *count;
 }
 

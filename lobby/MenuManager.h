@@ -88,8 +88,8 @@ public:
     bool showAvatar(int index, engine::Element& avatar) const override;
     void OnPlayGameClicked(int city);
 
-    void OnOnlineUser(const nlohmann::json& data);
-    void OnEditProfileIgnored(const nlohmann::json&) {}
+    void OnOnlineUser(const core::JsonView& data);
+    void OnEditProfileIgnored(const core::JsonView&) {}
 
     const std::string& ruleText(const std::string& type) const;
 

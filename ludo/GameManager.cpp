@@ -287,13 +287,13 @@ void GameManager::showCounters() {
     if (type == "score") ClockText->element().setActive(false);
 }
 
-void GameManager::CheckMoves(const json& res) {
+void GameManager::CheckMoves(const core::JsonView& res) {
     MatchSettings settings = readSettings(res);
     link_.onSettings(settings);
     TotalMoves = required(settings.ludoDice, "ludo_dice");
 }
 
-void GameManager::OnPlayerJOinGame(const json& res) {
+void GameManager::OnPlayerJOinGame(const core::JsonView& res) {
     SeatJoin join = readSeatJoin(res);
     if (join.refused()) {
         // Refused (e.g. "Already seated"): a match that runs for this user is reported by the
@@ -444,7 +444,7 @@ engine::Routine GameManager::Loadprof(std::string path, engine::Image* ProfileTo
 
 // ---- A turn ----
 
-void GameManager::OnDiceTurnStart(const json& res) {
+void GameManager::OnDiceTurnStart(const core::JsonView& res) {
     PhaseStart phase = readPhaseStart(res);
     link_.matchEvent();
     if (repeatsOpenDicePhase(phase.turn)) return;
@@ -482,7 +482,7 @@ bool GameManager::repeatsOpenDicePhase(const std::string& turn) const {
     return std::any_of(set.begin(), set.end(), [this](PlayerController* t) { return t->canMove(DiceCount); });
 }
 
-void GameManager::OnRoll_Dice(const json& res) {
+void GameManager::OnRoll_Dice(const core::JsonView& res) {
     link_.matchEvent();
     rolledInDicePhase_ = true;
     Roll roll = readRoll(res);
@@ -498,7 +498,7 @@ void GameManager::OnRoll_Dice(const json& res) {
     SeconddiceController->DummyRollDice();
 }
 
-void GameManager::OnGameTurnStart(const json& res) {
+void GameManager::OnGameTurnStart(const core::JsonView& res) {
     link_.matchEvent();
     dicePhaseOpen_ = false;
     movePhaseOpen_ = true;
@@ -529,7 +529,7 @@ bool GameManager::alreadyApplied(const TurnMove& turn) {
     return false;
 }
 
-void GameManager::OnTurnSucess(const json& res) {
+void GameManager::OnTurnSucess(const core::JsonView& res) {
     TurnMove turn = readTurnMove(res);
     link_.matchEvent();
     const bool seated = turn.seat == 0 || turn.seat == 1;
@@ -606,7 +606,7 @@ bool GameManager::localTokenWalking() const {
     return std::any_of(own.begin(), own.end(), [](PlayerController* t) { return t->isPlayerMoving; });
 }
 
-void GameManager::OnMissChance(const json& res) {
+void GameManager::OnMissChance(const core::JsonView& res) {
     auto [seat, skip] = readMissedChances(res);
     link_.matchEvent();
     dicePhaseOpen_ = false;
@@ -626,7 +626,7 @@ void GameManager::hideDots(engine::Element& row, int count) {
 
 // ---- Result ----
 
-void GameManager::OnWinnerDeclare(const json& res) {
+void GameManager::OnWinnerDeclare(const core::JsonView& res) {
     Winner result = readWinner(res);
     const std::string& W = result.winnerId;
     const std::string& R = result.reason;
@@ -676,11 +676,11 @@ void GameManager::OnWinnerDeclare(const json& res) {
 }
 
 // Only the answer to a LEFT_TABLE that leaves a search is acted on (MatchLink).
-void GameManager::checkExit(const json& res) { link_.onLeftTable(readLeftTable(res)); }
+void GameManager::checkExit(const core::JsonView& res) { link_.onLeftTable(readLeftTable(res)); }
 
 // ---- Re-joined match ----
 
-void GameManager::OnMatchState(const json& res) {
+void GameManager::OnMatchState(const core::JsonView& res) {
     MatchState state = readMatchState(res);
     link_.heard();
     if (GameWinPanle->activeInHierarchy() || over_) return;

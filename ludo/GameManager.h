@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/JsonView.h"
 #include "core/SocketEvent.h"
 #include "engine/Component.h"
 #include "ludo/BoardSync.h"
@@ -116,17 +117,17 @@ public:
     void OnApplicationPause(bool paused) override;
 
     // Realtime handlers; each gets the whole envelope.
-    void OnPlayerJOinGame(const nlohmann::json& res);
-    void CheckMoves(const nlohmann::json& res);
-    void OnDiceTurnStart(const nlohmann::json& res);
-    void OnRoll_Dice(const nlohmann::json& res);
-    void OnGameTurnStart(const nlohmann::json& res);
-    void OnTurnSucess(const nlohmann::json& res);
-    void OnMissChance(const nlohmann::json& res);
-    void OnWinnerDeclare(const nlohmann::json& res);
-    void checkExit(const nlohmann::json& res);
+    void OnPlayerJOinGame(const core::JsonView& res);
+    void CheckMoves(const core::JsonView& res);
+    void OnDiceTurnStart(const core::JsonView& res);
+    void OnRoll_Dice(const core::JsonView& res);
+    void OnGameTurnStart(const core::JsonView& res);
+    void OnTurnSucess(const core::JsonView& res);
+    void OnMissChance(const core::JsonView& res);
+    void OnWinnerDeclare(const core::JsonView& res);
+    void checkExit(const core::JsonView& res);
     // A re-joined match: the server's board, scores, missed chances, open phase and clocks.
-    void OnMatchState(const nlohmann::json& res);
+    void OnMatchState(const core::JsonView& res);
 
     void OnExitClick();
     void leave();  // LEFT_TABLE, then the menu

@@ -9,7 +9,7 @@
 namespace ludo {
 
 using core::jsonText;
-using nlohmann::json;
+using json = core::JsonView;
 
 namespace {
 
@@ -25,12 +25,7 @@ void noteCut(const char* what, std::size_t received, std::size_t kept) {
     platform::log::warn("a match report names {} {}; the first {} are read, the rest ignored", received, what, kept);
 }
 
-const json& field(const json& object, const char* key) {
-    static const json kNull;
-    if (!object.is_object()) return kNull;
-    auto it = object.find(key);
-    return it == object.end() ? kNull : *it;
-}
+json field(const json& object, const char* key) { return object[key]; }
 
 // Text by seat from an array that holds both seats ("" for each otherwise).
 std::array<std::string, 2> bySeat(const json& value) {

@@ -6,11 +6,12 @@
 
 #include <array>
 #include <cstddef>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "core/JsonView.h"
 
 namespace ludo {
 
@@ -30,7 +31,7 @@ struct MatchBoard {
     bool operator==(const MatchBoard&) const = default;
 };
 // A board array; anything else reads as an empty board.
-MatchBoard readBoard(const nlohmann::json& value);
+MatchBoard readBoard(const core::JsonView& value);
 
 // "0" or "1" as the seat it names; anything else names none.
 inline constexpr int kNoSeat = -1;
@@ -42,7 +43,7 @@ struct MatchPlayer {
     bool operator==(const MatchPlayer&) const = default;
 };
 // The first two players of a list (objects only).
-std::vector<MatchPlayer> readPlayers(const nlohmann::json& value);
+std::vector<MatchPlayer> readPlayers(const core::JsonView& value);
 
 // A value a handler cannot do without; throws std::runtime_error naming `what` when absent.
 template <typename T>
@@ -52,7 +53,7 @@ T required(const std::optional<T>& value, const char* what) {
 }
 
 // The event an envelope names.
-std::string envelopeName(const nlohmann::json& envelope);
+std::string envelopeName(const core::JsonView& envelope);
 
 // GPL: a player has joined the table, or the table was refused (err other than "0").
 struct SeatJoin {
@@ -61,7 +62,7 @@ struct SeatJoin {
     std::vector<MatchPlayer> players;  // of the second seat's answer
     bool refused() const { return !err.empty() && err != "0"; }
 };
-SeatJoin readSeatJoin(const nlohmann::json& envelope);
+SeatJoin readSeatJoin(const core::JsonView& envelope);
 
 // GPLS: the match settings. A server that reports tables also names the user's table here:
 // "none" (no seat), "waiting" (seated, no opponent yet) or "match" (its MATCH_STATE follows);
@@ -71,14 +72,14 @@ struct MatchSettings {
     std::string table;
     bool namesTable() const { return !table.empty(); }
 };
-MatchSettings readSettings(const nlohmann::json& envelope);
+MatchSettings readSettings(const core::JsonView& envelope);
 
 // LEFT_TABLE's answer; a server that reports tables refuses (err "1") to end a search whose
 // match has begun, and reports that match instead.
 struct LeftTable {
     bool refused = false;
 };
-LeftTable readLeftTable(const nlohmann::json& envelope);
+LeftTable readLeftTable(const core::JsonView& envelope);
 
 // DGTS, GTS: a phase opens for `turn`'s seat and lasts `timer` seconds.
 struct PhaseStart {
@@ -88,21 +89,21 @@ struct PhaseStart {
     // The phase's seconds; throws when the server's timer is no number.
     double seconds() const { return required(timer, "timer"); }
 };
-PhaseStart readPhaseStart(const nlohmann::json& envelope);
+PhaseStart readPhaseStart(const core::JsonView& envelope);
 
 // ROLL_DICE: the server's roll; throws without a whole number for the dice.
 struct Roll {
     int seat = kNoSeat;
     int dice = 0;
 };
-Roll readRoll(const nlohmann::json& envelope);
+Roll readRoll(const core::JsonView& envelope);
 
 // DGTE, GTE: the missed chances of a seat after a phase.
 struct MissedChances {
     int seat = kNoSeat;
     std::optional<int> skip;
 };
-MissedChances readMissedChances(const nlohmann::json& envelope);
+MissedChances readMissedChances(const core::JsonView& envelope);
 
 // TURN: a move accepted (msg "Turn Success!") or refused, with scores and the board after it.
 struct TurnMove {
@@ -120,7 +121,7 @@ struct TurnMove {
     // The same move: everything but the answer's words.
     bool sameMove(const TurnMove& other) const;
 };
-TurnMove readTurnMove(const nlohmann::json& envelope);
+TurnMove readTurnMove(const core::JsonView& envelope);
 
 // WINNER: the result; throws without two players.
 struct Winner {
@@ -128,7 +129,7 @@ struct Winner {
     std::array<MatchPlayer, 2> players;
     bool names(const std::string& userId) const { return players[0].userId == userId || players[1].userId == userId; }
 };
-Winner readWinner(const nlohmann::json& envelope);
+Winner readWinner(const core::JsonView& envelope);
 
 // MATCH_STATE: a re-joined match as the server has it. Per-seat values by seat, absent when the
 // state does not hold both seats.
@@ -142,6 +143,6 @@ struct MatchState {
     int seat = kNoSeat;  // whose phase
     std::optional<double> timer;
 };
-MatchState readMatchState(const nlohmann::json& envelope);
+MatchState readMatchState(const core::JsonView& envelope);
 
 }  // namespace ludo

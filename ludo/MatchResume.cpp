@@ -19,7 +19,7 @@ using core::GlobalVariables;
 using core::jsonText;
 
 // The rule set of a reported match: "time" with the classic clock, "time2" with another one.
-void takeRuleSet(const nlohmann::json& state) {
+void takeRuleSet(const core::JsonView& state) {
     std::string type = jsonText(state, "type");
     auto number = core::parseInt(jsonText(state, "type_number"));
     if (type == "time") {
@@ -38,17 +38,14 @@ void takeRuleSet(const nlohmann::json& state) {
 
 // The reported match is one of this user's: its players (MATCH_STATE) or its result's players
 // (WINNER) name the signed-in user.
-bool namesThisUser(const nlohmann::json& envelope, bool result) {
-    static const nlohmann::json kNone;
+bool namesThisUser(const core::JsonView& envelope, bool result) {
     const auto& data = core::jsonData(envelope);
-    const auto& inner = core::jsonData(data);
-    const auto& holder = !result ? data : inner.is_object() && inner.contains("gameData") ? inner["gameData"] : kNone;
-    if (!holder.is_object()) return false;
-    auto users = holder.find("user");
-    if (users == holder.end() || !users->is_array() || users->size() != 2) return false;
+    const auto& holder = result ? core::jsonData(data)["gameData"] : data;
+    const auto& users = holder["user"];
+    if (!users.is_array() || users.size() != 2) return false;
     std::string me = core::prefs().getString("User_ID");
     if (me.empty()) return false;
-    for (const auto& u : *users)
+    for (const auto& u : users)
         if (jsonText(u, "user_id") == me) return true;
     return false;
 }
@@ -63,7 +60,7 @@ void openMatchScreen(nlohmann::json envelope) {
 
 }  // namespace
 
-void resumeReportedMatch(const nlohmann::json& envelope) {
+void resumeReportedMatch(const core::JsonView& envelope) {
     std::string en = jsonText(envelope, "en");
     auto& stage = engine::Stage::current();
     const auto* shown = stage.currentScreen();
@@ -75,12 +72,12 @@ void resumeReportedMatch(const nlohmann::json& envelope) {
     }
     if (en == "MATCH_STATE") takeRuleSet(core::jsonData(envelope));
     platform::log::info("the server reports a match of this user ({}): opening it", en);
-    openMatchScreen(envelope);
+    openMatchScreen(envelope.json());
 }
 
 // An event of the match kept from before a restart (one naming a seat): the match goes on, and
 // its screen opens with what the client kept; the event follows.
-void followKeptMatch(const nlohmann::json& envelope) {
+void followKeptMatch(const core::JsonView& envelope) {
     int seat = readSeat(jsonText(core::jsonData(envelope), "turn"));
     if (seat == kNoSeat) return;
     auto kept = KeptMatch::load();

@@ -44,9 +44,9 @@ engine::Completion<std::optional<Money>> profileToday() {
                 s->RemoveListener(core::SocketEvent::PROFILE_DETAILS, core::SocketHandler::of(identity.get(), {}));
             done(today);
         };
-        socket->AddListener(core::SocketEvent::PROFILE_DETAILS, core::SocketHandler::of(identity.get(), [finish](const nlohmann::json& env) {
+        socket->AddListener(core::SocketEvent::PROFILE_DETAILS, core::SocketHandler::of(identity.get(), [finish](const core::JsonView& env) {
             const auto& data = env.contains("data") ? env["data"] : env;
-            const auto& p = data.is_object() && data.contains("data") ? data["data"] : data;
+            const auto& p = data.contains("data") ? data["data"] : data;
             finish(p.is_object() ? Money::parse(core::jsonText(p, "todayWithdrawal")) : std::nullopt);
         }));
         socket->SendEvent(core::SocketEvent::PROFILE_DETAILS);

@@ -118,7 +118,7 @@ bool Wallet::SetWallet(const std::string& data) {
     return true;
 }
 
-void Wallet::OnRechargeComplete(const nlohmann::json& data) {
+void Wallet::OnRechargeComplete(const core::JsonView& data) {
     std::string order = jsonText(core::jsonData(data), "order_id");
     bool screensWait = AddCashPanel::awaitingCredit && AddCashPanel::awaitingCredit->orderId == order;
     // An open deposit of an earlier run, named: told, and the wallet read again.

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/JsonView.h"
 #include "core/Money.h"
 #include "core/WalletView.h"
 #include "engine/Component.h"
@@ -61,7 +62,7 @@ public:
     bool SetWallet(const std::string& data) override;
     void markNotCurrent() override { setState(BalanceState::NotCurrent); }
     // A credit push: the wallet is read again; the screens change only for this device's open deposit.
-    void OnRechargeComplete(const nlohmann::json& data);
+    void OnRechargeComplete(const core::JsonView& data);
     // This device's deposit of `paid` is credited: the success panel over the wallet, read again.
     void depositCredited(core::Money paid);
     void LogPurchaseEvent();

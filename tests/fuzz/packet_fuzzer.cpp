@@ -19,7 +19,7 @@ nlohmann::json channelScreen() {
 }
 
 struct Listener {
-    void OnEvent(const nlohmann::json&) {}
+    void OnEvent(const core::JsonView&) {}
 };
 
 // Whether `j` nests arrays and objects no deeper than `levels`.

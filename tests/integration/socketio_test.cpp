@@ -38,7 +38,7 @@ Server startServer(std::vector<std::string> extra = {}) {
 
 struct Recorder {
     std::vector<json> got;
-    void OnEvent(const json& j) { got.push_back(j); }
+    void OnEvent(const core::JsonView& j) { got.push_back(j.json()); }
 };
 
 struct Menu : MenuHooks {

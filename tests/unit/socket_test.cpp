@@ -32,7 +32,7 @@ struct Menu : MenuHooks {
 struct Receiver {
     std::vector<std::string>* log;
     std::string tag;
-    void OnEvent(const json& j) { log->push_back(tag + ":" + j.value("en", "")); }
+    void OnEvent(const core::JsonView& j) { log->push_back(tag + ":" + std::string(j["en"].string())); }
 };
 
 struct Channel : ::testing::Test {
@@ -124,7 +124,7 @@ TEST_F(Channel, ListenersRunInRegistrationOrderAndRemoveTakesTheLastEqualOne) {
 // so a flood loses nothing and the queue stays bounded.
 struct Numbers {
     std::vector<int> seen;
-    void OnEvent(const json& j) { seen.push_back(j["data"].value("n", -1)); }
+    void OnEvent(const core::JsonView& j) { seen.push_back(j.json()["data"].value("n", -1)); }
 };
 
 TEST_F(Channel, ABurstIsHandledInOrderOverFramesAndAFloodLosesNothing) {
@@ -193,7 +193,7 @@ TEST_F(Channel, ListenersChangedDuringADispatchTakeEffectFromTheNextOne) {
     serverAccepts();
     Receiver b{&log, "b"}, c{&log, "c"};
     auto self = [&] {
-        return SocketHandler::of(&log, [&](const json&) {
+        return SocketHandler::of(&log, [&](const core::JsonView&) {
             log.push_back("self");
             socket().RemoveListener(SocketEvent::PTS, SocketHandler::of(&log, nullptr));  // itself, while it runs
             socket().RemoveListener(SocketEvent::PTS, SocketHandler::bind<&Receiver::OnEvent>(&b));
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Channel, AHandlerThatFailsDoesNotStopTheOthers) {
     LogCapture capture;
     serverAccepts();
-    socket().AddListener(SocketEvent::WINNER, SocketHandler::of(&log, [](const json& j) { (void)j.at("data").at("x").get<int>(); }));
+    socket().AddListener(SocketEvent::WINNER, SocketHandler::of(&log, [](const core::JsonView& j) { (void)j.json().at("data").at("x").get<int>(); }));
     Receiver b{&log, "b"};
     socket().AddListener(SocketEvent::WINNER, SocketHandler::bind<&Receiver::OnEvent>(&b));
     push(R"({"en":"WINNER","data":{}})");

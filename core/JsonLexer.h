@@ -1,0 +1,70 @@
+#pragma once
+// The tokens of JSON text as nlohmann's strict parser reads them: strings (escapes decoded,
+// UTF-8 checked), numbers (an integer while it fits one, else a finite double), literals and
+// whitespace. The parsers that build values on it share one reading of the text.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+struct JsonNumber {
+    enum class Kind { Integer, Unsigned, Float };
+    Kind kind = Kind::Unsigned;
+    std::int64_t integer = 0;   // Kind::Integer: a negative whole number
+    std::uint64_t whole = 0;    // Kind::Unsigned
+    double real = 0;            // Kind::Float
+};
+
+class JsonLexer {
+public:
+    explicit JsonLexer(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    void skipSpace() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+    bool atEnd() const { return p_ == end_; }
+    char peek() const { return *p_; }  // not at the end
+    void advance() { ++p_; }
+    // The next character when it is `c`, taken.
+    bool take(char c) {
+        if (p_ == end_ || *p_ != c) return false;
+        ++p_;
+        return true;
+    }
+    const char* position() const { return p_; }
+    // Only spaces, or a NUL byte and anything after it (as with nlohmann's), are left.
+    bool onlyTrailing() {
+        skipSpace();
+        return p_ == end_ || *p_ == '\0';
+    }
+
+    // At the opening quote: the string's characters appended to `into`, the quotes taken.
+    bool string(std::string& into);
+    // The same for a string of plain characters only (no escape, control or multi-byte
+    // character), as it stands in the text; false, with nothing taken, for any other string.
+    bool plainString(std::string_view& out) {
+        const char* p = p_ + 1;
+        while (p < end_ && plain(*p)) ++p;
+        if (p == end_ || *p != '"') return false;
+        out = std::string_view(p_ + 1, static_cast<std::size_t>(p - p_ - 1));
+        p_ = p + 1;
+        return true;
+    }
+    bool number(JsonNumber& into);
+    bool literal(std::string_view word);
+
+private:
+    static bool plain(char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+    }
+    bool escape(std::string& into);
+    bool hex4(unsigned& into);
+
+    const char* p_;
+    const char* end_;
+};
+
+}  // namespace core
