@@ -1,6 +1,7 @@
 // The Engine.IO / Socket.IO packet parser: each line of the input is one websocket text frame
 // from the server, after the handshake unless the input brings its own open packet. The input
-// and each frame are also read as JSON by the one-pass parser and by nlohmann's, which must agree.
+// and each frame are also read as JSON by the one-pass parser, into a flat document and by
+// nlohmann's, which must agree.
 
 #include <algorithm>
 #include <string_view>
@@ -39,6 +40,9 @@ void compareParsers(std::string_view text) {
     if (!theirs.is_discarded() && !nestsWithin(theirs, core::kMaxJsonDepth)) theirs = nlohmann::json(nlohmann::json::value_t::discarded);
     if (ours.is_discarded() != theirs.is_discarded()) __builtin_trap();
     if (!ours.is_discarded() && ours.dump() != theirs.dump()) __builtin_trap();
+    core::JsonDocument doc;
+    if (doc.read(text, core::kMaxJsonDepth) == theirs.is_discarded()) __builtin_trap();
+    if (!doc.empty() && doc.root().dump() != theirs.dump()) __builtin_trap();
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "core/Format.h"
+#include "core/JsonDocument.h"
 #include "core/JsonParser.h"
+#include "core/JsonView.h"
 
 using core::JsonParser;
 using json = nlohmann::json;
@@ -36,7 +38,8 @@ template <typename Json>
     return ::testing::AssertionSuccess();
 }
 
-// What nlohmann's strict parser makes of `text`, next to ours, for both object kinds.
+// What nlohmann's strict parser makes of `text`, next to ours, for both object kinds, and
+// next to a flat document's reading of it.
 template <typename Json>
 void expectAsNlohmann(const std::string& text) {
     Json ours = JsonParser<Json>::parse(text, core::kMaxJsonDepth);
@@ -44,6 +47,11 @@ void expectAsNlohmann(const std::string& text) {
     ASSERT_EQ(ours.is_discarded(), theirs.is_discarded()) << "'" << text << "'";
     if (!ours.is_discarded()) {
         EXPECT_TRUE(sameTree(ours, theirs)) << "'" << text << "'";
+    }
+    core::JsonDocument doc;
+    ASSERT_EQ(doc.read(text, core::kMaxJsonDepth), !theirs.is_discarded()) << "document: '" << text << "'";
+    if (!theirs.is_discarded()) {
+        EXPECT_TRUE(sameTree(doc.root().json(), json(theirs))) << "document: '" << text << "'";
     }
 }
 
@@ -137,6 +145,8 @@ TEST(JsonParser, NestingUpToTheLimitOnly) {
         EXPECT_EQ(!j.is_discarded(), c.parsed) << c.text.substr(0, 40) << " (" << c.text.size() << " bytes)";
         EXPECT_EQ(!core::parseJson(c.text).is_discarded(), c.parsed) << c.text.substr(0, 40);
         EXPECT_EQ(!core::parseOrderedJson(c.text).is_discarded(), c.parsed) << c.text.substr(0, 40);
+        core::JsonDocument doc;
+        EXPECT_EQ(doc.read(c.text, core::kMaxJsonDepth), c.parsed) << "document: " << c.text.substr(0, 40);
     }
     EXPECT_TRUE(JsonParser<json>::parse("[[1]]", 2).is_array());
     EXPECT_TRUE(JsonParser<json>::parse("[[1]]", 1).is_discarded());

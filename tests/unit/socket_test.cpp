@@ -140,6 +140,27 @@ TEST_F(Channel, ABurstIsHandledInOrderOverFramesAndAFloodLosesNothing) {
     for (int i = 0; i < burst; ++i) ASSERT_EQ(numbers.seen[i], i) << "in the order they came";
 }
 
+// A handler that makes the channel read another envelope at once (a peer on the same thread)
+// still finds its own envelope as it was afterwards.
+struct Nesting {
+    std::function<void()> pushInner;
+    std::vector<std::string> seen;
+    void OnEvent(const core::JsonView& j) {
+        bool first = seen.empty();
+        if (first) seen.push_back("begun");
+        if (first) pushInner();
+        seen.push_back(std::string(j["data"]["n"].string()));
+    }
+};
+
+TEST_F(Channel, AnEnvelopeReadDuringAHandlerLeavesTheHandlersOwnAsItWas) {
+    serverAccepts();
+    Nesting nesting{[this] { push(R"({"en":"GTS","data":{"n":"inner, longer than the outer one"}})"); }, {}};
+    socket().AddListener(SocketEvent::GTS, SocketHandler::bind<&Nesting::OnEvent>(&nesting));
+    push(R"({"en":"GTS","data":{"n":"outer"}})");
+    EXPECT_EQ(nesting.seen, (std::vector<std::string>{"begun", "inner, longer than the outer one", "outer"}));
+}
+
 TEST_F(Channel, RemovingWhatWasNeverAddedChangesNothing) {
     serverAccepts();
     Receiver a{&log, "a"}, b{&log, "b"};
