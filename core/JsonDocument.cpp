@@ -9,13 +9,11 @@ namespace core {
 // The grammar of JsonParser, writing nodes instead of a tree.
 class JsonDocument::Reader {
 public:
-    Reader(JsonDocument& doc, std::string_view text, int maxDepth) : doc_(doc), text_(text), lex_(text), maxDepth_(maxDepth) {}
+    Reader(JsonDocument& doc, std::string_view text, int maxDepth) : doc_(doc), lex_(text), maxDepth_(maxDepth) {}
 
     bool document() { return value(0, 0, 0) && lex_.onlyTrailing(); }
 
 private:
-    std::uint32_t at() const { return static_cast<std::uint32_t>(lex_.position() - text_.data()); }
-
     // `depth`: the arrays and objects around the value.
     bool value(int depth, std::uint32_t keyAt, std::uint32_t keyLength) {
         lex_.skipSpace();
@@ -24,11 +22,8 @@ private:
         Node& n = doc_.nodes_.emplace_back();
         n.keyAt = keyAt;
         n.keyLength = keyLength;
-        n.textAt = at();
         bool read = scalarOrContainer(index, depth);
-        Node& done = doc_.nodes_[index];  // children may have moved the nodes
-        done.next = static_cast<std::uint32_t>(doc_.nodes_.size());
-        done.textLength = at() - done.textAt;
+        doc_.nodes_[index].next = static_cast<std::uint32_t>(doc_.nodes_.size());  // children may have moved the nodes
         return read;
     }
 
@@ -109,7 +104,6 @@ private:
     }
 
     JsonDocument& doc_;
-    std::string_view text_;
     JsonLexer lex_;
     int maxDepth_;
 };
@@ -118,7 +112,6 @@ bool JsonDocument::read(std::string_view text, int maxDepth) {
     nodes_.clear();
     strings_.clear();
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte order mark
-    text_ = text.data();
     // Offsets are 32 bits: a text beyond them is refused (no peer sends one).
     bool read = text.size() < std::numeric_limits<std::uint32_t>::max() && Reader(*this, text, maxDepth).document();
     if (!read) {

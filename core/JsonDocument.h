@@ -33,8 +33,7 @@ private:
         bool boolean = false;
         std::uint32_t next = 0;   // the index past this value and everything inside it
         std::uint32_t count = 0;  // an array's elements, an object's members as received
-        std::uint32_t keyAt = 0, keyLength = 0;    // a member's key in strings_
-        std::uint32_t textAt = 0, textLength = 0;  // where the value stood in the text read
+        std::uint32_t keyAt = 0, keyLength = 0;  // a member's key in strings_
         union {
             std::int64_t integer = 0;
             std::uint64_t whole;
@@ -51,7 +50,6 @@ private:
 
     std::vector<Node> nodes_;
     std::string strings_;
-    const char* text_ = nullptr;  // the text read, while its owner keeps it
 };
 
 }  // namespace core

@@ -49,14 +49,20 @@ void appendUtf8(std::string& out, unsigned cp) {
 
 }  // namespace
 
+const char* JsonLexer::plainRun(const char* p, const char* end) {
+    for (; p < end; ++p) {
+        auto c = static_cast<unsigned char>(*p);
+        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+    }
+    return p;
+}
+
 bool JsonLexer::string(std::string& into) {
     ++p_;
     while (true) {
         // A run of plain characters goes over in one piece.
         const char* run = p_;
-        const char* p = p_;
-        while (p < end_ && plain(*p)) ++p;
-        p_ = p;
+        p_ = plainRun(p_, end_);
         into.append(run, p_);
         if (p_ == end_) return false;
         auto c = static_cast<unsigned char>(*p_);

@@ -33,7 +33,6 @@ public:
         ++p_;
         return true;
     }
-    const char* position() const { return p_; }
     // Only spaces, or a NUL byte and anything after it (as with nlohmann's), are left.
     bool onlyTrailing() {
         skipSpace();
@@ -45,8 +44,7 @@ public:
     // The same for a string of plain characters only (no escape, control or multi-byte
     // character), as it stands in the text; false, with nothing taken, for any other string.
     bool plainString(std::string_view& out) {
-        const char* p = p_ + 1;
-        while (p < end_ && plain(*p)) ++p;
+        const char* p = plainRun(p_ + 1, end_);
         if (p == end_ || *p != '"') return false;
         out = std::string_view(p_ + 1, static_cast<std::size_t>(p - p_ - 1));
         p_ = p + 1;
@@ -56,10 +54,9 @@ public:
     bool literal(std::string_view word);
 
 private:
-    static bool plain(char c) {
-        auto u = static_cast<unsigned char>(c);
-        return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
-    }
+    // The first byte from `p` that is not plain: a control character, quote, backslash or part
+    // of a multi-byte character; `end` when there is none.
+    static const char* plainRun(const char* p, const char* end);
     bool escape(std::string& into);
     bool hex4(unsigned& into);
 

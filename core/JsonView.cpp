@@ -88,11 +88,6 @@ nlohmann::json JsonView::json() const {
     return nullptr;
 }
 
-std::string_view JsonView::source() const {
-    if (!doc_) return {};
-    return {doc_->text_ + node().textAt, node().textLength};
-}
-
 JsonView JsonView::iterator::operator*() const {
     if (tree_) return (*tree_)[at_];
     return {doc_, static_cast<std::uint32_t>(at_)};

@@ -54,9 +54,6 @@ public:
     // The value as an nlohmann tree: for a value to keep, or to hand to what takes trees.
     nlohmann::json json() const;
     std::string dump() const { return json().dump(); }
-    // The value's text as received when it was read into a document (valid while that text is
-    // kept); empty for a tree's value and for a missing one.
-    std::string_view source() const;
 
     bool operator==(std::string_view text) const { return is_string() && string() == text; }
 

@@ -79,7 +79,6 @@ TEST(JsonView, ADocumentAndATreeAnswerAlike) {
     EXPECT_EQ(core::jsonText(doc.root(), "en"), "GTS") << "the last of equal keys counts";
     EXPECT_EQ(move["twice"].dump(), "[2]");
     EXPECT_EQ(core::jsonText(move, "real"), "1.5") << "a number's text as a tree gives it";
-    EXPECT_EQ(move["real"].source(), "1.50") << "and as received";
     EXPECT_EQ(core::jsonText(move, "big"), "18446744073709551615");
     EXPECT_EQ(core::jsonText(move, "nothing"), "");
     EXPECT_TRUE(move.contains("nothing"));
@@ -88,7 +87,6 @@ TEST(JsonView, ADocumentAndATreeAnswerAlike) {
     EXPECT_TRUE(move["currentToken"] == "r-1");
     EXPECT_FALSE(move["score"] == "3");
     EXPECT_EQ(doc.root().size(), 2u) << "distinct keys, as a tree holds them";
-    EXPECT_EQ(JsonView(tree).source(), "");
 }
 
 TEST(JsonView, ADocumentReadAgainHoldsOnlyTheNewText) {
@@ -101,5 +99,5 @@ TEST(JsonView, ADocumentReadAgainHoldsOnlyTheNewText) {
     EXPECT_TRUE(doc.root().is_null());
     EXPECT_EQ(core::jsonText(doc.root(), "en"), "");
     EXPECT_TRUE(doc.read("\xEF\xBB\xBF 7 ", 64)) << "a byte order mark and spaces around";
-    EXPECT_EQ(doc.root().source(), "7");
+    EXPECT_EQ(doc.root().dump(), "7");
 }
