@@ -28,6 +28,9 @@ public:
 private:
     friend class JsonView;
     enum class Kind : std::uint8_t { Null, Boolean, Integer, Unsigned, Float, String, Array, Object };
+    struct Span {
+        std::uint32_t at, length;  // in strings_
+    };
     struct Node {
         Kind kind = Kind::Null;
         bool boolean = false;
@@ -38,9 +41,7 @@ private:
             std::int64_t integer = 0;
             std::uint64_t whole;
             double real;
-            struct {
-                std::uint32_t at, length;
-            } string;
+            Span string;
         };
     };
 

@@ -20,8 +20,6 @@ constexpr std::size_t kMaxHeld = 16;
 // A reported match's screen starts on the next frame; its events wait for it this long at most.
 constexpr std::size_t kMaxHeldEvents = 64;
 constexpr double kMaxEventHold = 2.0;  // seconds
-// Envelopes waiting for later frames at most; a server that sends more is flooding.
-constexpr std::size_t kMaxInbox = 8192;
 // How long a lost link waits at most between attempts while a match runs (its outage's first 10 s).
 constexpr double kMatchReconnectCap = 0.5;
 // Whatever phase the server names, the watch counts one as at least and at most this long.
