@@ -67,8 +67,13 @@ UnitPolygon shapeOutline(engine::Shape shape, Vec2 size) {
     if (shape == engine::Shape::Rect || size.x <= 0 || size.y <= 0) return {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     float r = kCornerRadius * std::min(size.x, size.y);
     float ru = r / size.x, rv = r / size.y;
+    // Top-right, bottom-right, bottom-left, top-left.
     const Vec2 centres[4] = {{1 - ru, rv}, {1 - ru, 1 - rv}, {ru, 1 - rv}, {ru, rv}};
     for (int corner = 0; corner < 4; ++corner) {
+        if (shape == engine::Shape::Sheet && (corner == 1 || corner == 2)) {  // square at the bottom
+            p.push_back({corner == 1 ? 1.0f : 0.0f, 1.0f});
+            continue;
+        }
         for (int i = 0; i <= kCornerSegments; ++i) {
             float a = kPi / 2 * (static_cast<float>(corner) - 1 + static_cast<float>(i) / kCornerSegments);
             p.push_back({centres[corner].x + ru * std::cos(a), centres[corner].y + rv * std::sin(a)});

@@ -669,7 +669,7 @@ void GameManager::OnWinnerDeclare(const core::JsonView& res) {
         takeAvatar(*FirstWinnerProfile, *opponentProfileImage);
         takeAvatar(*SecndWinnerProfile, *PlayerProfile);
     }
-    resultBanner_->show(!winner ? LocalResult::NoWinner : localWon ? LocalResult::Won : LocalResult::Lost, R);
+    resultBanner_->show(result, localUserId());
     GameWinPanle->setActive(true);
     platform::log::info("Match result -->> resion: {} winnerId: {} winner: {} local: {}", core::logExcerpt(R, 64),
                         core::logExcerpt(W, 64), core::logExcerpt(winnerName, 64), localWon ? "won" : "lost");

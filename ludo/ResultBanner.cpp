@@ -24,8 +24,9 @@ void ResultBanner::Awake() {
     loserX_ = p.value("loserX", loserX_);
 }
 
-void ResultBanner::show(LocalResult result, const std::string& resion) {
-    auto words = resultWords(result, resion, core::prefs().getInt("SelectedBetLudo", 0));
+void ResultBanner::show(const Winner& outcome, const std::string& localUserId) {
+    const LocalResult result = localResult(outcome, localUserId);
+    auto words = resultWords(outcome, localUserId, core::prefs().getInt("SelectedBetLudo", 0));
     headline_->text = words.headline;
     detail_->text = words.detail;
     const bool won = result == LocalResult::Won;

@@ -19,8 +19,8 @@ namespace ludo {
 class ResultBanner : public engine::Component {
 public:
     void Awake() override;
-    // `resion` is the server's reason; the stake is the one stored for this match.
-    void show(LocalResult result, const std::string& resion);
+    // The server's result as `localUserId` sees it; the stake is the one stored for this match.
+    void show(const Winner& result, const std::string& localUserId);
 
 private:
     engine::Text *headline_ = nullptr, *detail_ = nullptr;

@@ -16,7 +16,11 @@ void Image::applyParams() {
                : m == "radial"     ? FillMethod::Radial
                                    : FillMethod::None;
     auto s = p.value("shape", std::string("rect"));
-    shape = s == "rounded" ? Shape::RoundedRect : s == "circle" ? Shape::Circle : s == "ring" ? Shape::Ring : Shape::Rect;
+    shape = s == "rounded" ? Shape::RoundedRect
+          : s == "sheet"   ? Shape::Sheet
+          : s == "circle"  ? Shape::Circle
+          : s == "ring"    ? Shape::Ring
+                           : Shape::Rect;
     raycastTarget = p.value("raycastTarget", raycastTarget);
 }
 

@@ -10,7 +10,8 @@ namespace engine {
 
 enum class FillMethod { None, Horizontal, Vertical, Radial };
 // Ring: the edge of a circle, a seventh of its size wide (a mark around a round thing).
-enum class Shape { Rect, RoundedRect, Circle, Ring };
+// Sheet: rounded at the top only, for a panel that lies on the screen's bottom edge.
+enum class Shape { Rect, RoundedRect, Circle, Ring, Sheet };
 
 class Image : public Component {
 public:

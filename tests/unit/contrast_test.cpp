@@ -37,9 +37,9 @@ void expectPlain(testsupport::Harness& h, const std::string& button, const engin
 TEST(Contrast, TheResultsHomeButtonOnTheCardOfEveryOutcome) {
     MatchScreen m("time");
     auto& banner = *m.h.find("**/ResultBanner").getComponent<ludo::ResultBanner>();
-    for (auto result : {ludo::LocalResult::Won, ludo::LocalResult::Lost, ludo::LocalResult::NoWinner}) {
-        SCOPED_TRACE(static_cast<int>(result));
-        banner.show(result, "");
+    for (const char* winnerId : {"u-me", "u-other", "nobody"}) {
+        SCOPED_TRACE(winnerId);
+        banner.show({winnerId, "timeout", {ludo::MatchPlayer{"u-me", "Asha", "13"}, ludo::MatchPlayer{"u-other", "Ravi", "13"}}}, "u-me");
         expectPlain(m.h, "**/HomeButton", imageColor(m.h, "**/ResultCard"));
     }
 }

@@ -17,9 +17,10 @@ using ludotest::json;
 using ludotest::MatchScreen;
 
 namespace {
-json winner(const std::string& resion, const std::string& winnerId) {
+// The local user "u-me" (Asha) totals `mine`, the opponent "u-other" (Ravi) `theirs`.
+json winner(const std::string& resion, const std::string& winnerId, const json& mine = 55, const json& theirs = 47) {
     return {{"data", {{"resion", resion}, {"gameData", {{"winnerId", winnerId}, {"user", json::array({
-        {{"user_id", "u-me"}, {"name", "Asha"}, {"total", 55}}, {{"user_id", "u-other"}, {"name", "Ravi"}, {"total", 47}}})}}}}}};
+        {{"user_id", "u-me"}, {"name", "Asha"}, {"total", mine}}, {{"user_id", "u-other"}, {"name", "Ravi"}, {"total", theirs}}})}}}}}};
 }
 
 engine::Color colorOf(MatchScreen& m, const std::string& path) { return m.h.find(path).getComponent<engine::Image>()->color; }
@@ -35,26 +36,44 @@ TEST(LudoResultWords, PrizeIsBothStakesLessATenthRoundedDown) {
 }
 
 TEST(LudoResult, HeadlineSaysWhatTheLocalPlayerWonOrLostAndWhy) {
-    struct Case { int stake; std::string resion, winnerId, headline, detail; };
+    struct Case { int stake; std::string resion, winnerId; json mine, theirs; std::string headline, detail; };
+    const std::string levelAtTime = "Scores were level when the time ran out; the server broke the tie";
+    const std::string levelAtLastMove = "Scores were level after the last move; the server broke the tie";
     const std::vector<Case> cases = {
-        {10, "timeout", "u-me", "You won ₹19", "Your score was higher when the time ran out"},
-        {10, "timeout", "u-other", "You lost ₹10", "Your opponent's score was higher when the time ran out"},
-        {25, "score", "u-me", "You won ₹48", "You reached the target score first"},
-        {25, "dice", "u-other", "You lost ₹25", "Your opponent's score was higher after the last move"},
-        {10, "skip", "u-other", "You lost ₹10", "You missed 3 chances"},
-        {10, "skip", "u-me", "You won ₹19", "Your opponent missed 3 chances"},
-        {50, "left", "u-me", "You won ₹95", "Your opponent left the game"},
-        {50, "disconnect", "u-other", "You lost ₹50", "You were away from the game too long"},
-        {0, "timeout", "u-me", "You won the free game", "Your score was higher when the time ran out"},
-        {0, "skip", "u-other", "You lost the free game", "You missed 3 chances"},
-        {10, "strange", "u-me", "You won ₹19", ""},
-        {10, "timeout", "nobody", "Match over", ""},
+        {10, "timeout", "u-me", 55, 47, "You won ₹19", "Your score was higher when the time ran out"},
+        {10, "timeout", "u-other", 47, 55, "You lost ₹10", "Your opponent's score was higher when the time ran out"},
+        {25, "dice", "u-me", 62, 40, "You won ₹48", "Your score was higher after the last move"},
+        {25, "dice", "u-other", 40, 62, "You lost ₹25", "Your opponent's score was higher after the last move"},
+        // Level totals: the server's tie-break named the winner, no score was higher.
+        {10, "timeout", "u-other", 13, 13, "You lost ₹10", levelAtTime},
+        {10, "timeout", "u-me", 13, 13, "You won ₹19", levelAtTime},
+        {10, "timeout", "u-other", "0", 0, "You lost ₹10", levelAtTime},
+        {25, "dice", "u-other", 30, 30, "You lost ₹25", levelAtLastMove},
+        {0, "dice", "u-me", 0, 0, "You won the free game", levelAtLastMove},
+        // Totals that do not show the winner ahead say only how the match ended.
+        {10, "timeout", "u-other", 55, 47, "You lost ₹10", "The time ran out"},
+        {10, "timeout", "u-me", 47, 55, "You won ₹19", "The time ran out"},
+        {10, "timeout", "u-me", "", 47, "You won ₹19", "The time ran out"},
+        {25, "dice", "u-other", 62, "n/a", "You lost ₹25", "The moves ran out"},
+        // The other reasons do not rest on the totals, level or not.
+        {25, "score", "u-me", 180, 95, "You won ₹48", "You reached the target score first"},
+        {25, "score", "u-other", 95, 180, "You lost ₹25", "Your opponent reached the target score first"},
+        {10, "skip", "u-other", 20, 20, "You lost ₹10", "You missed 3 chances"},
+        {10, "skip", "u-me", 5, 60, "You won ₹19", "Your opponent missed 3 chances"},
+        {50, "left", "u-me", 13, 13, "You won ₹95", "Your opponent left the game"},
+        {50, "left", "u-other", 13, 13, "You lost ₹50", "You left the game"},
+        {50, "disconnect", "u-other", 70, 10, "You lost ₹50", "You were away from the game too long"},
+        {50, "disconnect", "u-me", 10, 70, "You won ₹95", "Your opponent left the game"},
+        {0, "timeout", "u-me", 55, 47, "You won the free game", "Your score was higher when the time ran out"},
+        {0, "skip", "u-other", 55, 47, "You lost the free game", "You missed 3 chances"},
+        {10, "strange", "u-me", 55, 47, "You won ₹19", ""},
+        {10, "timeout", "nobody", 13, 13, "Match over", ""},
     };
     for (auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.stake) + " " + c.resion + " " + c.winnerId);
+        SCOPED_TRACE(std::to_string(c.stake) + " " + c.resion + " " + c.winnerId + " " + c.mine.dump() + ":" + c.theirs.dump());
         MatchScreen m("time", c.stake);
         m.seat(1);
-        m.push("WINNER", winner(c.resion, c.winnerId));
+        m.push("WINNER", winner(c.resion, c.winnerId, c.mine, c.theirs));
         m.h.advance(0.1);
         EXPECT_EQ(m.h.text("**/ResultHeadline"), c.headline);
         EXPECT_EQ(m.h.text("**/ResultDetail"), c.detail);
@@ -67,7 +86,7 @@ TEST(LudoResult, HeadlineSaysWhatTheLocalPlayerWonOrLostAndWhy) {
     }
 }
 
-TEST(LudoResult, ThePartsResultTextStaysBesideTheHeadline) {
+TEST(LudoResult, TheServersReasonTextStaysBesideTheHeadline) {
     MatchScreen m("time", 10);
     m.seat(0);
     m.push("WINNER", winner("skip", "u-other"));

@@ -15,8 +15,11 @@
 using matches::IndexedMatch;
 
 namespace {
-IndexedMatch played(const std::string& stake, const std::string& prize, const std::string& winner, const std::string& resion) {
+IndexedMatch played(const std::string& stake, const std::string& prize, const std::string& winner, const std::string& resion,
+                    const std::string& localPoints = "", const std::string& opponentPoints = "") {
     IndexedMatch m;
+    m.localPoints = localPoints;
+    m.opponentPoints = opponentPoints;
     m.userId = "me";
     m.opponentId = "them";
     m.stake = stake;
@@ -33,13 +36,20 @@ TEST(MatchWords, TheResultAndItsReasonInThePlayersWords) {
         IndexedMatch m;
         std::string result, table;
     } cases[] = {
-        {played("10", "19", "me", "dice"), "You won ₹19 · higher score after the last move", "₹10 table · prize ₹19 · Dice"},
+        {played("10", "19", "me", "dice", "62", "40"), "You won ₹19 · higher score after the last move", "₹10 table · prize ₹19 · Dice"},
+        {played("10", "19", "them", "timeout", "40", "62"), "You lost ₹10 · lower score when the time ran out", "₹10 table · prize ₹19 · Dice"},
+        // Level points: the server broke the tie; points that do not show the winner ahead, or none, say no more than the end.
+        {played("10", "19", "them", "timeout", "13", "13"), "You lost ₹10 · level scores when the time ran out", "₹10 table · prize ₹19 · Dice"},
+        {played("10", "19", "me", "dice", "30", "30"), "You won ₹19 · level scores after the last move", "₹10 table · prize ₹19 · Dice"},
+        {played("10", "19", "them", "timeout", "62", "40"), "You lost ₹10 · the time ran out", "₹10 table · prize ₹19 · Dice"},
+        {played("10", "19", "me", "dice"), "You won ₹19 · the moves ran out", "₹10 table · prize ₹19 · Dice"},
         {played("10", "19", "them", "skip"), "You lost ₹10 · missed 3 chances", "₹10 table · prize ₹19 · Dice"},
         {played("25", "", "me", "skip"), "You won ₹48 · opponent missed 3 chances", "₹25 table · prize ₹48 · Dice"},
         {played("0", "0", "them", "left"), "You lost the free game · you left", "Free table · Dice"},
         {played("10", "19", "", "timeout"), "No winner", "₹10 table · prize ₹19 · Dice"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.m.winnerId + " " + c.m.resion + " " + c.m.localPoints + ":" + c.m.opponentPoints);
         auto w = matches::matchWords(c.m);
         EXPECT_EQ(w.result, c.result);
         EXPECT_EQ(w.table, c.table);

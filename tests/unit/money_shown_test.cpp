@@ -83,7 +83,7 @@ TEST_F(MoneyShownTest, EveryPlaceThatShowsMoneyShowsTheSameText) {
         EXPECT_EQ(matches::matchWords(m).result, "You won " + shown);
     }
     // Stakes and prizes are whole rupees: bare.
-    EXPECT_EQ(ludo::resultWords(ludo::LocalResult::Lost, "", 10).headline, "You lost ₹10");
+    EXPECT_EQ(ludo::resultWords({"u-2", "", {ludo::MatchPlayer{"u-1"}, ludo::MatchPlayer{"u-2"}}}, "u-1", 10).headline, "You lost ₹10");
 }
 
 }  // namespace

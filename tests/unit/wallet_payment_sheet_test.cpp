@@ -7,6 +7,7 @@
 #include "account_fixture.h"
 #include "engine/Input.h"
 #include "engine/Stage.h"
+#include "engine/View.h"
 #include "engine/ui/Button.h"
 #include "support/LogCapture.h"
 #include "wallet/PaymentSheet.h"
@@ -102,6 +103,25 @@ TEST_F(PaymentSheetTest, UnknownSessionCannotBePaidButCanBeCancelled) {
     EXPECT_FALSE(button("Pay").interactable);
     EXPECT_TRUE(button("Cancel").interactable);
     EXPECT_FALSE(button("Pay").press());
+}
+
+// A bottom sheet, as the gateway's page is on a phone: across the whole width down to the bottom
+// edge, its controls on it.
+TEST_F(PaymentSheetTest, LiesOnTheBottomEdgeAcrossTheWidthWithItsControlsOnIt) {
+    h.http.reply("gateway/sdk/session", kSessionAnswer);
+    open();
+    for (auto [w, hgt] : {std::pair{450, 800}, std::pair{1080, 1920}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(hgt));
+        engine::View view(w, hgt);
+        auto card = view.pixelBounds(h.find("**/PaymentSheet/Card"));
+        EXPECT_NEAR(card.y + card.h, hgt, 0.5) << "the bottom edge";
+        EXPECT_NEAR(card.x, 0, 0.5);
+        EXPECT_NEAR(card.x + card.w, w, 0.5);
+        for (const char* control : {"Close", "Pay", "Cancel", "AmountText", "GatewayName"}) {
+            auto r = view.pixelBounds(h.find(std::string("**/PaymentSheet/Card/") + control));
+            EXPECT_EQ(r.intersect(card).w * r.intersect(card).h, r.w * r.h) << control;
+        }
+    }
 }
 
 // A later payment never replaces or destroys a sheet in hand, idle or paying: it is refused with
