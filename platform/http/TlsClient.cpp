@@ -7,6 +7,7 @@
 #include <boost/asio/ssl/error.hpp>
 
 #include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
 #include <cctype>
@@ -20,6 +21,8 @@ namespace platform::tls {
 namespace ssl = boost::asio::ssl;
 
 namespace {
+
+constexpr const char* kKeyExchangeGroups = "X25519:P-256:P-384:P-521";
 
 // A name OpenSSL's directory lookup reads: the subject hash in hex, a dot and a number.
 bool isHashedName(std::string_view name) {
@@ -72,6 +75,9 @@ void addSystemRoots(SSL_CTX* ctx) {
 std::shared_ptr<ssl::context> makeClientContext(const std::string& extraCaFile) {
     auto context = std::make_shared<ssl::context>(ssl::context::tls_client);
     SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION);
+    // The key exchange offered first is X25519, as phones' own TLS stacks offer it, whatever the
+    // system's configuration prefers (a first choice of P-384 costs milliseconds a handshake).
+    if (SSL_CTX_set1_groups_list(context->native_handle(), kKeyExchangeGroups) != 1) ERR_clear_error();
     addSystemRoots(context->native_handle());
     TlsSessionCache::install(context->native_handle());
     if (!extraCaFile.empty()) {
