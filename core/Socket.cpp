@@ -294,6 +294,8 @@ void Socket::endSession() {
     holdingEvents_ = false;
     joined_ = false;
     if (!client_) return;
+    client_->dropWaitingEvents();
+    scheduler().cancelOwned(&inboxKey_);
     renewing_ = true;
     client_->reconnectNow();
 }

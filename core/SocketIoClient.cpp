@@ -285,6 +285,11 @@ bool SocketIoClient::handleWaitingEvent() {
     return true;
 }
 
+void SocketIoClient::dropWaitingEvents() {
+    waiting_ = {};
+    floodLogged_ = false;
+}
+
 void SocketIoClient::transportEnded(const std::string& reason) {
     if (state_ == State::Closed || state_ == State::Idle) return;
     bool wasConnected = state_ == State::Connected;

@@ -63,6 +63,7 @@ public:
     // Reads the oldest waiting event and hands it to onEvent; false when none waits.
     bool handleWaitingEvent();
     std::size_t waitingEvents() const { return waiting_.size(); }
+    void dropWaitingEvents();
 
     void connect();
     void close();  // no reconnection after this

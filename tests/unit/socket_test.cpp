@@ -153,6 +153,19 @@ struct Nesting {
     }
 };
 
+TEST_F(Channel, EnvelopesWaitingWhenTheSessionEndsAreDropped) {
+    serverAccepts();
+    Numbers numbers;
+    socket().AddListener(SocketEvent::GTS, SocketHandler::bind<&Numbers::OnEvent>(&numbers));
+    for (int i = 0; i < 1000; ++i) push(R"({"en":"GTS","data":{"n":)" + std::to_string(i) + "}}");
+    auto handled = numbers.seen.size();
+    ASSERT_LT(handled, 1000u) << "a burst waits for later frames";
+    socket().endSession();
+    for (int frames = 0; frames < 10; ++frames) h.frame();
+    EXPECT_EQ(numbers.seen.size(), handled) << "nothing of the old session after its end";
+    EXPECT_EQ(socket().waitingEnvelopes(), 0u);
+}
+
 TEST_F(Channel, AnEnvelopeReadDuringAHandlerLeavesTheHandlersOwnAsItWas) {
     serverAccepts();
     Nesting nesting{[this] { push(R"({"en":"GTS","data":{"n":"inner, longer than the outer one"}})"); }, {}};
