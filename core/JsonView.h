@@ -2,8 +2,9 @@
 // A read-only look at a JSON value, held either in a JsonDocument or in an nlohmann tree, so that
 // one reader serves the realtime envelopes (documents) and everything else (trees). Any
 // nlohmann::json converts to a view of itself; a view lives no longer than what it looks at.
-// Reading follows nlohmann's const access, made total: a missing member or element, or a member
-// of a non-object, is a null view; of equal keys the last one counts.
+// Reading follows nlohmann's const access, under its names so that a reader reads a view as it
+// read a tree, made total: a missing member or element, or a member of a non-object, is a null
+// view; of equal keys the last one counts.
 
 #include <cstdint>
 #include <iterator>
