@@ -20,19 +20,6 @@ Json JsonParser<Json>::parse(std::string_view text, int maxDepth, std::size_t ma
 }
 
 template <typename Json>
-void JsonParser<Json>::release(Json& value) {
-    if (value.is_array()) {
-        auto& items = value.template get_ref<typename Json::array_t&>();
-        for (auto& item : items) release(item);
-        items.clear();
-    } else if (value.is_object()) {
-        auto& members = value.template get_ref<typename Json::object_t&>();
-        for (auto& member : members) release(member.second);
-        members.clear();
-    }
-}
-
-template <typename Json>
 bool JsonParser<Json>::value(Json& into, int depth) {
     lex_.skipSpace();
     if (lex_.atEnd()) return false;

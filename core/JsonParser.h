@@ -20,9 +20,6 @@ public:
     // The same, except that every array keeps at most `maxElements` elements: later ones are
     // read and checked but not kept, and counted in `dropped`.
     static Json parse(std::string_view text, int maxDepth, std::size_t maxElements, std::size_t& dropped);
-    // Empties a value made by parse() leaves first, which spares nlohmann's destruction its work
-    // list (a heap vector for every array or object let go). Its recursion is as deep as the value.
-    static void release(Json& value);
 
 private:
     JsonParser(std::string_view text, int maxDepth, std::size_t maxElements)

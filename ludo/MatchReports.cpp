@@ -25,8 +25,6 @@ void noteCut(const char* what, std::size_t received, std::size_t kept) {
     platform::log::warn("a match report names {} {}; the first {} are read, the rest ignored", received, what, kept);
 }
 
-json field(const json& object, const char* key) { return object[key]; }
-
 // Text by seat from an array that holds both seats ("" for each otherwise).
 std::array<std::string, 2> bySeat(const json& value) {
     if (!value.is_array() || value.size() < kSeats) return {};
@@ -76,7 +74,7 @@ MatchBoard readBoard(const json& value) {
         if (board.sides.size() == kSeats) break;
         ++looked;
         auto seat = core::parseInt(jsonText(entry, "seat"));
-        const json& tokens = field(entry, "tokens");
+        const json& tokens = entry["tokens"];
         if (!seat || (*seat != 0 && *seat != 1) || !tokens.is_array()) continue;
         bool taken = false;
         for (const auto& side : board.sides) taken = taken || side.seat == *seat;
@@ -106,7 +104,7 @@ std::string envelopeName(const json& envelope) { return jsonText(envelope, "en")
 SeatJoin readSeatJoin(const json& envelope) {
     const json& data = core::jsonData(envelope);
     SeatJoin join{jsonText(data, "err"), jsonText(data, "msg"), jsonText(data, "seat"), whole(data, "type_number"), {}};
-    if (join.seat == "2") join.players = readPlayers(field(data, "user"));
+    if (join.seat == "2") join.players = readPlayers(data["user"]);
     return join;
 }
 
@@ -163,8 +161,8 @@ TurnMove readTurnMove(const json& envelope) {
 
 Winner readWinner(const json& envelope) {
     const json& outer = core::jsonData(core::jsonData(envelope));
-    const json& game = field(outer, "gameData");
-    auto players = readPlayers(field(game, "user"));
+    const json& game = outer["gameData"];
+    auto players = readPlayers(game["user"]);
     if (players.size() < kSeats) throw std::runtime_error("WINNER without two users");
     return {jsonText(game, "winnerId"), jsonText(outer, "resion"), {players[0], players[1]}};
 }
@@ -172,11 +170,11 @@ Winner readWinner(const json& envelope) {
 MatchState readMatchState(const json& envelope) {
     const json& state = core::jsonData(envelope);
     MatchState s;
-    s.players = readPlayers(field(state, "user"));
+    s.players = readPlayers(state["user"]);
     s.board = boardIfAny(state);
-    s.score = bySeat(field(state, "score"));
-    s.skip = wholeBySeat(field(state, "skip"));
-    s.turnCount = wholeBySeat(field(state, "turn_count"));
+    s.score = bySeat(state["score"]);
+    s.skip = wholeBySeat(state["skip"]);
+    s.turnCount = wholeBySeat(state["turn_count"]);
     s.typeNumber = whole(state, "type_number");
     s.timeLeft = whole(state, "time_left");
     if (auto dice = whole(state, "dice"); dice && *dice >= 1 && *dice <= 6) s.dice = dice;

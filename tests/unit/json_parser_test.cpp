@@ -153,19 +153,6 @@ TEST(JsonParser, NestingUpToTheLimitOnly) {
     EXPECT_EQ(JsonParser<json>::parse(nested(64, "[", "7", "]"), 64).dump(), nested(64, "[", "7", "]"));
 }
 
-TEST(JsonParser, ReleaseEmptiesEveryLevel) {
-    auto deep = JsonParser<json>::parse(nested(64, "{\"a\":[1,", "\"x\"", "]}"), 128);
-    ASSERT_TRUE(deep.is_object());
-    JsonParser<json>::release(deep);
-    EXPECT_EQ(deep, json::object());
-    auto envelope = JsonParser<ordered_json>::parse(R"(["res",{"en":"TURN","data":{"msg":"x"}}])", 64);
-    JsonParser<ordered_json>::release(envelope);
-    EXPECT_EQ(envelope, ordered_json::array());
-    json leaf = 5;
-    JsonParser<json>::release(leaf);
-    EXPECT_EQ(leaf, 5);
-}
-
 // An answer's arrays keep their first elements only; the rest is still read, so a fault after the
 // cut refuses the whole text as before.
 TEST(JsonParser, ArraysKeepTheirFirstElementsOnly) {
